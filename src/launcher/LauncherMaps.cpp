@@ -1,0 +1,4 @@
+#include "Launcher.h"
+
+void Launcher::initMaps() {}
+void Launcher::playMap(QObject *) {}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <memory>
+
+#include <QMainWindow>
+#include <QWidget>
+
+// The launcher's window and its pages, built from the .ui files. Each page is a top-level widget
+// of its own with its designed size; page k (1 to 5) is pages[k - 1], null when left out.
+struct WindowDescription {
+    std::unique_ptr<QMainWindow> window;
+    std::array<std::unique_ptr<QWidget>, 5> pages;
+
+    // The full description, or one that leaves out some pages (tests of a sparser window).
+    static WindowDescription load(std::initializer_list<int> pageNumbers = {1, 2, 3, 4, 5});
+
+    // The window and every page, for walking all the controls.
+    QList<QWidget *> roots() const;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// Where the game keeps a user's own files: the user's data folder ($XDG_DATA_HOME, else
+// ~/.local/share) joined with "vantamere". The look-up never creates anything; it gives none when
+// the data folder itself does not exist.
+namespace UserFolder {
+std::optional<QString> path();
+}

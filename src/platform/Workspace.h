@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Opens folders, files and addresses with the desktop's own handler (xdg-open or the portal).
+// Tests subclass it to see what would have been opened.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+    // Shows a folder in the file browser, or opens a file with its default application.
+    virtual bool openFile(const QString &path);
+    virtual bool openUrl(const QUrl &url);
+};

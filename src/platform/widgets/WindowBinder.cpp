@@ -1,0 +1,200 @@
+#include "platform/widgets/WindowBinder.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+
+#include "platform/ListModel.h"
+#include "platform/Preferences.h"
+
+namespace {
+
+QList<int> itemValuesOf(const QWidget *combo) {
+    QList<int> out;
+    const QString spec = combo->property("itemValues").toString();
+    if (spec.isEmpty())
+        return out;
+    for (const QString &piece : spec.split(u',', Qt::SkipEmptyParts))
+        out.append(piece.trimmed().toInt());
+    return out;
+}
+
+}  // namespace
+
+WindowBinder::WindowBinder(QObject *controller, Preferences &preferences,
+                           QHash<QString, PreferenceType> keyTypes, QObject *parent)
+    : QObject(parent), controller(controller), prefs(preferences), types(std::move(keyTypes)) {
+    connect(&prefs, &Preferences::changed, this, [this](const QString &key) {
+        for (const QPointer<QWidget> &control : bound.value(key))
+            if (control)
+                showStored(control, key);
+    });
+}
+
+void WindowBinder::bind(const QList<QWidget *> &newRoots) {
+    roots = newRoots;
+    for (QWidget *root : roots) {
+        QList<QObject *> objects{root};
+        objects.append(root->findChildren<QObject *>());
+        for (QObject *object : objects) {
+            const QString action = object->property("action").toString();
+            if (!action.isEmpty())
+                bindAction(object, action);
+            if (auto *widget = qobject_cast<QWidget *>(object)) {
+                const QString key = widget->property("preference").toString();
+                if (!key.isEmpty())
+                    bindPreference(widget, key);
+                if (!widget->property("columns").toString().isEmpty())
+                    bindTable(widget);
+            }
+        }
+    }
+}
+
+QObject *WindowBinder::findOutlet(const QString &name) const {
+    if (ListModel *model = models.value(name))
+        return model;
+    for (QWidget *root : roots) {
+        if (root->objectName() == name)
+            return root;
+        if (QObject *found = root->findChild<QObject *>(name))
+            return found;
+    }
+    return nullptr;
+}
+
+void WindowBinder::bindAction(QObject *control, const QString &action) {
+    QObject *target = controller;
+    QString operation = action;
+    const qsizetype dot = action.indexOf(u'.');
+    if (dot >= 0) {
+        target = findOutlet(action.left(dot));
+        operation = action.mid(dot + 1);
+    }
+    int index = -1;
+    if (target) {
+        const QByteArray signature =
+            QMetaObject::normalizedSignature((operation + QStringLiteral("(QObject*)")).toLatin1());
+        index = target->metaObject()->indexOfMethod(signature.constData());
+    }
+    if (index < 0) {
+        unresolved.append(action);
+        qWarning("window description: no operation \"%s\" for control \"%s\"; control disabled",
+                 qPrintable(action), qPrintable(control->objectName()));
+        if (auto *widget = qobject_cast<QWidget *>(control))
+            widget->setEnabled(false);
+        else if (auto *act = qobject_cast<QAction *>(control))
+            act->setEnabled(false);
+        return;
+    }
+    const QMetaMethod method = target->metaObject()->method(index);
+    QPointer<QObject> guardedTarget(target);
+    auto invoke = [method, guardedTarget, control] {
+        if (guardedTarget)
+            method.invoke(guardedTarget.data(), Qt::DirectConnection, Q_ARG(QObject *, control));
+    };
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        connect(button, &QAbstractButton::clicked, target, invoke);
+    else if (auto *act = qobject_cast<QAction *>(control))
+        connect(act, &QAction::triggered, target, invoke);
+}
+
+WindowBinder::PreferenceType WindowBinder::typeOf(const QString &key) const {
+    return types.value(key, PreferenceType::Text);
+}
+
+void WindowBinder::bindPreference(QWidget *control, const QString &key) {
+    bound[key].append(control);
+    showStored(control, key);
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        connect(edit, &QLineEdit::editingFinished, this, [this, control, key] { storeFrom(control, key); });
+    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        connect(combo, &QComboBox::activated, this, [this, control, key] { storeFrom(control, key); });
+    } else if (auto *check = qobject_cast<QAbstractButton *>(control)) {
+        connect(check, &QAbstractButton::clicked, this, [this, control, key] { storeFrom(control, key); });
+    } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
+        // The binder blocks this signal whenever it sets the value itself.
+        connect(spin, &QSpinBox::valueChanged, this, [this, control, key] { storeFrom(control, key); });
+    }
+}
+
+void WindowBinder::showStored(QWidget *control, const QString &key) {
+    const QSignalBlocker blocker(control);
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        const QString text = prefs.stringForKey(key).value_or(QString());
+        if (edit->text() != text)
+            edit->setText(text);
+    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        const int stored = prefs.integerForKey(key);
+        const QList<int> values = itemValuesOf(combo);
+        const int index = values.isEmpty() ? stored : int(values.indexOf(stored));
+        if (index >= 0 && index < combo->count())
+            combo->setCurrentIndex(index);
+        else if (combo->count() > 0)
+            combo->setCurrentIndex(0);
+    } else if (auto *check = qobject_cast<QAbstractButton *>(control)) {
+        check->setChecked(typeOf(key) == PreferenceType::Boolean ? prefs.boolForKey(key)
+                                                                 : prefs.integerForKey(key) != 0);
+    } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
+        spin->setValue(prefs.integerForKey(key));
+    }
+}
+
+void WindowBinder::storeFrom(QWidget *control, const QString &key) {
+    QVariant value;
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        if (prefs.stringForKey(key) == edit->text())
+            return;
+        value = edit->text();
+    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        const QList<int> values = itemValuesOf(combo);
+        const int index = combo->currentIndex();
+        if (index < 0)
+            return;
+        value = index < values.size() ? values.at(index) : index;
+    } else if (auto *check = qobject_cast<QAbstractButton *>(control)) {
+        value = check->isChecked();
+        if (typeOf(key) == PreferenceType::Integer)
+            value = check->isChecked() ? 1 : 0;
+    } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
+        value = spin->value();
+    }
+    if (!value.isValid())
+        return;
+    if (typeOf(key) == PreferenceType::Integer)
+        prefs.setInteger(key, value.toInt());
+    else if (typeOf(key) == PreferenceType::Boolean)
+        prefs.setBool(key, value.toBool());
+    else
+        prefs.setString(key, value.toString());
+}
+
+void WindowBinder::bindTable(QWidget *table) {
+    auto *view = qobject_cast<QTableView *>(table);
+    if (!view)
+        return;
+    const QStringList columns = view->property("columns").toString().split(u',', Qt::SkipEmptyParts);
+    auto *model = new ListModel(columns, view);
+    const QString titles = view->property("columnTitles").toString();
+    if (!titles.isEmpty())
+        model->setColumnTitles(titles.split(u','));
+    view->setModel(model->arranged());
+    view->setSelectionModel(model->selection());
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const QString sortKey = view->property("sortKey").toString();
+    if (!sortKey.isEmpty()) {
+        model->setSortKey(sortKey);
+        const int column = int(columns.indexOf(sortKey));
+        if (column >= 0)
+            view->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    }
+    models.insert(view->objectName(), model);
+}

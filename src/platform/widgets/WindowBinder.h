@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class ListModel;
+class Preferences;
+class QWidget;
+
+// Connects a window built from .ui files to its controller, from what the description declares in
+// dynamic properties on its controls:
+//   action      the controller's operation (or "outlet.operation") called with the control as sender
+//   preference  the key the control edits; `itemValues` gives a pop-up's integers in item order
+//   columns     a table's record value names; `columnTitles`, `sortKey` go with it
+// A bound control shows the stored value and follows the store's change signal; it writes the
+// store only on the user's edits, never when its value is set by code.
+class WindowBinder : public QObject {
+    Q_OBJECT
+public:
+    enum class PreferenceType { Integer, Boolean, Text };
+
+    WindowBinder(QObject *controller, Preferences &preferences,
+                 QHash<QString, PreferenceType> keyTypes, QObject *parent = nullptr);
+
+    // Binds every control below the roots. Call once, after the window is built.
+    void bind(const QList<QWidget *> &roots);
+
+    // The object of that name below the roots (a widget, or a table's list model), or null.
+    template <class T>
+    T *outlet(const QString &name) const {
+        return qobject_cast<T *>(findOutlet(name));
+    }
+    ListModel *listModel(const QString &tableName) const { return models.value(tableName); }
+
+    // Actions that named no operation; their controls were disabled.
+    QStringList unresolvedActions() const { return unresolved; }
+
+private:
+    QObject *findOutlet(const QString &name) const;
+    void bindAction(QObject *control, const QString &action);
+    void bindPreference(QWidget *control, const QString &key);
+    void bindTable(QWidget *table);
+    void showStored(QWidget *control, const QString &key);
+    void storeFrom(QWidget *control, const QString &key);
+    PreferenceType typeOf(const QString &key) const;
+
+    QObject *controller;
+    Preferences &prefs;
+    QHash<QString, PreferenceType> types;
+    QList<QWidget *> roots;
+    QHash<QString, ListModel *> models;
+    QHash<QString, QList<QPointer<QWidget>>> bound;
+    QStringList unresolved;
+};

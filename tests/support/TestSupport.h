@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary home for one test: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point inside it, the
+// preference store and the main bundle are pointed at files inside it, and a copy of the stand-in
+// game can be laid out as the game folder beside a copy of the launcher's bundle.
+class TestHome {
+public:
+    TestHome();
+    ~TestHome();
+
+    bool isValid() const { return dir.isValid(); }
+    QString path() const { return dir.path(); }
+    // <home>/Launcher.app: a copy of the built bundle's Info.plist and resources, made main().
+    QString bundlePath() const { return path() + QStringLiteral("/apps/Launcher.app"); }
+    // <home>/apps/vantamere: the game folder beside the bundle (not created until asked).
+    QString gameFolder() const { return path() + QStringLiteral("/apps/vantamere"); }
+    // <home>/data/vantamere: the user folder (its parent, the data folder, exists).
+    QString userFolder() const { return path() + QStringLiteral("/data/vantamere"); }
+    QString preferencesFile() const { return path() + QStringLiteral("/config/vantamere/launcher.ini"); }
+
+    // Creates the game folder with a copy of the stand-in game in it.
+    void installGame();
+
+private:
+    QTemporaryDir dir;
+    QByteArray savedHome, savedConfig, savedData;
+};
+
+// Copies a file tree; true when every entry was copied.
+bool copyTree(const QString &from, const QString &to);
