@@ -6,18 +6,26 @@
 
 class ExtrasTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void expand_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expanded");
-        QTest::newRow("no placeholder") << "plain text" << "plain text";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("bundle name") << ":s.app" << "vantamere.app";
-        QTest::newRow("colon before placeholder") << "::s" << ":vantamere";
-        QTest::newRow("two in a row") << ":s:s" << "vantamerevantamere";
-        QTest::newRow("upper-case S kept") << ":S" << ":S";
-        QTest::newRow("inserted text not searched again") << ":ss" << "vantameres";
-        QTest::newRow("inside a sentence") << "Could not start :s." << "Could not start vantamere.";
+        QTest::newRow("no placeholder") << "plain text"
+                                        << "plain text";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("bundle name") << ":s.app"
+                                     << "vantamere.app";
+        QTest::newRow("colon before placeholder") << "::s"
+                                                  << ":vantamere";
+        QTest::newRow("two in a row") << ":s:s"
+                                      << "vantamerevantamere";
+        QTest::newRow("upper-case S kept") << ":S"
+                                           << ":S";
+        QTest::newRow("inserted text not searched again") << ":ss"
+                                                          << "vantameres";
+        QTest::newRow("inside a sentence") << "Could not start :s."
+                                           << "Could not start vantamere.";
     }
     void expand() {
         QFETCH(QString, text);

@@ -6,7 +6,7 @@
 // The server console: the document view of a scroll area, showing the server's output lines.
 class ConsoleView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ConsoleView(QWidget *parent = nullptr);
 
     void appendText(const QString &text);
@@ -15,9 +15,9 @@ public:
 
     QStringList lines() const { return array; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
+  private:
     QStringList array;
 };

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "ConsoleView.h"
+#include "core/ApplicationImages.h"
 #include "core/Extras.h"
 #include "core/PreferenceKeys.h"
 #include "platform/Bundle.h"
@@ -26,9 +27,15 @@ QHash<QString, WindowBinder::PreferenceType> binderTypes() {
     const auto &types = PreferenceKeys::types();
     for (auto it = types.cbegin(); it != types.cend(); ++it) {
         switch (it.value()) {
-            case PreferenceKeys::Type::Integer: out.insert(it.key(), WindowBinder::PreferenceType::Integer); break;
-            case PreferenceKeys::Type::Boolean: out.insert(it.key(), WindowBinder::PreferenceType::Boolean); break;
-            case PreferenceKeys::Type::Text: out.insert(it.key(), WindowBinder::PreferenceType::Text); break;
+            case PreferenceKeys::Type::Integer:
+                out.insert(it.key(), WindowBinder::PreferenceType::Integer);
+                break;
+            case PreferenceKeys::Type::Boolean:
+                out.insert(it.key(), WindowBinder::PreferenceType::Boolean);
+                break;
+            case PreferenceKeys::Type::Text:
+                out.insert(it.key(), WindowBinder::PreferenceType::Text);
+                break;
         }
     }
     return out;
@@ -73,13 +80,28 @@ QString Launcher::cwd() {
     return QFileInfo(bundle).path() + QStringLiteral("/") + QLatin1String(productName);
 }
 
-std::optional<QString> Launcher::userdir() { return UserFolder::path(); }
+std::optional<QString> Launcher::userdir() {
+    return UserFolder::path();
+}
 
-bool Launcher::hasUserdir() { return Preferences::standard().boolForKey(QStringLiteral("userdir")); }
+bool Launcher::hasUserdir() {
+    return Preferences::standard().boolForKey(QStringLiteral("userdir"));
+}
 
 void Launcher::awakeFromNib() {
+    ApplicationImages::makeMissingImages(Bundle::main());
     initToolBar();
+    window->setStyleSheet(QString());  // background colour: see life-cycle work
+    // file-role table, version check: see life-cycle work
+    const QHash<QString, QString> settings = readConfigFiles();
+    if (keys)
+        keys->addObjects(getKeys(settings));
+    // default player name, user folder switch: see life-cycle work
+    initMaps();
+    initResolutions();
     server = -1;
+    connect(&Preferences::standard(), &Preferences::changed, this,
+            &Launcher::observeValueForKeyPath);
 }
 
 void Launcher::applicationDidFinishLaunching() {}

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <functional>
-#include <memory>
-#include <optional>
-
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <sys/types.h>
 
 #include "WindowDescription.h"
 
@@ -43,7 +42,7 @@ struct LauncherServices {
 // pages) to them. The concerns' logic lives in units of their own under core/ and platform/.
 class Launcher : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Launcher(WindowDescription description, LauncherServices services = {},
                       QObject *parent = nullptr);
     ~Launcher() override;
@@ -121,7 +120,7 @@ public:
 
     const LauncherServices &services() const { return svc; }
 
-private:
+  private:
     WindowDescription description;
     LauncherServices svc;
 

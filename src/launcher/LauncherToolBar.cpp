@@ -1,6 +1,6 @@
-#include "Launcher.h"
-
 #include <QMainWindow>
+
+#include "Launcher.h"
 
 void Launcher::initToolBar() {
     if (view1)
@@ -10,7 +10,13 @@ void Launcher::switchViews(QObject *) {}
 QAction *Launcher::toolbarItemForItemIdentifier(const QString &identifier) const {
     return toolBarItems.value(identifier);
 }
-QStringList Launcher::toolbarAllowedItemIdentifiers() const { return toolbarDefaultItemIdentifiers(); }
-QStringList Launcher::toolbarDefaultItemIdentifiers() const { return {}; }
-QStringList Launcher::toolbarSelectableItemIdentifiers() const { return {}; }
+QStringList Launcher::toolbarAllowedItemIdentifiers() const {
+    return toolbarDefaultItemIdentifiers();
+}
+QStringList Launcher::toolbarDefaultItemIdentifiers() const {
+    return {};
+}
+QStringList Launcher::toolbarSelectableItemIdentifiers() const {
+    return {};
+}
 void Launcher::helpAction(QObject *) {}

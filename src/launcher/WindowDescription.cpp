@@ -26,12 +26,23 @@ WindowDescription WindowDescription::load(std::initializer_list<int> pageNumbers
     mainWindow.setupUi(d.window.get());
     for (int k : pageNumbers) {
         switch (k) {
-            case 1: d.pages[0] = buildPage<Ui::MainPage>(); break;
-            case 2: d.pages[1] = buildPage<Ui::MapsPage>(); break;
-            case 3: d.pages[2] = buildPage<Ui::KeysPage>(); break;
-            case 4: d.pages[3] = buildPage<Ui::ServerPage>(); break;
-            case 5: d.pages[4] = buildPage<Ui::DuskHollowPage>(); break;
-            default: break;
+            case 1:
+                d.pages[0] = buildPage<Ui::MainPage>();
+                break;
+            case 2:
+                d.pages[1] = buildPage<Ui::MapsPage>();
+                break;
+            case 3:
+                d.pages[2] = buildPage<Ui::KeysPage>();
+                break;
+            case 4:
+                d.pages[3] = buildPage<Ui::ServerPage>();
+                break;
+            case 5:
+                d.pages[4] = buildPage<Ui::DuskHollowPage>();
+                break;
+            default:
+                break;
         }
     }
     return d;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QMainWindow>
+#include <QWidget>
 #include <array>
 #include <initializer_list>
 #include <memory>
-
-#include <QMainWindow>
-#include <QWidget>
 
 // The launcher's window and its pages, built from the .ui files. Each page is a top-level widget
 // of its own with its designed size; page k (1 to 5) is pages[k - 1], null when left out.

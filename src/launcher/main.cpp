@@ -11,7 +11,8 @@ int main(int argc, char *argv[]) {
 
     Launcher launcher(WindowDescription::load());
     launcher.awakeFromNib();
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &launcher, &Launcher::applicationWillTerminate);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &launcher,
+                     &Launcher::applicationWillTerminate);
     launcher.window->show();
     QTimer::singleShot(0, &launcher, &Launcher::applicationDidFinishLaunching);
     return app.exec();

@@ -1,12 +1,11 @@
 #include "platform/Bundle.h"
 
-#include <memory>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLocale>
+#include <memory>
 
 #include "platform/PropertyList.h"
 #include "platform/StringsFile.h"
@@ -50,8 +49,8 @@ Bundle::Bundle(QString bundlePath) : path(withoutTrailingSlash(std::move(bundleP
 Bundle &Bundle::main() {
     QMutexLocker lock(&mainMutex);
     if (!mainBundle)
-        mainBundle = std::make_unique<Bundle>(mainPath.isEmpty() ? bundleOfExecutable(runningExecutable())
-                                                                 : mainPath);
+        mainBundle = std::make_unique<Bundle>(
+            mainPath.isEmpty() ? bundleOfExecutable(runningExecutable()) : mainPath);
     return *mainBundle;
 }
 
@@ -148,10 +147,11 @@ QImage Bundle::imageNamed(const QString &name) const {
     if (file.contains(u'/'))
         return {};
     const QString base = resourcePath() + u'/' + file;
-    const QStringList candidates = QFileInfo(file).suffix().isEmpty()
-        ? QStringList{base + QStringLiteral(".png"), base + QStringLiteral(".jpg"),
-                      base + QStringLiteral(".svg")}
-        : QStringList{base};
+    const QStringList candidates =
+        QFileInfo(file).suffix().isEmpty()
+            ? QStringList{base + QStringLiteral(".png"), base + QStringLiteral(".jpg"),
+                          base + QStringLiteral(".svg")}
+            : QStringList{base};
     for (const QString &candidate : candidates) {
         if (!QFileInfo(candidate).isFile())
             continue;

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <optional>
-
 #include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // An application bundle laid out as <name>.app/Contents/{Info.plist,MacOS/,Resources/}: its
 // property list, its localized strings, its images, and the executable it names. main() is the
 // launcher's own bundle, found from the running executable's location.
 class Bundle {
-public:
+  public:
     explicit Bundle(QString bundlePath);
 
     static Bundle &main();
@@ -43,7 +42,7 @@ public:
     // The language folders tried for strings, most wanted first (e.g. "de_DE", "de", "en").
     static QStringList preferredLocalizations();
 
-private:
+  private:
     const QHash<QString, QString> &stringsTable(const QString &table) const;
 
     const QString path;

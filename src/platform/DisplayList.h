@@ -1,9 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include <QList>
 #include <QtGlobal>
+#include <optional>
 
 // The active displays and the sizes of their modes, in a stable order. A mode's width or height
 // may be missing.
@@ -13,7 +12,7 @@ struct DisplayMode {
 };
 
 class DisplayList {
-public:
+  public:
     virtual ~DisplayList() = default;
     // At most `max` display identifiers, or none when the request fails.
     virtual std::optional<QList<quint32>> activeDisplays(int max) = 0;

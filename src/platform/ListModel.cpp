@@ -1,14 +1,16 @@
 #include "platform/ListModel.h"
 
-#include <algorithm>
-
 #include <QImage>
 #include <QMetaProperty>
 #include <QPixmap>
+#include <algorithm>
 
 ListModel::ListModel(QStringList columns, QObject *parent)
-    : QAbstractTableModel(parent), columnNames(std::move(columns)), titles(columnNames),
-      proxy(this), selectionModel(&proxy, this) {
+    : QAbstractTableModel(parent),
+      columnNames(std::move(columns)),
+      titles(columnNames),
+      proxy(this),
+      selectionModel(&proxy, this) {
     proxy.setSourceModel(this);
     proxy.setSortRole(ValueRole);
     proxy.setSortLocaleAware(true);
@@ -52,7 +54,9 @@ QVariantList ListModel::arrangedObjects() const {
     return out;
 }
 
-void ListModel::addObject(const QVariant &record) { addObjects({record}); }
+void ListModel::addObject(const QVariant &record) {
+    addObjects({record});
+}
 
 void ListModel::addObjects(const QVariantList &batch) {
     if (batch.isEmpty())

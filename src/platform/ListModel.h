@@ -12,7 +12,7 @@
 // records sorted by the sort key; `selection()` is the view's selection over it.
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit ListModel(QStringList columns, QObject *parent = nullptr);
 
     static QVariant valueOf(const QVariant &record, const QString &name);
@@ -48,7 +48,7 @@ public:
     // Column titles shown in the header; default: the value names.
     void setColumnTitles(const QStringList &titles);
 
-private:
+  private:
     QStringList columnNames;
     QStringList titles;
     QString sortName;

@@ -1,16 +1,15 @@
 #include "platform/Preferences.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <memory>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,8 +61,8 @@ QString Preferences::defaultFilePath() {
 Preferences &Preferences::standard() {
     QMutexLocker lock(&standardMutex);
     if (!standardStore)
-        standardStore = std::make_unique<Preferences>(
-            standardPath.isEmpty() ? defaultFilePath() : standardPath);
+        standardStore = std::make_unique<Preferences>(standardPath.isEmpty() ? defaultFilePath()
+                                                                             : standardPath);
     return *standardStore;
 }
 
@@ -163,7 +162,9 @@ void Preferences::setObject(const QString &key, const QVariant &value) {
     emit changed(key);
 }
 
-void Preferences::removeObject(const QString &key) { setObject(key, QVariant()); }
+void Preferences::removeObject(const QString &key) {
+    setObject(key, QVariant());
+}
 
 bool Preferences::loadedBrokenFile() const {
     QMutexLocker lock(&mutex);
@@ -188,7 +189,8 @@ bool Preferences::save(const QHash<QString, QVariant> &snapshot) {
         QMutexLocker stateLock(&mutex);
         if (broken) {
             // Keep what the user had; never overwrite an earlier copy.
-            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+            const QString stamp =
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
             QString aside = path + QStringLiteral(".unreadable-") + stamp;
             for (int n = 1; QFileInfo::exists(aside); ++n)
                 aside = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
@@ -202,7 +204,8 @@ bool Preferences::save(const QHash<QString, QVariant> &snapshot) {
     // file renamed over the old one, which keeps the existing file's mode and never leaves a
     // truncated file behind.
     if (!QFileInfo::exists(path)) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             ::close(fd);
     }

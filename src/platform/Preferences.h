@@ -1,19 +1,18 @@
 #pragma once
 
-#include <optional>
-
 #include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // The user's preferences: one INI file, read once and rewritten atomically on every change.
 // Typed reads give the defaults a missing key has (integer 0, boolean false, text none). Reads and
 // writes are safe from any thread; `changed` is emitted on the thread that wrote.
 class Preferences : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Preferences(QString filePath, QObject *parent = nullptr);
 
     // The process's own store: $XDG_CONFIG_HOME/vantamere/launcher.ini (~/.config when unset).
@@ -41,10 +40,10 @@ public:
     // The last write failed (the file on disk is then the previous, intact one).
     bool lastWriteFailed() const;
 
-signals:
+  signals:
     void changed(const QString &key);
 
-private:
+  private:
     void load();
     bool save(const QHash<QString, QVariant> &snapshot);
 

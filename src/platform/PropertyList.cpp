@@ -1,11 +1,10 @@
 #include "platform/PropertyList.h"
 
-#include <plist/plist.h>
-
-#include <cstdlib>
-
 #include <QDateTime>
 #include <QFile>
+#include <cstdlib>
+
+#include <plist/plist.h>
 
 namespace {
 

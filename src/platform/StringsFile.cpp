@@ -8,7 +8,7 @@ namespace {
 QString decode(const QByteArray &bytes) {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                             : QStringConverter::Utf16BE);
+                                                            : QStringConverter::Utf16BE);
         return decoder.decode(bytes.mid(2));
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -17,7 +17,7 @@ QString decode(const QByteArray &bytes) {
 }
 
 class Scanner {
-public:
+  public:
     explicit Scanner(const QString &text) : s(text) {}
 
     QHash<QString, QString> entries() {
@@ -50,7 +50,7 @@ public:
         return out;
     }
 
-private:
+  private:
     bool atEnd() const { return i >= s.size(); }
     QChar peek() const { return atEnd() ? QChar() : s.at(i); }
 
@@ -96,9 +96,15 @@ private:
                 return false;
             const QChar e = s.at(i++);
             switch (e.unicode()) {
-                case 'n': out.append(u'\n'); break;
-                case 't': out.append(u'\t'); break;
-                case 'r': out.append(u'\r'); break;
+                case 'n':
+                    out.append(u'\n');
+                    break;
+                case 't':
+                    out.append(u'\t');
+                    break;
+                case 'r':
+                    out.append(u'\r');
+                    break;
                 case 'U':
                 case 'u': {
                     bool ok = false;
@@ -109,7 +115,9 @@ private:
                     out.append(QChar(char16_t(code)));
                     break;
                 }
-                default: out.append(e); break;
+                default:
+                    out.append(e);
+                    break;
             }
         }
         return false;  // unterminated

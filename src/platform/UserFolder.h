@@ -1,8 +1,7 @@
 #pragma once
 
-#include <optional>
-
 #include <QString>
+#include <optional>
 
 // Where the game keeps a user's own files: the user's data folder ($XDG_DATA_HOME, else
 // ~/.local/share) joined with "vantamere". The look-up never creates anything; it gives none when

@@ -6,7 +6,7 @@
 // Opens folders, files and addresses with the desktop's own handler (xdg-open or the portal).
 // Tests subclass it to see what would have been opened.
 class Workspace {
-public:
+  public:
     virtual ~Workspace() = default;
     // Shows a folder in the file browser, or opens a file with its default application.
     virtual bool openFile(const QString &path);

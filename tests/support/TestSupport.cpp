@@ -13,8 +13,7 @@ bool copyTree(const QString &from, const QString &to) {
     if (source.isFile()) {
         QDir().mkpath(QFileInfo(to).path());
         QFile::remove(to);
-        return QFile::copy(from, to) &&
-               QFile::setPermissions(to, QFile(from).permissions());
+        return QFile::copy(from, to) && QFile::setPermissions(to, QFile(from).permissions());
     }
     if (!QDir().mkpath(to))
         return false;
@@ -28,7 +27,8 @@ bool copyTree(const QString &from, const QString &to) {
 }
 
 TestHome::TestHome()
-    : savedHome(qgetenv("HOME")), savedConfig(qgetenv("XDG_CONFIG_HOME")),
+    : savedHome(qgetenv("HOME")),
+      savedConfig(qgetenv("XDG_CONFIG_HOME")),
       savedData(qgetenv("XDG_DATA_HOME")) {
     QDir().mkpath(path() + QStringLiteral("/config"));
     QDir().mkpath(path() + QStringLiteral("/data"));

@@ -7,7 +7,7 @@
 // preference store and the main bundle are pointed at files inside it, and a copy of the stand-in
 // game can be laid out as the game folder beside a copy of the launcher's bundle.
 class TestHome {
-public:
+  public:
     TestHome();
     ~TestHome();
 
@@ -19,12 +19,14 @@ public:
     QString gameFolder() const { return path() + QStringLiteral("/apps/vantamere"); }
     // <home>/data/vantamere: the user folder (its parent, the data folder, exists).
     QString userFolder() const { return path() + QStringLiteral("/data/vantamere"); }
-    QString preferencesFile() const { return path() + QStringLiteral("/config/vantamere/launcher.ini"); }
+    QString preferencesFile() const {
+        return path() + QStringLiteral("/config/vantamere/launcher.ini");
+    }
 
     // Creates the game folder with a copy of the stand-in game in it.
     void installGame();
 
-private:
+  private:
     QTemporaryDir dir;
     QByteArray savedHome, savedConfig, savedData;
 };

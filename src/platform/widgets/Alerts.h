@@ -1,15 +1,14 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
+#include <functional>
 
 class QWidget;
 
 // Critical alert sheets: window-modal message boxes that return at once and report the button
 // that ended them through `didEnd`: 1 for the default button, 0 for the alternate one.
 class Alerts {
-public:
+  public:
     static constexpr int DefaultReturn = 1;
     static constexpr int AlternateReturn = 0;
 

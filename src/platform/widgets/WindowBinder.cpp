@@ -115,14 +115,18 @@ void WindowBinder::bindPreference(QWidget *control, const QString &key) {
     bound[key].append(control);
     showStored(control, key);
     if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-        connect(edit, &QLineEdit::editingFinished, this, [this, control, key] { storeFrom(control, key); });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, control, key] { storeFrom(control, key); });
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
-        connect(combo, &QComboBox::activated, this, [this, control, key] { storeFrom(control, key); });
+        connect(combo, &QComboBox::activated, this,
+                [this, control, key] { storeFrom(control, key); });
     } else if (auto *check = qobject_cast<QAbstractButton *>(control)) {
-        connect(check, &QAbstractButton::clicked, this, [this, control, key] { storeFrom(control, key); });
+        connect(check, &QAbstractButton::clicked, this,
+                [this, control, key] { storeFrom(control, key); });
     } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
         // The binder blocks this signal whenever it sets the value itself.
-        connect(spin, &QSpinBox::valueChanged, this, [this, control, key] { storeFrom(control, key); });
+        connect(spin, &QSpinBox::valueChanged, this,
+                [this, control, key] { storeFrom(control, key); });
     }
 }
 
@@ -181,7 +185,8 @@ void WindowBinder::bindTable(QWidget *table) {
     auto *view = qobject_cast<QTableView *>(table);
     if (!view)
         return;
-    const QStringList columns = view->property("columns").toString().split(u',', Qt::SkipEmptyParts);
+    const QStringList columns =
+        view->property("columns").toString().split(u',', Qt::SkipEmptyParts);
     auto *model = new ListModel(columns, view);
     const QString titles = view->property("columnTitles").toString();
     if (!titles.isEmpty())

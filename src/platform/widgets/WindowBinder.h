@@ -13,14 +13,14 @@ class QWidget;
 
 // Connects a window built from .ui files to its controller, from what the description declares in
 // dynamic properties on its controls:
-//   action      the controller's operation (or "outlet.operation") called with the control as sender
-//   preference  the key the control edits; `itemValues` gives a pop-up's integers in item order
-//   columns     a table's record value names; `columnTitles`, `sortKey` go with it
+//   action      the controller's operation (or "outlet.operation") called with the control as
+//   sender preference  the key the control edits; `itemValues` gives a pop-up's integers in item
+//   order columns     a table's record value names; `columnTitles`, `sortKey` go with it
 // A bound control shows the stored value and follows the store's change signal; it writes the
 // store only on the user's edits, never when its value is set by code.
 class WindowBinder : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class PreferenceType { Integer, Boolean, Text };
 
     WindowBinder(QObject *controller, Preferences &preferences,
@@ -39,7 +39,7 @@ public:
     // Actions that named no operation; their controls were disabled.
     QStringList unresolvedActions() const { return unresolved; }
 
-private:
+  private:
     QObject *findOutlet(const QString &name) const;
     void bindAction(QObject *control, const QString &action);
     void bindPreference(QWidget *control, const QString &key);
