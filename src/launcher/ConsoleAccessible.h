@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAccessibleTextInterface>
+#include <QAccessibleWidget>
+
+class ConsoleView;
+
+// What assistive technology sees of the console: a read-only terminal whose text is the lines
+// held, one per text line. Made on demand by Qt's accessibility layer, which owns it.
+class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit ConsoleAccessible(ConsoleView *view);
+
+    // Makes Qt build a ConsoleAccessible for every console; safe to call more than once.
+    static void install();
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    void *interface_cast(QAccessible::InterfaceType type) override;
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override;
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint &point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+  private:
+    ConsoleView *view() const;
+    // The line holding character offset, and the offset's column in it.
+    void locate(int offset, qsizetype *line, int *column) const;
+};
