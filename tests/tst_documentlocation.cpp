@@ -2,52 +2,30 @@
 
 #include "core/DocumentLocation.h"
 
-using DocumentLocation::Kind;
-
-Q_DECLARE_METATYPE(DocumentLocation::Kind)
+using Kind = FileRoles::Kind;
 
 class DocumentLocationTest : public QObject {
     Q_OBJECT
   private slots:
-    void extension_data() {
+    void classify_data() {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("extension");
+        QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("without");
-        QTest::newRow("plain") << "/g/packages/a.vmz"
-                               << "vmz"
-                               << "/g/packages/a";
-        QTest::newRow("two dots") << "/g/a.b.vdm"
-                                  << "vdm"
-                                  << "/g/a.b";
-        QTest::newRow("none") << "/g/readme"
-                              << ""
-                              << "/g/readme";
-        QTest::newRow("leading dot") << "/g/.vmz"
-                                     << ""
-                                     << "/g/.vmz";
-        QTest::newRow("dot in folder only") << "/g.d/readme"
-                                            << ""
-                                            << "/g.d/readme";
-        QTest::newRow("trailing dot") << "/g/a."
-                                      << ""
-                                      << "/g/a";
+        QTest::newRow("map") << "/x/a.vmz" << Kind::Map << "/x/a";
+        QTest::newRow("demo") << "/x/a.b.vdm" << Kind::Demo << "/x/a.b";
+        QTest::newRow("role other than Viewer") << "/x/a.m2" << Kind::Map << "/x/a";
+        QTest::newRow("case counts") << "/x/a.VMZ" << Kind::None << "/x/a";
+        QTest::newRow("unknown extension") << "/x/a.txt" << Kind::None << "/x/a";
+        QTest::newRow("no extension") << "/x/vmz" << Kind::None << "/x/vmz";
     }
-    void extension() {
+    void classify() {
         QFETCH(QString, path);
-        QFETCH(QString, extension);
+        QFETCH(Kind, kind);
         QFETCH(QString, without);
-        QCOMPARE(DocumentLocation::pathExtension(path), extension);
-        QCOMPARE(DocumentLocation::deletingPathExtension(path), without);
-    }
-
-    void kind() {
-        const QHash<QString, QString> roles{{"vmz", "Editor"}, {"vdm", "Viewer"}, {"m2", ""}};
-        QCOMPARE(DocumentLocation::kindOf(roles, "/x/a.vmz"), std::optional(Kind::Map));
-        QCOMPARE(DocumentLocation::kindOf(roles, "/x/a.vdm"), std::optional(Kind::Demo));
-        QCOMPARE(DocumentLocation::kindOf(roles, "/x/a.m2"), std::optional(Kind::Map));
-        QCOMPARE(DocumentLocation::kindOf(roles, "/x/a.VMZ"), std::nullopt);
-        QCOMPARE(DocumentLocation::kindOf(roles, "/x/a.txt"), std::nullopt);
-        QCOMPARE(DocumentLocation::kindOf(roles, "/x/vmz"), std::nullopt);
+        const FileRoles::Table roles{{"vmz", "Editor"}, {"vdm", "Viewer"}, {"m2", "None"}};
+        const auto document = DocumentLocation::classify(roles, path);
+        QCOMPARE(document.kind, kind);
+        QCOMPARE(document.pathWithoutExtension, without);
     }
 
     void placeable_data() {
@@ -87,16 +65,18 @@ class DocumentLocationTest : public QObject {
         QFETCH(QString, path);
         QFETCH(bool, userMode);
         QFETCH(bool, placeable);
-        QCOMPARE(DocumentLocation::isPlaceable(kind, path, "/games/vantamere", userMode,
+        QCOMPARE(DocumentLocation::isPlaceable({kind, path}, "/games/vantamere", userMode,
                                                QString("/home/p/.local/share/vantamere")),
                  placeable);
     }
 
     void noUserFolderInUserMode() {
-        QVERIFY(!DocumentLocation::isPlaceable(Kind::Demo, "/home/p/d", "/games/vantamere", true,
+        QVERIFY(!DocumentLocation::isPlaceable({Kind::Demo, "/home/p/d"}, "/games/vantamere", true,
                                                std::nullopt));
-        QVERIFY(DocumentLocation::isPlaceable(Kind::Demo, "/games/vantamere/d", "/games/vantamere",
-                                              true, std::nullopt));
+        QVERIFY(DocumentLocation::isPlaceable({Kind::Demo, "/games/vantamere/d"},
+                                              "/games/vantamere", true, std::nullopt));
+        QVERIFY(!DocumentLocation::isPlaceable({Kind::None, "/games/vantamere/packages/x"},
+                                               "/games/vantamere", false, std::nullopt));
     }
 };
 

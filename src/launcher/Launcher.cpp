@@ -7,14 +7,22 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
+
+#include <unistd.h>
 
 #include "ConsoleView.h"
 #include "core/ApplicationImages.h"
+#include "core/DefaultPlayerName.h"
 #include "core/Extras.h"
+#include "core/FileRoles.h"
 #include "core/PreferenceKeys.h"
+#include "core/VersionUpgrade.h"
 #include "platform/Bundle.h"
 #include "platform/ListModel.h"
+#include "platform/OpenRequests.h"
 #include "platform/Preferences.h"
+#include "platform/UserAccount.h"
 #include "platform/UserFolder.h"
 #include "platform/Workspace.h"
 #include "platform/widgets/Alerts.h"
@@ -89,26 +97,74 @@ bool Launcher::hasUserdir() {
 }
 
 void Launcher::awakeFromNib() {
-    ApplicationImages::makeMissingImages(Bundle::main());
+    Preferences &prefs = Preferences::standard();
+    Bundle &bundle = Bundle::main();
+
+    ApplicationImages::makeMissingImages(bundle);
     initToolBar();
-    window->setStyleSheet(QString());  // background colour: see life-cycle work
-    // file-role table, version check: see life-cycle work
+
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgbF(0.9f, 0.9f, 0.9f, 1.0f));
+    window->setPalette(palette);
+
+    fileRoles =
+        FileRoles::fromDocumentTypes(bundle.objectForInfoDictionaryKey("CFBundleDocumentTypes"));
+
+    VersionUpgrade::check(prefs, bundle.objectForInfoDictionaryKey("CFBundleVersion").toString(),
+                          userdir());
+
+    // Read before the user folder switch below: a game folder that is not writable still gives
+    // its own configuration on this start.
     const QHash<QString, QString> settings = readConfigFiles();
     if (keys)
         keys->addObjects(getKeys(settings));
-    // default player name, user folder switch: see life-cycle work
+
+    if (const auto name = DefaultPlayerName::choose(
+            nonNullStringForKey(prefs, "name"), settings.value("name"), UserAccount::loginName()))
+        prefs.setString("name", *name);
+
+    // A missing folder is not writable either.
+    if (::access(QFile::encodeName(cwd()).constData(), W_OK) != 0)
+        prefs.setBool("userdir", true);
+
     initMaps();
     initResolutions();
     server = -1;
-    connect(&Preferences::standard(), &Preferences::changed, this,
-            &Launcher::observeValueForKeyPath);
+
+    if (openRequests) {
+        connect(openRequests, &OpenRequests::fileOpened, this,
+                [this](const QString &path) { applicationOpenFile(path); });
+        connect(openRequests, &OpenRequests::addressOpened, this, &Launcher::getUrl);
+    }
+
+    // Only now, after the switch above, so that the switch starts no second scan.
+    connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
 }
 
-void Launcher::applicationDidFinishLaunching() {}
+void Launcher::applicationDidFinishLaunching() {
+    if (QFileInfo::exists(cwd()))
+        return;
+    const Bundle &bundle = Bundle::main();
+    svc.alerts->beginCriticalAlertSheet(window, expand(bundle.localizedString("InitAlertTitle")),
+                                        QString(), QString(),
+                                        expand(bundle.localizedString("InitAlertMesg")));
+}
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
     if (keyPath == QLatin1String("userdir"))
         initMaps();
 }
 
-void Launcher::showForum(QObject *) {}
+void Launcher::showForum(QObject *) {
+    // Only a web address: the strings file is not ours to trust with what gets opened.
+    const QUrl url(Bundle::main().localizedString("forumURL"), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    svc.workspace->openUrl(url);
+}
+
+void Launcher::setOpenRequests(OpenRequests *requests) {
+    openRequests = requests;
+}

@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,13 +20,18 @@ class QAction;
 class QComboBox;
 class QMainWindow;
 class QProgressBar;
+class QPropertyAnimation;
 class QPushButton;
+class QToolBar;
 class QWidget;
 
 class Alerts;
 class ConsoleView;
 class DisplayList;
 class ListModel;
+class OpenRequests;
+class MapScanner;
+class ServerTerminal;
 class Workspace;
 
 // The services the controller reaches the desktop through. Tests hand in fakes; an empty member
@@ -89,6 +96,9 @@ class Launcher : public QObject {
     void observeValueForKeyPath(const QString &keyPath);
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
     Q_INVOKABLE void showForum(QObject *sender);
+    // Where documents and game addresses opened from the desktop come from; set before
+    // awakeFromNib, which starts listening to it. None in tests that call the handlers directly.
+    void setOpenRequests(OpenRequests *requests);
 
     // --- Toolbar and pages (LauncherToolBar.cpp) ------------------------------------------
     void initToolBar();
@@ -98,6 +108,9 @@ class Launcher : public QObject {
     QStringList toolbarDefaultItemIdentifiers() const;
     QStringList toolbarSelectableItemIdentifiers() const;
     Q_INVOKABLE void helpAction(QObject *sender);
+    // The identifier of the flexible space between the page items and Help.
+    static inline const QString FlexibleSpaceItemIdentifier =
+        QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
     // --- Outlets, connected from the window description -----------------------------------
     QMainWindow *window = nullptr;
@@ -125,10 +138,37 @@ class Launcher : public QObject {
     LauncherServices svc;
 
     // --- Processes (LauncherProcesses.cpp) ---
+    // A chunk of the server terminal's output, or its end when `data` is empty.
+    void serverDataAvailable(ServerTerminal *reader, const QString &data);
+    // Commits the text being edited in the window, so that a request uses what was typed.
+    void endEditing();
+    bool startClient(const std::optional<QString> &executable, const QStringList &arguments);
+    bool startServer(const std::optional<QString> &executable, const QStringList &arguments);
+    // The terminal of the most recently started server; an older terminal's end is stale.
+    QPointer<ServerTerminal> serverTerminal;
 
     // --- Maps (LauncherMaps.cpp) ---
+    // Made on the first scan, with the map table's set-up; a child, so it is joined with us.
+    MapScanner *mapScanner = nullptr;
+    void setUpMapsTable();
+    void mapScanEnded();
 
     // --- Toolbar (LauncherToolBar.cpp) ---
+    // The page numbered by `tag`, or null.
+    QWidget *pageForTag(int tag) const;
+    // A page's frame: its designed size grown to its layout's minimum.
+    QSize pageBounds(int tag) const;
+    void finishSwitch(QWidget *page, QSize bounds);
+    QToolBar *toolBar = nullptr;
+    QPointer<QPropertyAnimation> pageAnimation;
+    // Designed page sizes, recorded before a page is first shown.
+    std::array<QSize, 5> designedPageSizes;
+    // The item whose `toggled` just switched pages, so that the `triggered` that follows it in
+    // the same activation does not switch again.
+    QPointer<QAction> toggledItem;
 
     // --- Life cycle (Launcher.cpp) ---
+    QPointer<OpenRequests> openRequests;
+    // The misplaced file alert is on show; a second misplaced file meanwhile gets no second one.
+    bool fileAlertShowing = false;
 };

@@ -1,7 +1,62 @@
-#include "Launcher.h"
+#include <QDir>
+#include <QFileInfo>
 
-bool Launcher::applicationOpenFile(const QString &) {
-    return false;
+#include <sys/stat.h>
+
+#include "Launcher.h"
+#include "core/DocumentLocation.h"
+#include "core/Extras.h"
+#include "platform/Bundle.h"
+#include "platform/Workspace.h"
+#include "platform/widgets/Alerts.h"
+
+bool Launcher::applicationOpenFile(const QString &file) {
+    const DocumentLocation::Document document = DocumentLocation::classify(fileRoles, file);
+    if (document.kind == FileRoles::Kind::None)
+        return false;
+
+    if (!DocumentLocation::isPlaceable(document, cwd(), hasUserdir(), userdir())) {
+        // The sheet already on show answers for this file too: one question, one folder shown.
+        if (fileAlertShowing)
+            return false;
+        fileAlertShowing = true;
+        const Bundle &bundle = Bundle::main();
+        const QString text = expand(bundle.localizedString("FileAlertMesg"));
+        svc.alerts->beginCriticalAlertSheet(window, text, bundle.localizedString("Ok"),
+                                            bundle.localizedString("Cancel"), text,
+                                            [self = QPointer<Launcher>(this)](int returnCode) {
+                                                if (!self)
+                                                    return;
+                                                self->fileAlertShowing = false;
+                                                self->openPackageFolder(returnCode);
+                                            });
+        return false;
+    }
+
+    const bool demo = document.kind == FileRoles::Kind::Demo;
+    // The demo's path goes between double quotes in a game command.
+    if (demo && document.pathWithoutExtension.contains(u'"'))
+        return false;
+    return playFile(demo ? QStringLiteral("-xdemo \"%1\"").arg(document.pathWithoutExtension)
+                         : document.pathWithoutExtension);
 }
-void Launcher::openPackageFolder(int) {}
-void Launcher::openUserdir(QObject *) {}
+
+void Launcher::openPackageFolder(int returnCode) {
+    if (returnCode == 0)
+        return;
+    if (hasUserdir())
+        openUserdir(nullptr);
+    else
+        svc.workspace->openFile(cwd());
+}
+
+void Launcher::openUserdir(QObject *) {
+    const std::optional<QString> folder = userdir();
+    if (!folder)
+        return;
+    // lstat: a dangling link counts as something standing there, so nothing is made through it.
+    struct stat st;
+    if (::lstat(QFile::encodeName(*folder).constData(), &st) != 0)
+        ::mkdir(QFile::encodeName(*folder).constData(), 0777);
+    svc.workspace->openFile(*folder);
+}

@@ -1,27 +1,27 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <optional>
+
+#include "core/FileRoles.h"
 
 // Where a map or demo opened from the desktop must lie for the game to use it: a demo anywhere
 // below the game folder (or the user folder in user folder mode), a map below the "packages"
 // folder of one of them. The rule compares texts, as the game's own look-up does.
 namespace DocumentLocation {
 
-enum class Kind { Map, Demo };
+struct Document {
+    FileRoles::Kind kind = FileRoles::Kind::None;
+    // The opened file's path without its extension: what the game is asked to load.
+    QString pathWithoutExtension;
+};
 
-// The last path component's extension (after its last full stop, which must not lead the name).
-QString pathExtension(const QString &path);
-// `path` without that extension and its full stop.
-QString deletingPathExtension(const QString &path);
+// What the file at `path` is by its extension; kind None when the table has no role for it.
+Document classify(const FileRoles::Table &fileRoles, const QString &path);
 
-// Demo for the role "Viewer", a map for any other role, none when the extension has no role.
-std::optional<Kind> kindOf(const QHash<QString, QString> &fileRoles, const QString &path);
-
-// Whether the file at `pathWithoutExtension` lies where the game can use it. The user folder is
-// tried only in user folder mode, and only when there is one.
-bool isPlaceable(Kind kind, const QString &pathWithoutExtension, const QString &gameFolder,
-                 bool userFolderMode, const std::optional<QString> &userFolder);
+// Whether the document lies where the game can use it. The user folder is tried only in user
+// folder mode, and only when there is one.
+bool isPlaceable(const Document &document, const QString &gameFolder, bool userFolderMode,
+                 const std::optional<QString> &userFolder);
 
 }  // namespace DocumentLocation

@@ -1,0 +1,60 @@
+#include "LauncherApplication.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "platform/OpenRequests.h"
+#include "platform/TerminationSignals.h"
+
+LauncherApplication::LauncherApplication(LauncherServices s, QObject *parent)
+    : QObject(parent), services(std::move(s)) {}
+
+LauncherApplication::~LauncherApplication() = default;
+
+int LauncherApplication::exec(const QStringList &arguments) {
+    QApplication::setApplicationName(QStringLiteral("vantamere"));
+
+    requests = std::make_unique<OpenRequests>();
+    switch (requests->claim(OpenRequests::fromArguments(arguments.mid(1), QDir::currentPath()))) {
+        case OpenRequests::Role::HandedOver:
+            return 0;
+        case OpenRequests::Role::Failed:
+            return 1;
+        case OpenRequests::Role::First:
+            break;
+    }
+
+    // A signal ends the launcher the way closing its window does: the event loop ends and
+    // applicationWillTerminate stops the server.
+    terminationSignals = std::make_unique<TerminationSignals>();
+    connect(terminationSignals.get(), &TerminationSignals::received, qApp, &QCoreApplication::quit,
+            Qt::QueuedConnection);
+
+    controller = std::make_unique<Launcher>(WindowDescription::load(), services);
+    Launcher *launcher = controller.get();
+    QApplication::setQuitOnLastWindowClosed(
+        launcher->applicationShouldTerminateAfterLastWindowClosed());
+    launcher->setOpenRequests(requests.get());
+    launcher->awakeFromNib();
+    connect(qApp, &QCoreApplication::aboutToQuit, launcher, &Launcher::applicationWillTerminate);
+    connect(requests.get(), &OpenRequests::activationRequested, launcher, [launcher] {
+        launcher->window->show();
+        launcher->window->raise();
+        launcher->window->activateWindow();
+    });
+
+    launcher->window->show();
+    QTimer::singleShot(0, this, &LauncherApplication::finishLaunching);
+    const int code = QApplication::exec();
+    // The controller's window goes before the application does.
+    controller.reset();
+    return code;
+}
+
+void LauncherApplication::finishLaunching() {
+    controller->applicationDidFinishLaunching();
+    requests->launchingFinished();
+    emit launched();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Documents and game addresses opened from the desktop. They come as command-line arguments, or
+// from a later launcher process of the same user, which hands its arguments over through a
+// per-user local socket and ends. Requests are held until launching has finished, then delivered
+// in the order they came. One per process; it owns its socket server.
+class OpenRequests : public QObject {
+    Q_OBJECT
+  public:
+    struct Request {
+        enum class Kind { File, Address };
+        Kind kind;
+        QString text;
+        bool operator==(const Request &) const = default;
+    };
+
+    enum class Role {
+        // This process is the user's launcher (with a channel, or alone when none could be made).
+        First,
+        // Another launcher runs and has taken the requests: this process is done.
+        HandedOver,
+        // Another launcher runs but did not take them.
+        Failed,
+    };
+
+    explicit OpenRequests(QObject *parent = nullptr);
+    ~OpenRequests() override;
+
+    // The requests among command-line arguments: game addresses as written, existing files and
+    // folders (also as file: addresses) as clean absolute paths against `workingDirectory`.
+    // Anything else is left out.
+    static QList<Request> fromArguments(const QStringList &arguments,
+                                        const QString &workingDirectory);
+
+    // The folder the channel lives in: $XDG_RUNTIME_DIR, else a folder of ours under the
+    // temporary folder; none when neither is ours alone (owned by us, closed to everyone else).
+    static QString channelFolder();
+    static QString channelPath();
+
+    // Hands `requests` to the launcher that runs, or becomes it and keeps them for delivery.
+    Role claim(const QList<Request> &requests);
+
+    // Delivers what has arrived so far, and from now on each request as it comes.
+    void launchingFinished();
+
+  signals:
+    void fileOpened(const QString &path);
+    void addressOpened(const QString &address);
+    // A later launcher was started with nothing to open: the running one should come forward.
+    void activationRequested();
+
+  private:
+    void accept();
+    void readFrom(QLocalSocket *peer);
+    void enqueue(const QList<Request> &requests);
+    void deliver();
+
+    std::unique_ptr<QLocalServer> server;
+    QList<Request> pending;
+    bool ready = false;
+};
