@@ -1,4 +1,86 @@
-#include "Launcher.h"
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QTableView>
+#include <QWidget>
 
-void Launcher::initMaps() {}
-void Launcher::playMap(QObject *) {}
+#include "Launcher.h"
+#include "MapPreviewDelegate.h"
+#include "core/FileRoles.h"
+#include "core/MapScanner.h"
+#include "core/map_record.h"
+#include "platform/Bundle.h"
+#include "platform/ListModel.h"
+
+namespace {
+
+// Every row of the map table has this height, whatever its preview's size.
+constexpr int mapRowHeight = 48;
+
+}  // namespace
+
+void Launcher::initMaps() {
+    // Start-up builds the table before the first scan; a controller started without it still
+    // finds the bundle's maps and demos.
+    if (fileRoles.isEmpty())
+        fileRoles = FileRoles::fromDocumentTypes(
+            Bundle::main().objectForInfoDictionaryKey(QStringLiteral("CFBundleDocumentTypes")));
+    if (!mapScanner) {
+        mapScanner = new MapScanner(this);
+        connect(mapScanner, &MapScanner::recordsFound, this, [this](const QVariantList &records) {
+            if (maps)
+                maps->addObjects(records);
+        });
+        connect(mapScanner, &MapScanner::finished, this, &Launcher::mapScanEnded);
+        setUpMapsTable();
+    }
+
+    if (prog) {
+        prog->setRange(0, 0);
+        prog->show();
+    }
+    if (maps)
+        maps->removeObjects(maps->arrangedObjects());
+    mapScanner->start(fileRoles, {&Launcher::hasUserdir, &Launcher::cwd, &Launcher::userdir});
+}
+
+void Launcher::mapScanEnded() {
+    if (!prog)
+        return;
+    // Idle, the bar would only take room: it shows while a scan runs.
+    prog->setRange(0, 1);
+    prog->hide();
+}
+
+void Launcher::playMap(QObject *) {
+    if (!maps)
+        return;
+    const QVariantList selected = maps->selectedObjects();
+    if (selected.isEmpty() || !selected.first().canConvert<Map>())
+        return;
+    playFile(selected.first().value<Map>().path());
+}
+
+void Launcher::setUpMapsTable() {
+    auto *table = view2 ? view2->findChild<QTableView *>(QStringLiteral("maps")) : nullptr;
+    if (!table || !maps)
+        return;
+    // Rows keep one height and are never measured, so a long list scrolls without laying out
+    // each row, and a preview is fitted to its row rather than the row to the preview.
+    QHeaderView *rows = table->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(mapRowHeight);
+    rows->setDefaultSectionSize(mapRowHeight);
+    rows->hide();
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+
+    const int imageColumn = int(maps->columns().indexOf(QStringLiteral("image")));
+    if (imageColumn >= 0) {
+        table->setItemDelegateForColumn(imageColumn, new MapPreviewDelegate(mapRowHeight, table));
+        table->horizontalHeader()->setSectionResizeMode(imageColumn, QHeaderView::Fixed);
+        table->setColumnWidth(imageColumn, mapRowHeight * 4 / 3 + 4);
+    }
+
+    // Double-click and Return play the map, like the Play button.
+    connect(table, &QAbstractItemView::activated, this, [this, table] { playMap(table); });
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Paints the map table's preview column: the record's image scaled, aspect kept, to fit the
+// fixed row height. The size hint never depends on the image, so rows are never sized to their
+// contents and a large list keeps uniform rows.
+class MapPreviewDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    explicit MapPreviewDelegate(int rowHeight, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+  private:
+    int height;
+};

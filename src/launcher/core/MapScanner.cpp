@@ -1,0 +1,103 @@
+#include "MapScanner.h"
+
+#include <QMetaObject>
+#include <chrono>
+
+#include "MapWalker.h"
+#include "map_record.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Collects records on the scan thread and posts them to the scanner in order.
+class BatchSink : public MapWalker::Sink {
+  public:
+    explicit BatchSink(std::function<void(QVariantList)> post) : post(std::move(post)) {}
+
+    void found(Map record) override {
+        if (batch.isEmpty()) {
+            first = Clock::now();
+            batch.reserve(MapScanner::batchSize);
+        }
+        batch.append(QVariant::fromValue(std::move(record)));
+        if (batch.size() >= MapScanner::batchSize)
+            flush();
+    }
+
+    // A batch also leaves when its first record has waited long enough, even while the walk
+    // meets nothing but other files.
+    void visited() override {
+        if (!batch.isEmpty() && ++sinceCheck >= 64) {
+            sinceCheck = 0;
+            if (Clock::now() - first >= std::chrono::milliseconds(MapScanner::batchMilliseconds))
+                flush();
+        }
+    }
+
+    void flush() {
+        if (batch.isEmpty())
+            return;
+        post(std::exchange(batch, {}));
+    }
+
+  private:
+    std::function<void(QVariantList)> post;
+    QVariantList batch;
+    Clock::time_point first;
+    int sinceCheck = 0;
+};
+
+}  // namespace
+
+MapScanner::MapScanner(QObject *parent) : QObject(parent) {}
+
+MapScanner::~MapScanner() {
+    for (Scan &scan : scans)
+        scan.thread.request_stop();
+    // Each jthread joins as the vector is destroyed; what they post afterwards dies with us.
+}
+
+void MapScanner::start(FileRoles::Table roles, Locations locations) {
+    for (Scan &scan : scans)
+        scan.thread.request_stop();
+    // Threads that have ended are joined now; one still stopping is left to end on its own
+    // rather than keep the window waiting.
+    std::erase_if(scans, [](const Scan &scan) { return scan.done->load(); });
+
+    const quint64 mine = ++generation;
+    scanning = true;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([this, mine, done, roles = std::move(roles),
+                         locations = std::move(locations)](std::stop_token stop) {
+        BatchSink sink([this, mine](QVariantList records) {
+            QMetaObject::invokeMethod(
+                this, [this, mine, records = std::move(records)] { deliver(mine, records); },
+                Qt::QueuedConnection);
+        });
+        const bool userMode = locations.hasUserdir && locations.hasUserdir();
+        if (locations.gameFolder)
+            MapWalker::walk(locations.gameFolder(), false, roles, sink, stop);
+        if (userMode && locations.userFolder && !stop.stop_requested()) {
+            if (const std::optional<QString> user = locations.userFolder())
+                MapWalker::walk(*user, true, roles, sink, stop);
+        }
+        sink.flush();
+        QMetaObject::invokeMethod(
+            this, [this, mine] { end(mine); }, Qt::QueuedConnection);
+        done->store(true);
+    });
+    scans.push_back({std::move(done), std::move(thread)});
+}
+
+void MapScanner::deliver(quint64 from, const QVariantList &records) {
+    if (from == generation)
+        emit recordsFound(records);
+}
+
+void MapScanner::end(quint64 from) {
+    if (from != generation)
+        return;
+    scanning = false;
+    emit finished();
+}

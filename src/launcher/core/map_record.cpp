@@ -1,0 +1,61 @@
+#include "map_record.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "PathNames.h"
+#include "platform/Bundle.h"
+
+Map::Map(const QString &path, bool user, bool demo)
+    : stored(PathNames::deletingExtension(path)), isDemo(demo), isUser(user) {}
+
+QString Map::path() const {
+    if (!isDemo)
+        return stored;
+    return QStringLiteral("-xdemo \"%1\"").arg(stored);
+}
+
+QString Map::name() const {
+    return PathNames::lastComponent(stored);
+}
+
+QImage Map::image() const {
+    QImage preview(stored + QStringLiteral(".jpg"));
+    if (!preview.isNull())
+        return preview;
+    if (isDemo) {
+        QImage main = Bundle::main().imageNamed(QStringLiteral("Main"));
+        if (!main.isNull())
+            return main;
+    }
+    return Bundle::main().imageNamed(QStringLiteral("Nomap"));
+}
+
+QString Map::text() const {
+    QFile file(stored + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return fallbackText();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fallbackText();
+    // A strict ASCII reading: a file with any byte above 0x7F is refused as a whole, so a
+    // description in another encoding never shows as mojibake.
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) > 0x7F)
+            return fallbackText();
+    }
+    return QString::fromLatin1(bytes);
+}
+
+QString Map::fallbackText() const {
+    QString text = isUser ? QStringLiteral("user ") : QString();
+    if (isDemo)
+        text += QStringLiteral("demo");
+    return text;
+}
+
+QString Map::tickIfExists(const QString &suffix) const {
+    if (!QFileInfo::exists(stored + suffix))
+        return QString();
+    return QString(QChar(0x2713));
+}
