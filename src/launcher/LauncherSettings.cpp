@@ -1,10 +1,48 @@
+#include <QComboBox>
+
 #include "Launcher.h"
+#include "core/ConfigReader.h"
+#include "core/ResolutionList.h"
+#include "platform/Preferences.h"
+#include "platform/SdlDisplayList.h"
 
 QHash<QString, QString> Launcher::readConfigFiles() {
-    return {};
+    return ConfigReader(cwd(), userdir(), [] { return hasUserdir(); }).read();
 }
-QVariantList Launcher::getKeys(const QHash<QString, QString> &) {
-    return {};
+
+QVariantList Launcher::getKeys(const QHash<QString, QString> &settings) {
+    return ConfigReader::keyBindings(settings);
 }
-void Launcher::initResolutions() {}
-void Launcher::addResolutionsForDisplay(quint32) {}
+
+void Launcher::initResolutions() {
+    if (!resolutions)
+        return;
+    // The binder stores the choice only on the user's `activated`; filling the pop-up here
+    // leaves the "resolution" preference as it is.
+    resolutions->clear();
+    // Like the other services, the real display list stands in when none was handed in.
+    if (!svc.displays)
+        svc.displays = std::make_shared<SdlDisplayList>();
+    const auto displays = svc.displays->activeDisplays(ResolutionList::maxDisplays);
+    if (displays) {
+        for (quint32 display : *displays)
+            addResolutionsForDisplay(display);
+    }
+    const int remembered = Preferences::standard().integerForKey(QStringLiteral("resolution"));
+    const int index = ResolutionList::selectedIndex(remembered, resolutions->count());
+    if (index >= 0)
+        resolutions->setCurrentIndex(index);
+}
+
+void Launcher::addResolutionsForDisplay(quint32 display) {
+    if (!resolutions || !svc.displays)
+        return;
+    const auto modes = svc.displays->availableModes(display);
+    if (!modes || modes->isEmpty())
+        return;
+    QStringList held;
+    held.reserve(resolutions->count());
+    for (int i = 0; i < resolutions->count(); ++i)
+        held.append(resolutions->itemText(i));
+    resolutions->addItems(ResolutionList::newTitles(held, *modes));
+}
