@@ -141,8 +141,16 @@ void ConsoleView::updateAfter(const ConsoleLines::Change &change) {
     scheduleAnnouncement();
 }
 
+bool ConsoleView::accessibilityActive() const {
+    return QAccessible::isActive();
+}
+
+void ConsoleView::notifyAccessibility(QAccessibleEvent *event) {
+    QAccessible::updateAccessibility(event);
+}
+
 void ConsoleView::scheduleAnnouncement() {
-    if (QAccessible::isActive() && !announceTimer.isActive())
+    if (accessibilityActive() && !announceTimer.isActive())
         announceTimer.start();
 }
 
@@ -154,7 +162,7 @@ void ConsoleView::announceChanges() {
     const bool cleared = pendingCleared;
     pendingAppended = 0;
     pendingCleared = false;
-    if (!QAccessible::isActive())
+    if (!accessibilityActive())
         return;
 
     // Lines leave only at the start and arrive only at the end, so the change since the last
@@ -167,7 +175,7 @@ void ConsoleView::announceChanges() {
         if (!kept.isEmpty())
             removed += u'\n';
         QAccessibleTextRemoveEvent event(this, 0, removed);
-        QAccessible::updateAccessibility(&event);
+        notifyAccessibility(&event);
     }
     const QStringList added = now.mid(kept.size());
     if (!added.isEmpty()) {
@@ -176,7 +184,7 @@ void ConsoleView::announceChanges() {
         if (!kept.isEmpty())
             inserted.prepend(u'\n');
         QAccessibleTextInsertEvent event(this, int(keptText.size()), inserted);
-        QAccessible::updateAccessibility(&event);
+        notifyAccessibility(&event);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/ConsoleLines.h"
 
 class QAbstractScrollArea;
+class QAccessibleEvent;
 class QAction;
 class QPainter;
 
@@ -54,6 +55,9 @@ class ConsoleView : public QWidget {
     void contextMenuEvent(QContextMenuEvent *event) override;
     // Draws one line with its top-left corner at topLeft.
     virtual void drawLine(QPainter &painter, qsizetype index, QPointF topLeft);
+    // Whether anyone listens to accessibility notices, and where they go.
+    virtual bool accessibilityActive() const;
+    virtual void notifyAccessibility(QAccessibleEvent *event);
 
   private:
     // Resizes, scrolls and schedules the repaint once for everything one call appended.
