@@ -78,6 +78,8 @@ void MapScanner::start(FileRoles::Table roles, Locations locations) {
         const bool userMode = locations.hasUserdir && locations.hasUserdir();
         if (locations.gameFolder)
             MapWalker::walk(locations.gameFolder(), false, roles, sink, stop);
+        // The game folder's last records need not wait for the user folder's first.
+        sink.flush();
         if (userMode && locations.userFolder && !stop.stop_requested()) {
             if (const std::optional<QString> user = locations.userFolder())
                 MapWalker::walk(*user, true, roles, sink, stop);

@@ -1,0 +1,385 @@
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/MapScanner.h"
+#include "core/MapWalker.h"
+#include "core/map_record.h"
+
+namespace {
+
+const FileRoles::Table roles{{"vmz", "Editor"}, {"vdm", "Viewer"}, {".cfg", "Editor"}};
+
+// Makes each entry below `root`: a name ending in "/" is a folder, any other a file.
+bool makeTree(const QByteArray &root, const QList<QByteArray> &entries) {
+    for (const QByteArray &entry : entries) {
+        const QByteArray path = root + '/' + entry;
+        if (entry.endsWith('/')) {
+            if (mkdir(path.constData(), 0755) != 0)
+                return false;
+        } else {
+            const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                return false;
+            close(fd);
+        }
+    }
+    return true;
+}
+
+QList<QByteArray> utf8(const QStringList &names) {
+    QList<QByteArray> out;
+    for (const QString &name : names)
+        out.append(name.toUtf8());
+    return out;
+}
+
+struct Collect : MapWalker::Sink {
+    QList<Map> records;
+    void found(Map record) override { records.append(std::move(record)); }
+};
+
+QList<Map> walk(const QString &folder, bool user = false) {
+    Collect sink;
+    MapWalker::walk(folder, user, roles, sink);
+    return sink.records;
+}
+
+// "M rel" for a map, "D rel" for a demo: the stored path relative to `root`.
+QStringList described(const QList<Map> &records, const QString &root) {
+    QStringList out;
+    for (const Map &map : records) {
+        const QString stored = map.storedPath();
+        out.append((map.demo() ? "D " : "M ") +
+                   (stored.startsWith(root + '/') ? stored.mid(root.size() + 1) : "!" + stored));
+    }
+    return out;
+}
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+QList<Map> mapsIn(const QSignalSpy &spy) {
+    QList<Map> out;
+    for (const QList<QVariant> &arguments : spy) {
+        for (const QVariant &record : arguments.at(0).toList())
+            out.append(record.value<Map>());
+    }
+    return out;
+}
+
+MapScanner::Locations locations(const QString &game, bool userMode,
+                                std::optional<QString> user = std::nullopt) {
+    return {[userMode] { return userMode; }, [game] { return game; }, [user] { return user; }};
+}
+
+// Run as another user by the unreadable-folder test: lists what a walk finds, one stored path a
+// line.
+int listForParent(const QByteArray &folder) {
+    for (const Map &map : walk(QFile::decodeName(folder)))
+        std::printf("%s\n", map.storedPath().toUtf8().constData());
+    return 0;
+}
+
+}  // namespace
+
+class MapScannerTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void matches_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("map and demo")
+            << QStringList{"a.vmz", "b.vdm", "c.txt"} << QStringList{"D b", "M a"};
+        QTest::newRow("at any depth")
+            << QStringList{"x/", "x/y/", "x/y/z/", "x/y/z/deep.vdm"} << QStringList{"D x/y/z/deep"};
+        QTest::newRow("folder named like a map is listed and entered")
+            << QStringList{"pack.vmz/", "pack.vmz/inner.vmz"}
+            << QStringList{"M pack", "M pack.vmz/inner"};
+        QTest::newRow("hidden entries")
+            << QStringList{".hidden/", ".hidden/.h.vmz", ".hidden/h.vdm", ".vmz"}
+            << QStringList{"D .hidden/h", "M .hidden/.h"};
+        QTest::newRow("unknown, missing or differently cased extension")
+            << QStringList{"a.txt", "b", "c.VMZ", "d.vmz.bak", "e.", "f.cfg", "g.vmz.jpg"}
+            << QStringList{};
+        QTest::newRow("demo with a double quote passed over, map kept")
+            << QStringList{"q\"uote.vdm", "q\"uote.vmz", "say \"hi\"/", "say \"hi\"/d.vdm"}
+            << QStringList{"M q\"uote"};
+        const QString longName = QString(200, u'n');
+        QTest::newRow("odd names") << QStringList{"new\nline.vmz",
+                                                  "  spaced  .vmz",
+                                                  "it's.vdm",
+                                                  "back\\slash.vmz",
+                                                  "*?[].vmz",
+                                                  longName + ".vmz",
+                                                  QString::fromUtf8("h\xc3\xa4"
+                                                                    "fen.vdm")}
+                                   << QStringList{"D it's",
+                                                  QString::fromUtf8("D h\xc3\xa4"
+                                                                    "fen"),
+                                                  "M   spaced  ",
+                                                  "M *?[]",
+                                                  "M back\\slash",
+                                                  "M new\nline",
+                                                  "M " + longName};
+    }
+    void matches() {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, records);
+        QTemporaryDir dir;
+        QVERIFY(makeTree(QFile::encodeName(dir.path()), utf8(entries)));
+        const QList<Map> found = walk(dir.path());
+        QCOMPARE(sorted(described(found, dir.path())), sorted(records));
+        for (const Map &map : found)
+            QVERIFY(!map.user());
+    }
+
+    void foldersComeBeforeTheirContents() {
+        QTemporaryDir dir;
+        QVERIFY(makeTree(QFile::encodeName(dir.path()),
+                         {"a.vmz/", "a.vmz/b.vmz/", "a.vmz/b.vmz/c.vdm"}));
+        QCOMPARE(described(walk(dir.path()), dir.path()),
+                 QStringList({"M a", "M a.vmz/b", "D a.vmz/b.vmz/c"}));
+    }
+
+    void linksListedNotFollowed() {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString root = dir.path();
+        QVERIFY(makeTree(QFile::encodeName(root), {"real/", "real/inside.vmz"}));
+        QVERIFY(makeTree(QFile::encodeName(outside.path()), {"out.vmz"}));
+        QVERIFY(QFile::link(".", root + "/loop"));
+        QVERIFY(QFile::link("..", root + "/real/up"));
+        QVERIFY(QFile::link("real", root + "/alias.vmz"));
+        QVERIFY(QFile::link(outside.path(), root + "/elsewhere"));
+        QVERIFY(QFile::link(root + "/missing", root + "/dangling.vdm"));
+        QCOMPARE(sorted(described(walk(root), root)),
+                 QStringList({"D dangling", "M alias", "M real/inside"}));
+    }
+
+    // The folder walked may itself be a link; what lies below it is still found.
+    void walkedFolderMayBeALink() {
+        QTemporaryDir dir;
+        QVERIFY(makeTree(QFile::encodeName(dir.path()), {"game/", "game/a.vmz"}));
+        QVERIFY(QFile::link(dir.path() + "/game", dir.path() + "/linked"));
+        QCOMPARE(described(walk(dir.path() + "/linked/"), dir.path() + "/linked"),
+                 QStringList{"M a"});
+    }
+
+    // No record may stand for a path other than the file's; names that no text can carry are
+    // passed over, and folders so named are not entered.
+    void undecodableNamesPassedOver() {
+        QTemporaryDir dir;
+        const QByteArray root = QFile::encodeName(dir.path());
+        QVERIFY(makeTree(root, {"bad\xff.vmz", "bad\xc3.vdm", "dir\xfe/", "dir\xfe/inner.vmz",
+                                "over\xc0\xae.vmz", "good.vmz"}));
+        const QList<Map> found = walk(dir.path());
+        // Qt cannot name these entries either, so they are removed here, not by QTemporaryDir.
+        for (const char *file :
+             {"bad\xff.vmz", "bad\xc3.vdm", "dir\xfe/inner.vmz", "over\xc0\xae.vmz"})
+            unlink(root + '/' + file);
+        rmdir(root + "/dir\xfe");
+        QCOMPARE(described(found, dir.path()), QStringList{"M good"});
+        QVERIFY(QFile::exists(found.first().storedPath() + ".vmz"));
+    }
+
+    // Tests run as root, who reads any folder; the walk is made as an unprivileged user instead.
+    void unreadableFoldersPassedOver() {
+        QTemporaryDir dir;
+        const QByteArray root = QFile::encodeName(dir.path());
+        QVERIFY(makeTree(root, {"open/", "open/o.vmz", "locked/", "locked/l.vmz", "blind/",
+                                "blind/b.vmz", "last.vdm"}));
+        QVERIFY(chmod(root.constData(), 0755) == 0);
+        QVERIFY(chmod(root + "/locked", 0) == 0);
+        QVERIFY(chmod(root + "/blind", 0311) == 0);  // may be passed through, not listed
+        const QStringList expected{dir.path() + "/last", dir.path() + "/open/o"};
+
+        QStringList found;
+        if (geteuid() == 0) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("MAPWALK_LIST", dir.path());
+            child.setProcessEnvironment(env);
+            child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                    QCoreApplication::applicationFilePath()});
+            QVERIFY2(child.waitForFinished(30000), qPrintable(child.errorString()));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     child.readAllStandardError().constData());
+            found =
+                QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        } else {
+            for (const Map &map : walk(dir.path()))
+                found.append(map.storedPath());
+        }
+        chmod(root + "/locked", 0755);
+        chmod(root + "/blind", 0755);
+        QCOMPARE(sorted(found), expected);
+    }
+
+    void passes_data() {
+        QTest::addColumn<bool>("userMode");
+        QTest::addColumn<QString>("userFolder");  // "-" for none, "missing" for one not there
+        QTest::addColumn<QStringList>("records");
+        const QStringList gameOnly{"game M harbor", "game M packages/base/harbor"};
+        QTest::newRow("one pass, user folder left alone") << false << "user" << gameOnly;
+        QTest::newRow("two passes, user records last")
+            << true << "user"
+            << QStringList{"game M harbor", "game M packages/base/harbor", "user D demos/duel",
+                           "user M packages/base/harbor"};
+        QTest::newRow("user folder not made yet") << true << "missing" << gameOnly;
+        QTest::newRow("no user folder") << true << "-" << gameOnly;
+    }
+    void passes() {
+        QFETCH(bool, userMode);
+        QFETCH(QString, userFolder);
+        QFETCH(QStringList, records);
+        QTemporaryDir dir;
+        const QByteArray root = QFile::encodeName(dir.path());
+        QVERIFY(makeTree(root, {"game/", "game/harbor.vmz", "game/packages/", "game/packages/base/",
+                                "game/packages/base/harbor.vmz", "user/", "user/packages/",
+                                "user/packages/base/", "user/packages/base/harbor.vmz",
+                                "user/demos/", "user/demos/duel.vdm"}));
+        std::optional<QString> user;
+        if (userFolder != "-")
+            user = dir.path() + '/' + userFolder;
+
+        MapScanner scanner;
+        QSignalSpy batches(&scanner, &MapScanner::recordsFound);
+        QSignalSpy finished(&scanner, &MapScanner::finished);
+        scanner.start(roles, locations(dir.path() + "/game", userMode, user));
+        QVERIFY(scanner.isScanning());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!scanner.isScanning());
+
+        const QList<Map> found = mapsIn(batches);
+        QStringList got;
+        for (const Map &map : found) {
+            const QString pass = map.user() ? "user" : "game";
+            QVERIFY(map.storedPath().startsWith(dir.path() + '/' + pass + '/'));
+            got.append(pass + ' ' + described({map}, dir.path() + '/' + pass).first());
+        }
+        // Game folder first, then the user folder; within a pass the file system's order.
+        const qsizetype games =
+            std::count_if(found.begin(), found.end(), [](const Map &m) { return !m.user(); });
+        QVERIFY(std::all_of(found.begin(), found.begin() + games,
+                            [](const Map &m) { return !m.user(); }));
+        QCOMPARE(sorted(got), records);
+        QTest::qWait(20);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void emptyOrMissingGameFolder() {
+        QTemporaryDir dir;
+        for (const QString &game : {dir.path(), dir.path() + "/nothing here"}) {
+            MapScanner scanner;
+            QSignalSpy batches(&scanner, &MapScanner::recordsFound);
+            QSignalSpy finished(&scanner, &MapScanner::finished);
+            scanner.start(roles, locations(game, true, dir.path() + "/none"));
+            QVERIFY(finished.wait(10000));
+            QCOMPARE(batches.size(), 0);
+        }
+    }
+
+    // Records come over in batches; together they are the walk's records in the walk's order.
+    void batchesKeepTheWalksOrder() {
+        QTemporaryDir dir;
+        QList<QByteArray> entries;
+        for (int folder = 0; folder < 6; ++folder) {
+            entries.append("f" + QByteArray::number(folder) + '/');
+            for (int file = 0; file < 250; ++file)
+                entries.append("f" + QByteArray::number(folder) + "/m" + QByteArray::number(file) +
+                               (file % 3 ? ".vmz" : ".vdm"));
+        }
+        QVERIFY(makeTree(QFile::encodeName(dir.path()), entries));
+
+        MapScanner scanner;
+        QSignalSpy batches(&scanner, &MapScanner::recordsFound);
+        QSignalSpy finished(&scanner, &MapScanner::finished);
+        scanner.start(roles, locations(dir.path(), false));
+        QVERIFY(finished.wait(10000));
+        QVERIFY(batches.size() > 1);
+        const QList<Map> found = mapsIn(batches);
+        QCOMPARE(found.size(), 1500);
+        QCOMPARE(found, walk(dir.path()));
+    }
+
+    // A scan started while another runs replaces it: nothing more of the older one arrives, not
+    // even records it had already queued, and only the newer one's end is announced.
+    void newerScanDropsTheOlder() {
+        QTemporaryDir dir;
+        QList<QByteArray> entries{"old/", "new/", "new/n1.vmz", "new/n2.vdm"};
+        for (int i = 0; i < 1200; ++i)
+            entries.append("old/o" + QByteArray::number(i) + ".vmz");
+        QVERIFY(makeTree(QFile::encodeName(dir.path()), entries));
+
+        // The older scan queues every record of its first pass, then waits before its second.
+        auto reached = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        MapScanner::Locations older = locations(dir.path() + "/old", true);
+        older.userFolder = [reached, release]() -> std::optional<QString> {
+            reached->release();
+            release->tryAcquire(1, 10000);
+            return std::nullopt;
+        };
+
+        MapScanner scanner;
+        QSignalSpy batches(&scanner, &MapScanner::recordsFound);
+        QSignalSpy finished(&scanner, &MapScanner::finished);
+        scanner.start(roles, older);
+        QVERIFY(reached->tryAcquire(1, 10000));
+        scanner.start(roles, locations(dir.path() + "/new", false));
+        release->release();
+
+        QVERIFY(finished.wait(10000));
+        QTest::qWait(50);  // anything the older scan still had to say
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(sorted(described(mapsIn(batches), dir.path() + "/new")),
+                 QStringList({"D n2", "M n1"}));
+    }
+
+    // Destroying the scanner mid-scan stops and joins its thread; nothing arrives afterwards.
+    void destroyedMidScan() {
+        QTemporaryDir dir;
+        QList<QByteArray> entries;
+        for (int i = 0; i < 3000; ++i)
+            entries.append("m" + QByteArray::number(i) + ".vmz");
+        QVERIFY(makeTree(QFile::encodeName(dir.path()), entries));
+
+        auto started = std::make_shared<QSemaphore>();
+        MapScanner::Locations where = locations(dir.path(), true, dir.path());
+        where.hasUserdir = [started] {
+            started->release();
+            return true;
+        };
+        int delivered = 0;
+        auto *scanner = new MapScanner;
+        connect(scanner, &MapScanner::recordsFound, this, [&] { ++delivered; });
+        connect(scanner, &MapScanner::finished, this, [&] { ++delivered; });
+        scanner->start(roles, where);
+        QVERIFY(started->tryAcquire(1, 10000));
+        delete scanner;
+        QTest::qWait(50);
+        QCOMPARE(delivered, 0);
+    }
+};
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsSet("MAPWALK_LIST"))
+        return listForParent(qgetenv("MAPWALK_LIST"));
+    QCoreApplication app(argc, argv);
+    MapScannerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mapscanner.moc"
