@@ -1,9 +1,11 @@
 #include "platform/Workspace.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 bool Workspace::openFile(const QString &path) {
-    if (path.isEmpty())
+    // Nothing there, nothing to open: the desktop's handler would only report the missing file.
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

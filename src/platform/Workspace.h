@@ -8,7 +8,8 @@
 class Workspace {
   public:
     virtual ~Workspace() = default;
-    // Shows a folder in the file browser, or opens a file with its default application.
+    // Shows a folder in the file browser, or opens a file with its default application. A path
+    // where nothing exists opens nothing and gives false.
     virtual bool openFile(const QString &path);
     virtual bool openUrl(const QUrl &url);
 };

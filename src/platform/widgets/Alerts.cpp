@@ -6,11 +6,13 @@
 void Alerts::beginCriticalAlertSheet(QWidget *window, const QString &title,
                                      const QString &defaultButton, const QString &alternateButton,
                                      const QString &message, std::function<void(int)> didEnd) {
-    auto *box =
-        new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::NoButton, window);
+    // The title leads in bold as the box's own text, the message follows it, as on a sheet; the
+    // window manager's title bar repeats the title.
+    auto *box = new QMessageBox(QMessageBox::Critical, title, title, QMessageBox::NoButton, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(message);
     QPushButton *ok = defaultButton.isEmpty()
                           ? box->addButton(QMessageBox::Ok)
                           : box->addButton(defaultButton, QMessageBox::AcceptRole);

@@ -7,13 +7,16 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
+#include "platform/Bundle.h"
 #include "platform/ListModel.h"
 #include "platform/Preferences.h"
+#include "platform/widgets/DefaultButtonKey.h"
 
 namespace {
 
@@ -49,6 +52,10 @@ void WindowBinder::bind(const QList<QWidget *> &newRoots) {
             if (!action.isEmpty())
                 bindAction(object, action);
             if (auto *widget = qobject_cast<QWidget *>(object)) {
+                const QString titleKey = widget->property("titleKey").toString();
+                if (auto *button = qobject_cast<QAbstractButton *>(widget);
+                    button && !titleKey.isEmpty())
+                    button->setText(Bundle::main().localizedString(titleKey, QString()));
                 const QString key = widget->property("preference").toString();
                 if (!key.isEmpty())
                     bindPreference(widget, key);
@@ -56,7 +63,18 @@ void WindowBinder::bind(const QList<QWidget *> &newRoots) {
                     bindTable(widget);
             }
         }
+        bindDefaultButton(root);
     }
+}
+
+void WindowBinder::bindDefaultButton(QWidget *root) {
+    if (root->isWindow() && root->inherits("QDialog"))
+        return;
+    for (QPushButton *button : root->findChildren<QPushButton *>())
+        if (button->isDefault()) {
+            new DefaultButtonKey(root, button);
+            return;
+        }
 }
 
 QObject *WindowBinder::findOutlet(const QString &name) const {
@@ -105,6 +123,9 @@ void WindowBinder::bindAction(QObject *control, const QString &action) {
         connect(button, &QAbstractButton::clicked, target, invoke);
     else if (auto *act = qobject_cast<QAction *>(control))
         connect(act, &QAction::triggered, target, invoke);
+    else if (auto *widget = qobject_cast<QWidget *>(control))
+        qWarning("window description: control \"%s\" cannot send \"%s\"",
+                 qPrintable(widget->objectName()), qPrintable(action));
 }
 
 WindowBinder::PreferenceType WindowBinder::typeOf(const QString &key) const {
@@ -120,11 +141,21 @@ void WindowBinder::bindPreference(QWidget *control, const QString &key) {
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         connect(combo, &QComboBox::activated, this,
                 [this, control, key] { storeFrom(control, key); });
+        // Code fills a pop-up after binding (the resolutions); each change of its items shows
+        // the stored choice again instead of whatever item Qt made current.
+        const auto reshow = [this, control, key] { showStored(control, key); };
+        QAbstractItemModel *items = combo->model();
+        connect(items, &QAbstractItemModel::rowsInserted, this, reshow);
+        connect(items, &QAbstractItemModel::rowsRemoved, this, reshow);
+        connect(items, &QAbstractItemModel::modelReset, this, reshow);
     } else if (auto *check = qobject_cast<QAbstractButton *>(control)) {
-        connect(check, &QAbstractButton::clicked, this,
+        // An assistive technology toggles a check box without clicking it, so the binder follows
+        // `toggled`; it blocks the signal whenever it shows a stored value itself.
+        connect(check, &QAbstractButton::toggled, this,
                 [this, control, key] { storeFrom(control, key); });
     } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
-        // The binder blocks this signal whenever it sets the value itself.
+        // Arrows, wheel, typing and an assistive technology all end in valueChanged; the binder
+        // blocks it whenever it shows a stored value itself.
         connect(spin, &QSpinBox::valueChanged, this,
                 [this, control, key] { storeFrom(control, key); });
     }
@@ -155,7 +186,7 @@ void WindowBinder::showStored(QWidget *control, const QString &key) {
 void WindowBinder::storeFrom(QWidget *control, const QString &key) {
     QVariant value;
     if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-        if (prefs.stringForKey(key) == edit->text())
+        if (prefs.stringForKey(key).value_or(QString()) == edit->text())
             return;
         value = edit->text();
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
@@ -192,14 +223,23 @@ void WindowBinder::bindTable(QWidget *table) {
     if (!titles.isEmpty())
         model->setColumnTitles(titles.split(u','));
     view->setModel(model->arranged());
+    QItemSelectionModel *viewsOwn = view->selectionModel();
     view->setSelectionModel(model->selection());
+    delete viewsOwn;
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     const QString sortKey = view->property("sortKey").toString();
-    if (!sortKey.isEmpty()) {
+    const int column = int(columns.indexOf(sortKey));
+    if (!sortKey.isEmpty())
         model->setSortKey(sortKey);
-        const int column = int(columns.indexOf(sortKey));
-        if (column >= 0)
-            view->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    if (column >= 0) {
+        // The table starts sorted by its sort key; a click on a header sorts by that column.
+        view->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+        view->setSortingEnabled(true);
+        connect(view->horizontalHeader(), &QHeaderView::sortIndicatorChanged, model,
+                [model, columns](int section, Qt::SortOrder order) {
+                    if (section >= 0 && section < columns.size())
+                        model->setSortKey(columns.at(section), order);
+                });
     }
     models.insert(view->objectName(), model);
 }

@@ -13,11 +13,15 @@ class QWidget;
 
 // Connects a window built from .ui files to its controller, from what the description declares in
 // dynamic properties on its controls:
-//   action      the controller's operation (or "outlet.operation") called with the control as
-//   sender preference  the key the control edits; `itemValues` gives a pop-up's integers in item
-//   order columns     a table's record value names; `columnTitles`, `sortKey` go with it
+//   action        the controller's operation (or "outlet.operation"), called with the control as
+//                 the sender when the control is clicked, triggered or toggled on
+//   preference    the key the control edits; `itemValues` gives a pop-up's integers in item order
+//   titleKey      a localized-string key the control's text is taken from when bound
+//   columns       a table's record value names; `columnTitles` and `sortKey` go with it
 // A bound control shows the stored value and follows the store's change signal; it writes the
-// store only on the user's edits, never when its value is set by code.
+// store only on the user's edits (a text when editing ends, a choice at once), never when the
+// binder shows a stored value or code fills a pop-up. The binder and the list models it makes are
+// children of the binder and the tables.
 class WindowBinder : public QObject {
     Q_OBJECT
   public:
@@ -44,6 +48,7 @@ class WindowBinder : public QObject {
     void bindAction(QObject *control, const QString &action);
     void bindPreference(QWidget *control, const QString &key);
     void bindTable(QWidget *table);
+    void bindDefaultButton(QWidget *root);
     void showStored(QWidget *control, const QString &key);
     void storeFrom(QWidget *control, const QString &key);
     PreferenceType typeOf(const QString &key) const;
