@@ -1,9 +1,37 @@
-#include "Launcher.h"
+#include <QComboBox>
 
-bool Launcher::playFile(const std::optional<QString> &) {
-    return false;
+#include "Launcher.h"
+#include "core/GameAddress.h"
+#include "core/GameCommandLine.h"
+#include "platform/Preferences.h"
+
+bool Launcher::playFile(const std::optional<QString> &request) {
+    auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), userdir());
+    if (resolutions && resolutions->currentIndex() >= 0)
+        settings.resolutionTitle = resolutions->currentText();
+    return launchGame(GameCommandLine::client(settings, request));
 }
-void Launcher::playAction(QObject *) {}
-void Launcher::playRpg(QObject *) {}
-void Launcher::multiplayerAction(QObject *) {}
-void Launcher::getUrl(const QString &) {}
+
+void Launcher::playAction(QObject *) {
+    endEditing();
+    playFile(std::nullopt);
+}
+
+void Launcher::playRpg(QObject *) {
+    playFile(QStringLiteral("-rpg"));
+}
+
+void Launcher::multiplayerAction(QObject *) {
+    endEditing();
+    if (server != -1) {
+        killServer();
+        return;
+    }
+    launchGame(GameCommandLine::server(
+        GameCommandLine::ServerSettings::read(Preferences::standard(), userdir())));
+}
+
+void Launcher::getUrl(const QString &address) {
+    if (const std::optional<QString> host = GameAddress::host(address))
+        playFile(QStringLiteral("-xconnect ") + *host);
+}

@@ -1,11 +1,115 @@
-#include "Launcher.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <cerrno>
 
-bool Launcher::launchGame(const QStringList &) {
-    return false;
+#include <unistd.h>
+
+#include "ConsoleView.h"
+#include "Launcher.h"
+#include "core/ClientEnvironment.h"
+#include "core/Extras.h"
+#include "platform/Bundle.h"
+#include "platform/ClientStart.h"
+#include "platform/ServerTerminal.h"
+#include "platform/widgets/Alerts.h"
+
+namespace {
+
+QString localized(const char *key) {
+    return Bundle::main().localizedString(QLatin1String(key));
 }
+
+}  // namespace
+
+bool Launcher::launchGame(const QStringList &arguments) {
+    const QString gameFolder = cwd();
+    const std::optional<QString> executable =
+        Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app")));
+    if (arguments.contains(QStringLiteral("-d")))
+        return startServer(executable, arguments);
+    return startClient(executable, arguments);
+}
+
+bool Launcher::startClient(const std::optional<QString> &executable, const QStringList &arguments) {
+    const int error = executable ? ClientStart::start(*executable, arguments,
+                                                      ClientEnvironment::entries(environ), cwd())
+                                 : ENOENT;
+    if (error != 0) {
+        services().alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
+                                                   QString(), QString(),
+                                                   expand(localized("ClientAlertMesg")));
+        return false;
+    }
+    if (server == -1)
+        services().terminate();
+    return true;
+}
+
+bool Launcher::startServer(const std::optional<QString> &executable, const QStringList &arguments) {
+    if (server != -1)
+        return false;
+    const QString failure = expand(localized("ServerAlertMesg"));
+    auto *terminal = new ServerTerminal(this);
+    // With no game bundle there is nothing to execute: the child reports that like any other
+    // failed exec, through the terminal.
+    server = terminal->start(executable.value_or(QString()), arguments, cwd(), failure);
+    if (server == -1) {
+        delete terminal;
+        if (console)
+            console->appendLine(failure);
+        killServer();
+        return false;
+    }
+    serverTerminal = terminal;
+    if (multiplayer)
+        multiplayer->setText(localized("Stop"));
+    connect(terminal, &ServerTerminal::output, this,
+            [this, terminal](const QString &text) { serverDataAvailable(terminal, text); });
+    connect(terminal, &ServerTerminal::ended, this,
+            [this, terminal] { serverDataAvailable(terminal, QString()); });
+    connect(terminal, &ServerTerminal::collected, terminal, &QObject::deleteLater);
+    return true;
+}
+
+void Launcher::serverDataAvailable(ServerTerminal *reader, const QString &data) {
+    if (!data.isEmpty()) {
+        if (console)
+            console->appendText(data);
+        return;
+    }
+    // The terminal has closed itself. The end of a server stopped before the one now running
+    // must leave the running one, its button and the console alone.
+    if (reader == serverTerminal)
+        killServer();
+}
+
 void Launcher::killServer() {
+    // The pid is signalled through its terminal, which knows whether it has been collected.
+    if (server > 0 && serverTerminal && serverTerminal->processId() == server)
+        serverTerminal->kill();
     server = -1;
+    if (multiplayer)
+        multiplayer->setText(localized("Start"));
+    if (console)
+        console->appendText(QStringLiteral("\n \n"));
 }
+
 void Launcher::applicationWillTerminate() {
     killServer();
+}
+
+void Launcher::endEditing() {
+    QWidget *focused = window ? window->focusWidget() : nullptr;
+    if (!focused)
+        return;
+    if (focused->hasFocus()) {
+        focused->clearFocus();
+        return;
+    }
+    // A window that is not active gets no focus events; finish the edit as leaving the field
+    // would.
+    if (auto *edit = qobject_cast<QLineEdit *>(focused))
+        emit edit->editingFinished();
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The host of a game address such as "vantamere://host:port", as the user wrote it, when it is a
+// plain name the game can be told to connect to.
+namespace GameAddress {
+
+// None when the address does not parse, has no host, or its host holds anything but ASCII
+// letters, digits, '.' and '-'. The host is taken from the address's own text, before any
+// international-name conversion or case folding; the port and everything else are left out.
+std::optional<QString> host(const QString &address);
+
+}  // namespace GameAddress

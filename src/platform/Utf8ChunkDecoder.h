@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Decodes a byte stream that arrives in chunks as UTF-8: a character split across chunks decodes
+// whole, bytes that are not UTF-8 become replacement characters, and no byte is lost. (Qt 6.4's
+// stateful decoder drops the byte after an unfinished character, so it is not used here.)
+class Utf8ChunkDecoder {
+  public:
+    // The text of `chunk`, less the end of a character that the next chunk may still finish.
+    QString decode(QByteArrayView chunk);
+    // The stream has ended: what was held back, as replacement characters.
+    QString finish();
+
+  private:
+    QByteArray pending;
+};

@@ -1,0 +1,204 @@
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/ServerTerminal.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// A server on its terminal, with everything it printed gathered as it arrived.
+struct Run {
+    ServerTerminal terminal;
+    QStringList chunks;
+    bool ended = false;
+
+    Run() {
+        QObject::connect(&terminal, &ServerTerminal::output,
+                         [this](const QString &text) { chunks.append(text); });
+        QObject::connect(&terminal, &ServerTerminal::ended, [this] { ended = true; });
+    }
+    pid_t start(const QString &program, const QStringList &arguments, const QString &folder) {
+        return terminal.start(program, arguments, folder, QStringLiteral("cannot run the server"));
+    }
+    bool waitCollected() {
+        return QTest::qWaitFor([this] { return terminal.isCollected(); }, 20000);
+    }
+    QString text() const { return chunks.join(QString()); }
+};
+
+QString executableIn(const TestHome &home) {
+    return home.gameFolder() + QStringLiteral("/vantamere.app/Contents/MacOS/vantamere");
+}
+
+}  // namespace
+
+class TestServerTerminal : public QObject {
+    Q_OBJECT
+  private slots:
+    void startsCleanOnItsTerminal();
+    void endsAndCollects_data();
+    void endsAndCollects();
+    void decodesUtf8AcrossChunks_data();
+    void decodesUtf8AcrossChunks();
+    void floodLeavesTheEventLoopFree();
+    void killEndsARunningServer();
+};
+
+void TestServerTerminal::startsCleanOnItsTerminal() {
+    TestHome home;
+    home.installGame();
+    // What the launcher may have lying around must not reach the server: a descriptor opened
+    // without close-on-exec, an ignored signal, a blocked one.
+    const int stray = ::open("/dev/null", O_RDONLY);
+    QVERIFY(stray > 2);
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    sigset_t usr1, saved;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &usr1, &saved);
+    qputenv("LAUNCH_MARK", "inherited");
+
+    Run run;
+    const QStringList arguments{QStringLiteral("--report"), QStringLiteral("two words"),
+                                QStringLiteral("-d"), QStringLiteral("--env=LAUNCH_MARK"),
+                                QStringLiteral("--exit=0")};
+    const pid_t pid = run.start(executableIn(home), arguments, home.gameFolder());
+    ::close(stray);
+    std::signal(SIGPIPE, oldPipe);
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    qunsetenv("LAUNCH_MARK");
+    QVERIFY(pid > 0);
+    QCOMPARE(run.terminal.processId(), pid);
+    QVERIFY(run.waitCollected());
+    QVERIFY(run.ended);
+    QVERIFY(!run.terminal.isOpen());
+
+    // The terminal turns each line feed into a carriage return and a line feed.
+    QStringList expected{QStringLiteral("vantamere server started"),
+                         QStringLiteral("cwd ") + home.gameFolder(),
+                         QStringLiteral("argv0 ") + executableIn(home)};
+    for (const QString &argument : arguments)
+        expected << QStringLiteral("arg ") + argument;
+    expected << QStringLiteral("env LAUNCH_MARK=inherited") << QString();
+    QCOMPARE(run.text().split(QStringLiteral("\r\n")), expected);
+}
+
+void TestServerTerminal::endsAndCollects_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("exits with a code")
+        << "vantamere.app/Contents/MacOS/vantamere" << QStringList{"-d", "--exit=3"}
+        << "vantamere server started\r\n"
+        << 3;
+    QTest::newRow("last text without a newline")
+        << "vantamere.app/Contents/MacOS/vantamere"
+        << QStringList{"-d", "--no-newline=last words", "--exit=0"}
+        << "vantamere server started\r\nlast words" << 0;
+    QTest::newRow("missing program") << "none" << QStringList{"-d"} << "cannot run the server\r\n"
+                                     << 0;
+    QTest::newRow("program not executable")
+        << "vantamere.app/Contents/Info.plist" << QStringList{"-d"} << "cannot run the server\r\n"
+        << 0;
+}
+
+void TestServerTerminal::endsAndCollects() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    TestHome home;
+    home.installGame();
+    Run run;
+    QSignalSpy collected(&run.terminal, &ServerTerminal::collected);
+    QVERIFY(run.start(home.gameFolder() + u'/' + program, arguments, home.gameFolder()) > 0);
+    QVERIFY(run.waitCollected());
+    QVERIFY(run.ended);
+    QCOMPARE(run.text(), output);
+    QCOMPARE(collected.size(), 1);
+    const int status = *run.terminal.waitStatus();
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), exitCode);
+}
+
+void TestServerTerminal::decodesUtf8AcrossChunks_data() {
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("character split across two writes")
+        << QStringList{"--hex=43C3", "--pause=300", "--hex=A96E"} << QString::fromUtf8("C\u00e9n");
+    QTest::newRow("four-byte character in three writes")
+        << QStringList{"--hex=F09D", "--pause=200", "--hex=84", "--pause=200", "--hex=9E"}
+        << QString::fromUtf8("\U0001D11E");
+    QTest::newRow("invalid byte") << QStringList{"--hex=61FF62"} << QString::fromUtf8("a\uFFFDb");
+    QTest::newRow("unfinished character at the end")
+        << QStringList{"--hex=61E282"} << QString::fromUtf8("a\uFFFD");
+}
+
+void TestServerTerminal::decodesUtf8AcrossChunks() {
+    QFETCH(QStringList, writes);
+    QFETCH(QString, text);
+    TestHome home;
+    home.installGame();
+    Run run;
+    QVERIFY(run.start(executableIn(home), QStringList{"-d"} + writes + QStringList{"--exit=0"},
+                      home.gameFolder()) > 0);
+    QVERIFY(run.waitCollected());
+    // Qt may give one replacement character or several for one bad sequence.
+    QString out = run.text();
+    while (out.contains(QStringLiteral("\uFFFD\uFFFD")))
+        out.replace(QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("\uFFFD"));
+    QCOMPARE(out, QStringLiteral("vantamere server started\r\n") + text);
+}
+
+void TestServerTerminal::floodLeavesTheEventLoopFree() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    const int bytes = 8 * 1024 * 1024;
+    QVERIFY(run.start(executableIn(home),
+                      {"-d", QStringLiteral("--flood=%1").arg(bytes), "--exit=0"},
+                      home.gameFolder()) > 0);
+    // Wait for the flood to be under way, then ask the event loop for a turn.
+    QVERIFY(QTest::qWaitFor([&] { return run.text().size() > 100000; }, 20000));
+    bool timerRan = false;
+    bool endedBeforeTimer = false;
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        endedBeforeTimer = run.ended;
+    });
+    QVERIFY(run.waitCollected());
+    QVERIFY(timerRan);
+    QVERIFY(!endedBeforeTimer);
+    for (const QString &chunk : run.chunks)
+        QVERIFY(chunk.size() <= ServerTerminal::ReadBudget);
+    // Every byte arrives: 64-byte lines, each line feed read as two characters.
+    const qsizetype started = qsizetype(strlen("vantamere server started\r\n"));
+    QCOMPARE(run.text().size(), started + bytes + bytes / 64);
+}
+
+void TestServerTerminal::killEndsARunningServer() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    QVERIFY(run.start(executableIn(home), {"-d"}, home.gameFolder()) > 0);
+    QVERIFY(QTest::qWaitFor([&] { return run.text().contains("started"); }, 10000));
+    QVERIFY(!run.ended);
+    run.terminal.kill();
+    QVERIFY(run.waitCollected());
+    QVERIFY(run.ended);
+    const int status = *run.terminal.waitStatus();
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGKILL);
+    run.terminal.kill();  // collected: nothing is sent, nothing breaks
+}
+
+QTEST_GUILESS_MAIN(TestServerTerminal)
+#include "tst_serverterminal.moc"

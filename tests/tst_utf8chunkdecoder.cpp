@@ -1,0 +1,49 @@
+#include <QTest>
+
+#include "platform/Utf8ChunkDecoder.h"
+
+using Chunks = QList<QByteArray>;
+
+class TestUtf8ChunkDecoder : public QObject {
+    Q_OBJECT
+  private slots:
+    void decode_data();
+    void decode();
+};
+
+void TestUtf8ChunkDecoder::decode_data() {
+    QTest::addColumn<Chunks>("chunks");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ASCII") << Chunks{"tick 1\r\n", "tick 2"} << QStringLiteral("tick 1\r\ntick 2");
+    QTest::newRow("two-byte character split")
+        << Chunks{"C\xC3", "\xA9n"} << QString::fromUtf8("C\u00e9n");
+    QTest::newRow("four-byte character in four chunks")
+        << Chunks{"\xF0", "\x9D", "\x84", "\x9E!"} << QString::fromUtf8("\U0001D11E!");
+    QTest::newRow("invalid byte") << Chunks{"a\xFF" "b"} << QString::fromUtf8("a\uFFFDb");
+    QTest::newRow("unfinished character, then ASCII: nothing lost")
+        << Chunks{"x\xE2\x82", "AB"} << QString::fromUtf8("x\uFFFDAB");
+    QTest::newRow("unfinished character at the end")
+        << Chunks{"a\xE2\x82"} << QString::fromUtf8("a\uFFFD");
+    QTest::newRow("stray continuation bytes")
+        << Chunks{"\x80\x80", "z"} << QString::fromUtf8("\uFFFD\uFFFDz");
+}
+
+void TestUtf8ChunkDecoder::decode() {
+    QFETCH(Chunks, chunks);
+    QFETCH(QString, text);
+    Utf8ChunkDecoder decoder;
+    QString out;
+    for (const QByteArray &chunk : chunks)
+        out += decoder.decode(chunk);
+    out += decoder.finish();
+    // Qt may give one replacement character or several for one bad sequence; compare runs.
+    auto squeeze = [](QString s) {
+        while (s.contains(QStringLiteral("\uFFFD\uFFFD")))
+            s.replace(QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("\uFFFD"));
+        return s;
+    };
+    QCOMPARE(squeeze(out), squeeze(text));
+}
+
+QTEST_APPLESS_MAIN(TestUtf8ChunkDecoder)
+#include "tst_utf8chunkdecoder.moc"
