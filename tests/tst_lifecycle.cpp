@@ -1,0 +1,190 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "LauncherApplication.h"
+#include "platform/Bundle.h"
+#include "support/LaunchRecord.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// A copy of the built bundle beside a game folder with the stand-in game, and a home, data,
+// configuration and runtime folder of its own, for launchers run as processes.
+struct Installation {
+    QTemporaryDir dir;
+    QString bundle() const { return dir.path() + "/apps/Launcher.app"; }
+    QString launcher() const { return bundle() + "/Contents/MacOS/launcher"; }
+    QString game() const { return dir.path() + "/apps/vantamere"; }
+    QString runtime() const { return dir.path() + "/run"; }
+    QString socket() const {
+        return runtime() + QStringLiteral("/vantamere-launcher-%1.socket").arg(::getuid());
+    }
+
+    bool make() {
+        return dir.isValid() && copyTree(LAUNCHER_BUNDLE, bundle()) &&
+               copyTree(STANDIN_GAME_APP, game() + "/vantamere.app") &&
+               QDir().mkpath(game() + "/packages") && QDir().mkpath(dir.path() + "/config") &&
+               QDir().mkpath(dir.path() + "/data") && QDir().mkpath(runtime()) &&
+               QFile::setPermissions(runtime(),
+                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("XDG_DATA_HOME", dir.path() + "/data");
+        env.insert("XDG_RUNTIME_DIR", runtime());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+
+    void start(QProcess &process, const QString &program, const QStringList &arguments,
+               const QString &workingDirectory = {}) const {
+        process.setProcessEnvironment(environment());
+        process.setWorkingDirectory(workingDirectory.isEmpty() ? dir.path() : workingDirectory);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, arguments);
+    }
+};
+
+// The server was a grandchild of this test; once its launcher is gone it is ours (we are a
+// subreaper), so it can be reaped here. True once it has ended.
+bool serverEnded(pid_t pid) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid)
+        return true;
+    return r < 0 && errno == ECHILD && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The child mode: a launcher process built from the program's own pieces that, once launching
+// has finished, starts a server as its button does and prints the server's process id.
+int runLauncherWithServer(int argc, char **argv) {
+    QApplication app(argc, argv);
+    Bundle::setMainBundlePath(QString::fromLocal8Bit(argv[2]));
+    LauncherApplication application;
+    QObject::connect(&application, &LauncherApplication::launched, [&application] {
+        Launcher *launcher = application.launcher();
+        launcher->multiplayerAction(nullptr);
+        std::printf("server %d\n", int(launcher->server));
+        std::fflush(stdout);
+    });
+    return application.exec({QString::fromLocal8Bit(argv[0])});
+}
+
+}  // namespace
+
+class LifecycleTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0); }
+
+    // Ending the launcher ends its server: a termination signal through the launcher's own way
+    // out, a kill outright through the kernel.
+    void serverEndsWithLauncher_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("cleanExit");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << true;
+        QTest::newRow("SIGINT") << int(SIGINT) << true;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << true;
+        QTest::newRow("SIGKILL") << int(SIGKILL) << false;
+    }
+    void serverEndsWithLauncher() {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, cleanExit);
+        Installation inst;
+        QVERIFY(inst.make());
+        QProcess launcher;
+        inst.start(launcher, QCoreApplication::applicationFilePath(),
+                   {"--launcher-with-server", inst.bundle()});
+        QVERIFY(launcher.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return launcher.canReadLine(); }, 20000));
+        const QByteArray line = launcher.readLine().trimmed();
+        QVERIFY2(line.startsWith("server "), line.constData());
+        const pid_t server = line.mid(7).toInt();
+        QVERIFY2(server > 0, line.constData());
+        QVERIFY(::kill(server, 0) == 0);
+
+        ::kill(pid_t(launcher.processId()), signalNumber);
+        QVERIFY(launcher.waitForFinished(10000));
+        if (cleanExit) {
+            QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(launcher.exitCode(), 0);
+        }
+        const bool ended = QTest::qWaitFor([&] { return serverEnded(server); }, 10000);
+        if (!ended) {
+            ::kill(server, SIGKILL);
+            ::waitpid(server, nullptr, 0);
+        }
+        QVERIFY2(ended, "the server outlived its launcher");
+    }
+
+    // A second launcher hands its document to the first, which plays it and, with no server
+    // running, ends; the second ends at once. The path is relative to where the second started.
+    void secondLauncherHandsItsDocumentOver() {
+        Installation inst;
+        QVERIFY(inst.make());
+        QFile map(inst.game() + "/packages/arena.vmz");
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.close();
+
+        QProcess first;
+        inst.start(first, inst.launcher(), {});
+        QVERIFY(first.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(inst.socket()); }, 20000));
+
+        QProcess second;
+        inst.start(second, inst.launcher(), {"arena.vmz", "no-such-file.vmz"},
+                   inst.game() + "/packages");
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+
+        const auto record = LaunchRecord::waitFor(inst.game(), 20000);
+        QVERIFY(record);
+        QVERIFY2(record->arguments.contains("-l" + inst.game() + "/packages/arena"),
+                 qPrintable(record->arguments.join(' ')));
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(inst.socket()));
+    }
+
+    // A game address on the command line of the first launcher reaches the game once launching
+    // has finished.
+    void addressOnTheCommandLineConnects() {
+        Installation inst;
+        QVERIFY(inst.make());
+        QProcess launcher;
+        inst.start(launcher, inst.launcher(), {"vantamere://play.example.org:28785"});
+        QVERIFY(launcher.waitForStarted());
+        const auto record = LaunchRecord::waitFor(inst.game(), 20000);
+        QVERIFY(record);
+        QVERIFY2(!record->arguments.isEmpty() &&
+                     record->arguments.last().endsWith(";connect play.example.org"),
+                 qPrintable(record->arguments.join(' ')));
+        QVERIFY(launcher.waitForFinished(20000));
+    }
+};
+
+int main(int argc, char *argv[]) {
+    if (argc == 3 && qstrcmp(argv[1], "--launcher-with-server") == 0)
+        return runLauncherWithServer(argc, argv);
+    QApplication app(argc, argv);
+    LifecycleTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_lifecycle.moc"
