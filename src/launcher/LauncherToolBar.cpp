@@ -1,22 +1,247 @@
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLayout>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidgetAction>
 
 #include "Launcher.h"
+#include "core/PageGeometry.h"
+#include "platform/Bundle.h"
+#include "platform/Workspace.h"
+
+namespace {
+
+// Label key and image name of pages 1 to 5.
+const std::array<const char *, 5> pageKeys{"Main", "Maps", "Keys", "Server", "DuskHollow"};
+
+// How long the window takes to grow or shrink to a page.
+constexpr int resizeMilliseconds = 180;
+
+int tagOf(const QObject *sender) {
+    return sender ? sender->property("tag").toInt() : 0;
+}
+
+// The integer a text starts with, 0 when it starts with no digit ("12x" is 12, "Help" is 0).
+int intValue(const QString &text) {
+    int value = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit() || value > 9999)
+            break;
+        value = value * 10 + c.digitValue();
+    }
+    return value;
+}
+
+}  // namespace
+
+QWidget *Launcher::pageForTag(int tag) const {
+    switch (tag) {
+        case 1:
+            return view1;
+        case 2:
+            return view2;
+        case 3:
+            return view3;
+        case 4:
+            return view4;
+        case 5:
+            return view5;
+        default:
+            return nullptr;
+    }
+}
+
+QSize Launcher::pageBounds(int tag) const {
+    QWidget *page = pageForTag(tag);
+    if (!page)
+        return {};
+    const QSize designed =
+        designedPageSizes.at(tag - 1).isValid() ? designedPageSizes.at(tag - 1) : page->size();
+    return designed.expandedTo(page->minimumSizeHint());
+}
 
 void Launcher::initToolBar() {
-    if (view1)
-        window->setCentralWidget(view1);
+    // A page's designed size is the size its description gives it; record it before the window
+    // lays the page out at another size.
+    for (int k = 1; k <= 5; ++k)
+        if (QWidget *page = pageForTag(k))
+            designedPageSizes[k - 1] = page->size();
+
+    toolBarItems.clear();
+    toolBar = new QToolBar(window);
+    toolBar->setObjectName(QStringLiteral("toolbar"));
+    toolBar->setWindowTitle(QStringLiteral("Toolbar"));
+    toolBar->setAccessibleName(QStringLiteral("Pages"));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setIconSize(QSize(32, 32));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The toolbar stays: no context menu offers to hide it, and its show/hide action is gone.
+    toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolBar->toggleViewAction()->setEnabled(false);
+    toolBar->toggleViewAction()->setVisible(false);
+
+    auto *pageGroup = new QActionGroup(toolBar);
+    pageGroup->setExclusive(true);
+
+    Bundle &bundle = Bundle::main();
+    for (const QString &identifier : toolbarDefaultItemIdentifiers()) {
+        const int tag = intValue(identifier);
+        QAction *item = nullptr;
+        if (identifier == FlexibleSpaceItemIdentifier) {
+            auto *spacer = new QWidget(toolBar);
+            spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            auto *space = new QWidgetAction(toolBar);
+            space->setDefaultWidget(spacer);
+            item = space;
+        } else {
+            item = new QAction(toolBar);
+        }
+        item->setProperty("identifier", identifier);
+        item->setProperty("tag", tag);
+        item->setData(tag);
+        const QString key = tag != 0 ? QString::fromLatin1(pageKeys.at(tag - 1)) : identifier;
+        if (tag != 0) {
+            item->setCheckable(true);
+            pageGroup->addAction(item);
+            item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + tag)));
+        } else {
+            if (identifier == QLatin1String("Help"))
+                item->setShortcut(QKeySequence::HelpContents);
+            connect(item, &QAction::triggered, this, [this, item] { helpAction(item); });
+        }
+        const QString label = bundle.localizedString(key, QString());
+        item->setText(label);
+        item->setToolTip(item->shortcut().isEmpty()
+                             ? label
+                             : QStringLiteral("%1 (%2)").arg(
+                                   label, item->shortcut().toString(QKeySequence::NativeText)));
+        const QImage image = bundle.imageNamed(key);
+        if (!image.isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(image)));
+        toolBar->addAction(item);
+        toolBarItems.insert(identifier, item);
+    }
+    window->addToolBar(Qt::TopToolBarArea, toolBar);
+
+    const QStringList defaults = toolbarDefaultItemIdentifiers();
+    QAction *first = toolBarItems.value(defaults.first());
+    // Marked before the page items are connected, so that selecting it shows the page only once.
+    first->setChecked(true);
+    for (QAction *item : pageGroup->actions()) {
+        // A click or a shortcut triggers the item; an assistive technology may only toggle it.
+        // Either shows the page, once.
+        connect(item, &QAction::toggled, this, [this, item](bool on) {
+            if (!on)
+                return;
+            switchViews(item);
+            toggledItem = item;
+            QTimer::singleShot(0, this, [this] { toggledItem = nullptr; });
+        });
+        connect(item, &QAction::triggered, this, [this, item] {
+            if (toggledItem == item) {
+                toggledItem = nullptr;
+                return;
+            }
+            switchViews(item);
+        });
+    }
+    switchViews(first);
 }
-void Launcher::switchViews(QObject *) {}
+
+void Launcher::switchViews(QObject *sender) {
+    const int tag = tagOf(sender);
+    QWidget *page = pageForTag(tag);
+    // Only the flexible space of a window without pages names none; the window keeps what it has.
+    if (!page || !window)
+        return;
+
+    // A switch asked for during the animation starts from the frame the window has reached.
+    if (pageAnimation) {
+        pageAnimation->stop();
+        delete pageAnimation;
+    }
+
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    QWidget *current = window->centralWidget();
+    const QRect contentRect = current ? current->geometry() : QRect();
+    const QRect windowRect = window->geometry();
+
+    // The page on show stays alive outside the window; a placeholder stands in while resizing.
+    if (current && (current == view1 || current == view2 || current == view3 || current == view4 ||
+                    current == view5))
+        window->takeCentralWidget();
+    auto *placeholder = new QWidget;
+    placeholder->setGeometry(contentRect);
+    window->setCentralWidget(placeholder);  // deletes an earlier placeholder
+
+    const QScreen *screen = window->screen();
+    const int screenHeight = screen ? screen->virtualGeometry().bottom() + 1 : 0;
+    const QSize bounds = pageBounds(tag);
+    const PageGeometry::Frame target = PageGeometry::switchedFrame(
+        PageGeometry::fromScreen(windowRect, screenHeight),
+        PageGeometry::fromScreen(contentRect, screenHeight),
+        PageGeometry::Frame{0, 0, float(bounds.width()), float(bounds.height())});
+    const QRect targetRect = PageGeometry::toScreen(target, screenHeight);
+
+    if (!window->isVisible()) {
+        // Nobody sees a hidden window resize; the window manager places it when it is shown.
+        window->resize(targetRect.size());
+        finishSwitch(page, bounds);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(window, "geometry", window);
+    animation->setDuration(resizeMilliseconds);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setStartValue(windowRect);
+    animation->setEndValue(targetRect);
+    connect(animation, &QPropertyAnimation::finished, this, [this, animation, page, bounds] {
+        animation->deleteLater();
+        finishSwitch(page, bounds);
+    });
+    pageAnimation = animation;
+    animation->start();
+}
+
+void Launcher::finishSwitch(QWidget *page, QSize bounds) {
+    window->setCentralWidget(page);  // deletes the placeholder
+    page->setMinimumSize(bounds);
+    page->show();
+}
+
 QAction *Launcher::toolbarItemForItemIdentifier(const QString &identifier) const {
     return toolBarItems.value(identifier);
 }
+
 QStringList Launcher::toolbarAllowedItemIdentifiers() const {
     return toolbarDefaultItemIdentifiers();
 }
+
 QStringList Launcher::toolbarDefaultItemIdentifiers() const {
-    return {};
+    QStringList identifiers = toolbarSelectableItemIdentifiers();
+    identifiers << FlexibleSpaceItemIdentifier << QStringLiteral("Help");
+    return identifiers;
 }
+
 QStringList Launcher::toolbarSelectableItemIdentifiers() const {
-    return {};
+    QStringList identifiers;
+    for (int k = 1; k <= 5; ++k)
+        if (pageForTag(k))
+            identifiers << QString::number(k);
+    return identifiers;
 }
-void Launcher::helpAction(QObject *) {}
+
+void Launcher::helpAction(QObject *) {
+    const QString bundlePath = QDir::cleanPath(Bundle::main().bundlePath());
+    services().workspace->openFile(
+        QFileInfo(bundlePath).dir().filePath(QStringLiteral("README.html")));
+}

@@ -1,0 +1,267 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "Launcher.h"
+#include "core/ApplicationImages.h"
+#include "platform/Bundle.h"
+#include "platform/Workspace.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class RecordingWorkspace : public Workspace {
+  public:
+    bool openFile(const QString &path) override {
+        files << path;
+        return true;
+    }
+    bool openUrl(const QUrl &url) override {
+        urls << url;
+        return true;
+    }
+    QStringList files;
+    QList<QUrl> urls;
+};
+
+const char *const pageKeys[] = {"Main", "Maps", "Keys", "Server", "DuskHollow"};
+
+}  // namespace
+
+class TestToolBar : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void itemsForThePagesPresent_data();
+    void itemsForThePagesPresent();
+    void toolbarCannotBeMovedOrHidden();
+    void switchSetsPageAndMinimumSize_data();
+    void switchSetsPageAndMinimumSize();
+    void switchDuringAnimationStartsFromFrameReached();
+    void toggledItemSwitches();
+    void helpOpensReadmeAndKeepsPage_data();
+    void helpOpensReadmeAndKeepsPage();
+    void windowWithoutPages();
+
+  private:
+    void start(std::initializer_list<int> pages, bool shown);
+    QAction *item(const QString &identifier) const {
+        return launcher->toolbarItemForItemIdentifier(identifier);
+    }
+    // The page's designed size from its description, grown to what its layout needs.
+    static QSize boundsOf(QWidget *page, QSize designed) {
+        return designed.expandedTo(page->minimumSizeHint());
+    }
+
+    std::unique_ptr<TestHome> home;
+    std::shared_ptr<RecordingWorkspace> workspace;
+    std::unique_ptr<Launcher> launcher;
+};
+
+void TestToolBar::init() {
+    home = std::make_unique<TestHome>();
+    workspace = std::make_shared<RecordingWorkspace>();
+}
+
+void TestToolBar::cleanup() {
+    launcher.reset();
+    home.reset();
+}
+
+void TestToolBar::start(std::initializer_list<int> pages, bool shown) {
+    LauncherServices services;
+    services.workspace = workspace;
+    launcher = std::make_unique<Launcher>(WindowDescription::load(pages), services);
+    ApplicationImages::makeMissingImages(Bundle::main());
+    if (shown) {
+        launcher->window->move(40, 30);
+        launcher->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(launcher->window));
+    }
+    launcher->initToolBar();
+}
+
+void TestToolBar::itemsForThePagesPresent_data() {
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("all five pages") << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("without Main and Keys") << QList<int>{2, 4, 5};
+}
+
+void TestToolBar::itemsForThePagesPresent() {
+    QFETCH(QList<int>, pages);
+    LauncherServices services;
+    services.workspace = workspace;
+    launcher = std::make_unique<Launcher>(
+        pages.size() == 5 ? WindowDescription::load() : WindowDescription::load({2, 4, 5}),
+        services);
+    ApplicationImages::makeMissingImages(Bundle::main());
+    launcher->initToolBar();
+
+    QStringList selectable;
+    for (int k : pages)
+        selectable << QString::number(k);
+    const QStringList defaults =
+        selectable + QStringList{Launcher::FlexibleSpaceItemIdentifier, QStringLiteral("Help")};
+    QCOMPARE(launcher->toolbarSelectableItemIdentifiers(), selectable);
+    QCOMPARE(launcher->toolbarDefaultItemIdentifiers(), defaults);
+    QCOMPARE(launcher->toolbarAllowedItemIdentifiers(), defaults);
+    QCOMPARE(launcher->toolBarItems.size(), defaults.size());
+
+    auto *toolBar = launcher->window->findChild<QToolBar *>();
+    QVERIFY(toolBar);
+    QList<QAction *> shown;
+    for (const QString &identifier : defaults)
+        shown << item(identifier);
+    QCOMPARE(toolBar->actions(), shown);
+
+    const Bundle &bundle = Bundle::main();
+    for (int k : pages) {
+        QAction *page = item(QString::number(k));
+        QCOMPARE(page->property("tag").toInt(), k);
+        QCOMPARE(page->text(), bundle.localizedString(QLatin1String(pageKeys[k - 1])));
+        QVERIFY2(!page->icon().isNull(), pageKeys[k - 1]);
+        QVERIFY(page->isCheckable());
+        // The toolbar button an assistive technology sees is named by the label.
+        auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(page));
+        QVERIFY(button);
+        QCOMPARE(button->text(), page->text());
+    }
+    for (const QString &fixed : {Launcher::FlexibleSpaceItemIdentifier, QStringLiteral("Help")}) {
+        QCOMPARE(item(fixed)->property("tag").toInt(), 0);
+        QVERIFY(!item(fixed)->isCheckable());
+    }
+    QCOMPARE(item(QStringLiteral("Help"))->text(), bundle.localizedString(QStringLiteral("Help")));
+    QVERIFY(!item(QStringLiteral("Help"))->icon().isNull());
+    // The same instance on every call; nothing for an identifier never stored.
+    QCOMPARE(item(selectable.first()), launcher->toolbarItemForItemIdentifier(selectable.first()));
+    QVERIFY(!item(QStringLiteral("6")));
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(item(QString::number(k)) != nullptr, pages.contains(k));
+
+    // The lowest page present is shown first, with its item selected.
+    const int first = pages.first();
+    QCOMPARE(launcher->window->centralWidget(),
+             launcher->window->findChild<QWidget *>(QStringLiteral("view%1").arg(first)));
+    QVERIFY(item(QString::number(first))->isChecked());
+    for (int k : pages)
+        QCOMPARE(item(QString::number(k))->isChecked(), k == first);
+}
+
+void TestToolBar::toolbarCannotBeMovedOrHidden() {
+    start({1, 2, 3, 4, 5}, false);
+    auto *toolBar = launcher->window->findChild<QToolBar *>();
+    QVERIFY(!toolBar->isMovable());
+    QVERIFY(!toolBar->isFloatable());
+    QCOMPARE(toolBar->contextMenuPolicy(), Qt::PreventContextMenu);
+    QVERIFY(!toolBar->toggleViewAction()->isVisible());
+    QMenu *menu = launcher->window->createPopupMenu();
+    if (menu) {
+        for (QAction *entry : menu->actions())
+            QVERIFY(!entry->isVisible() || !entry->isEnabled());
+        delete menu;
+    }
+}
+
+void TestToolBar::switchSetsPageAndMinimumSize_data() {
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QSize>("designed");
+    QTest::newRow("to Maps") << 2 << QSize(640, 420);
+    QTest::newRow("to Server") << 4 << QSize(560, 440);
+    QTest::newRow("to the page on show") << 1 << QSize(480, 320);
+}
+
+void TestToolBar::switchSetsPageAndMinimumSize() {
+    QFETCH(int, tag);
+    QFETCH(QSize, designed);
+    start({1, 2, 3, 4, 5}, true);
+    QWidget *const pages[] = {launcher->view1, launcher->view2, launcher->view3, launcher->view4,
+                              launcher->view5};
+    QWidget *page = pages[tag - 1];
+    const QSize bounds = boundsOf(page, designed);
+    const QPoint topLeft = launcher->window->geometry().topLeft();
+
+    item(QString::number(tag))->trigger();
+    QTRY_COMPARE(launcher->window->centralWidget(), page);
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->minimumSize(), bounds);
+    QTRY_COMPARE(page->size(), bounds);
+    QCOMPARE(launcher->window->geometry().topLeft(), topLeft);
+    QVERIFY(item(QString::number(tag))->isChecked());
+}
+
+void TestToolBar::switchDuringAnimationStartsFromFrameReached() {
+    start({1, 2, 3, 4, 5}, true);
+    QPointer<QWidget> main = launcher->view1;
+    auto *name = main->findChild<QLineEdit *>(QStringLiteral("name"));
+    name->setText(QStringLiteral("kept"));
+    const QPoint topLeft = launcher->window->geometry().topLeft();
+    item(QStringLiteral("2"))->trigger();
+    QTest::qWait(40);
+    item(QStringLiteral("3"))->trigger();
+    QTRY_COMPARE(launcher->window->centralWidget(), launcher->view3);
+    QTRY_COMPARE(launcher->view3->size(), boundsOf(launcher->view3, QSize(520, 420)));
+    QCOMPARE(launcher->window->geometry().topLeft(), topLeft);
+    // Pages off show live on, with what their controls hold.
+    QVERIFY(main);
+    QVERIFY(launcher->view2);
+    QVERIFY(!launcher->view2->parent());
+    item(QStringLiteral("1"))->trigger();
+    QTRY_COMPARE(launcher->window->centralWidget(), main.data());
+    QCOMPARE(name->text(), QStringLiteral("kept"));
+}
+
+void TestToolBar::toggledItemSwitches() {
+    start({1, 2, 3, 4, 5}, false);
+    // An assistive technology checks the item without triggering it.
+    item(QStringLiteral("4"))->setChecked(true);
+    QCOMPARE(launcher->window->centralWidget(), launcher->view4);
+    QVERIFY(!item(QStringLiteral("1"))->isChecked());
+    // Checking an item that is already checked changes nothing.
+    item(QStringLiteral("4"))->setChecked(true);
+    QCOMPARE(launcher->window->centralWidget(), launcher->view4);
+    // The keyboard shortcut triggers the item.
+    launcher->window->show();
+    QVERIFY(QTest::qWaitForWindowActive(launcher->window));
+    QTest::keyClick(launcher->window, Qt::Key_5, Qt::ControlModifier);
+    QTRY_COMPARE(launcher->window->centralWidget(), launcher->view5);
+    QVERIFY(item(QStringLiteral("5"))->isChecked());
+}
+
+void TestToolBar::helpOpensReadmeAndKeepsPage_data() {
+    QTest::addColumn<QString>("identifier");
+    QTest::newRow("Help") << QStringLiteral("Help");
+    QTest::newRow("flexible space") << Launcher::FlexibleSpaceItemIdentifier;
+}
+
+void TestToolBar::helpOpensReadmeAndKeepsPage() {
+    QFETCH(QString, identifier);
+    start({1, 2, 3, 4, 5}, false);
+    item(QStringLiteral("3"))->trigger();
+    QCOMPARE(launcher->window->centralWidget(), launcher->view3);
+    item(identifier)->trigger();
+    QCOMPARE(workspace->files, QStringList{home->path() + QStringLiteral("/apps/README.html")});
+    QCOMPARE(launcher->window->centralWidget(), launcher->view3);
+    QVERIFY(item(QStringLiteral("3"))->isChecked());
+    for (const char *other : {"1", "2", "4", "5"})
+        QVERIFY(!item(QLatin1String(other))->isChecked());
+}
+
+void TestToolBar::windowWithoutPages() {
+    start({}, false);
+    QCOMPARE(launcher->toolbarSelectableItemIdentifiers(), QStringList());
+    QCOMPARE(launcher->toolbarDefaultItemIdentifiers(),
+             (QStringList{Launcher::FlexibleSpaceItemIdentifier, QStringLiteral("Help")}));
+    // The window keeps its empty content; Help still works.
+    QVERIFY(launcher->window->centralWidget());
+    item(QStringLiteral("Help"))->trigger();
+    QCOMPARE(workspace->files.size(), 1);
+}
+
+QTEST_MAIN(TestToolBar)
+#include "tst_toolbar.moc"
