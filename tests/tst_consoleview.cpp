@@ -106,6 +106,7 @@ void TestConsoleView::installsScrollerOnce() {
     auto *scroller = qobject_cast<VScroller *>(w.bar());
     QVERIFY(scroller);
     QVERIFY(w.console->followsEnd());
+    QVERIFY(!w.console->autoFillBackground());  // the scroll area's background shows through
     w.console->awakeFromNib();
     QCOMPARE(w.bar(), scroller);
 }

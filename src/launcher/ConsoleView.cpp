@@ -76,7 +76,12 @@ QAbstractScrollArea *ConsoleView::enclosingScrollView() const {
 void ConsoleView::awakeFromNib() {
     scrollToEnd(true);
     QAbstractScrollArea *area = enclosingScrollView();
-    if (!area || qobject_cast<VScroller *>(area->verticalScrollBar()))
+    if (!area)
+        return;
+    // QScrollArea::setWidget turns background filling on; the scroll area's own background is
+    // meant to show behind the text.
+    setAutoFillBackground(false);
+    if (qobject_cast<VScroller *>(area->verticalScrollBar()))
         return;
     QScrollBar *old = area->verticalScrollBar();
     auto *scroller = new VScroller;
