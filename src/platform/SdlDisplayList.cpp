@@ -25,8 +25,17 @@ std::optional<QList<QList<DisplayMode>>> sdlModes() {
     // The launcher owns the process's signals and the desktop's screen saver; SDL only answers.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // SDL keeps some state (hints, a session-bus connection) until SDL_Quit, even with every
+    // subsystem closed; nothing else in the launcher uses SDL.
+    const auto letGo = [] {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        letGo();
         return std::nullopt;
+    }
 
     std::optional<QList<QList<DisplayMode>>> out;
     const int displays = SDL_GetNumVideoDisplays();
@@ -43,7 +52,7 @@ std::optional<QList<QList<DisplayMode>>> sdlModes() {
             out->append(list);
         }
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    letGo();
     return out;
 }
 
