@@ -2,8 +2,11 @@
 #include <QFile>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/ClientStart.h"
 #include "support/LaunchRecord.h"
@@ -38,13 +41,29 @@ void TestClientStart::startsWithExactVectorEnvironmentAndFolder() {
     const QString folder = home.gameFolder() + QStringLiteral("/run here \u00e9");
     QVERIFY(QDir().mkpath(folder));
 
-    QCOMPARE(ClientStart::start(executableIn(home), arguments, environment, folder), 0);
+    // What the launcher may have lying around must not reach the client: a descriptor opened
+    // without close-on-exec, an ignored signal, a blocked one.
+    const int stray = ::open("/dev/null", O_RDONLY);
+    QVERIFY(stray > 2);
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    sigset_t usr1, saved;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &usr1, &saved);
+    const int result = ClientStart::start(executableIn(home), arguments, environment, folder);
+    ::close(stray);
+    std::signal(SIGPIPE, oldPipe);
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    QCOMPARE(result, 0);
     const std::optional<LaunchRecord> record = LaunchRecord::waitFor(folder);
     QVERIFY(record);
     QCOMPARE(record->argv0, executableIn(home));
     QCOMPARE(record->arguments, arguments);
     QCOMPARE(record->environment, environment);
     QCOMPARE(record->workingDirectory, folder);
+    QCOMPARE(record->descriptors, QList<int>());
+    QCOMPARE(record->blockedSignals, QList<int>());
+    QCOMPARE(record->ignoredSignals, QList<int>());
 }
 
 void TestClientStart::leavesNoChildBehind() {
@@ -52,11 +71,14 @@ void TestClientStart::leavesNoChildBehind() {
     home.installGame();
     QCOMPARE(ClientStart::start(executableIn(home), {}, {}, home.gameFolder()), 0);
     QVERIFY(LaunchRecord::waitFor(home.gameFolder()));
-    // The client is not the launcher's child, so it can never become the launcher's zombie,
-    // and the process in between has been collected.
-    int status = 0;
-    QCOMPARE(waitpid(-1, &status, WNOHANG), pid_t(-1));
-    QCOMPARE(errno, ECHILD);
+    // Once the client has ended it is collected: no child of ours is left, not even a zombie.
+    // (WNOWAIT looks without collecting, so the test itself cannot do the collecting.)
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            siginfo_t info{};
+            return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+        },
+        10000));
 }
 
 void TestClientStart::failures_data() {

@@ -1,28 +1,16 @@
 #include "platform/ClientStart.h"
 
 #include <QFile>
+#include <cerrno>
+#include <thread>
 #include <vector>
 
-#include <errno.h>
-#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include "platform/ForkPreparation.h"
-
-namespace {
-
-void reportAndExit(int pipeFd, int error) {
-    [[maybe_unused]] const ssize_t n = write(pipeFd, &error, sizeof error);
-    _exit(127);
-}
-
-}  // namespace
 
 int ClientStart::start(const QString &program, const QStringList &arguments,
                        const QList<QByteArray> &environment, const QString &workingDirectory) {
-    // Everything the child touches is made here: after a fork in a threaded process only
-    // async-signal-safe calls are allowed, so no allocation and no Qt in the child.
     const QByteArray path = QFile::encodeName(program);
     const QByteArray directory = QFile::encodeName(workingDirectory);
     QList<QByteArray> argumentBytes;
@@ -39,46 +27,34 @@ int ClientStart::start(const QString &program, const QStringList &arguments,
         envp.push_back(const_cast<char *>(entry.constData()));
     envp.push_back(nullptr);
 
-    // Closed on exec: the parent reads end of file when the program is running, or an errno value.
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return errno;
+    // posix_spawn rather than fork: it is made for threaded processes (a map scan may be running),
+    // shares the address space until the exec instead of copying it, and reports a failed exec or
+    // working directory as its result.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    pid_t middle;
-    int forkError = 0;
-    {
-        const ForkPreparation preparation;
-        middle = fork();
-        if (middle == 0) {
-            const pid_t client = fork();
-            if (client < 0)
-                reportAndExit(report[1], errno);
-            if (client > 0)
-                _exit(0);
-            preparation.enterChild();
-            if (chdir(directory.constData()) != 0)
-                reportAndExit(report[1], errno);
-            execve(path.constData(), argv.data(), envp.data());
-            reportAndExit(report[1], errno);
+    pid_t pid = -1;
+    const int error = path.isEmpty() ? ENOENT
+                                     : posix_spawn(&pid, path.constData(), &actions, &attributes,
+                                                   argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return error;
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        forkError = errno;
-    }
-    close(report[1]);
-    if (middle < 0) {
-        close(report[0]);
-        return forkError;
-    }
-    int status = 0;
-    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    ssize_t n;
-    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
-    close(report[0]);
-    if (n == ssize_t(sizeof error))
-        return error ? error : EIO;
-    if (n != 0)
-        return EIO;
+    }).detach();
     return 0;
 }

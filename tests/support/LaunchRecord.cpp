@@ -23,6 +23,12 @@ std::optional<LaunchRecord> LaunchRecord::read(const QString &folder) {
             record.arguments.append(QString::fromUtf8(value));
         else if (tag == "env")
             record.environment.append(value);
+        else if (tag == "fd")
+            record.descriptors.append(value.toInt());
+        else if (tag == "blocked")
+            record.blockedSignals.append(value.toInt());
+        else if (tag == "ignored")
+            record.ignoredSignals.append(value.toInt());
         else if (tag == "cwd")
             record.workingDirectory = QString::fromUtf8(value), sawCwd = true;
         else

@@ -13,6 +13,9 @@ struct LaunchRecord {
     QStringList arguments;
     QList<QByteArray> environment;  // "NAME=value", in the order the game saw them
     QString workingDirectory;
+    QList<int> descriptors;  // open above standard error
+    QList<int> blockedSignals;
+    QList<int> ignoredSignals;
 
     static QString fileIn(const QString &folder) {
         return folder + QStringLiteral("/launch-record.txt");

@@ -1,0 +1,329 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+
+#include <sys/stat.h>
+
+#include "ConsoleView.h"
+#include "Launcher.h"
+#include "core/Extras.h"
+#include "platform/Bundle.h"
+#include "platform/Preferences.h"
+#include "platform/widgets/Alerts.h"
+#include "support/LaunchRecord.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class FakeAlerts : public Alerts {
+  public:
+    void beginCriticalAlertSheet(QWidget *, const QString &title, const QString &, const QString &,
+                                 const QString &message, std::function<void(int)>) override {
+        shown.append({title, message});
+    }
+    QList<QStringList> shown;
+};
+
+QString localized(const char *key) {
+    return Bundle::main().localizedString(QLatin1String(key));
+}
+
+// The variables a client may be handed, cleared for a test and put back afterwards.
+class PassedOnVariables {
+  public:
+    PassedOnVariables() {
+        for (const char *name : names) {
+            saved.append(qgetenv(name));
+            set.append(qEnvironmentVariableIsSet(name));
+            qunsetenv(name);
+        }
+    }
+    ~PassedOnVariables() {
+        for (qsizetype i = 0; i < qsizetype(std::size(names)); ++i)
+            set.at(i) ? qputenv(names[i], saved.at(i)) : qunsetenv(names[i]);
+    }
+
+  private:
+    static constexpr const char *names[] = {
+        "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS",
+        "LANG",    "LAUNCH_SECRET"};
+    QList<QByteArray> saved;
+    QList<bool> set;
+};
+
+// A controller on its own TestHome, its window built from the description, with fake alerts and
+// a counted request to quit.
+struct Fixture {
+    TestHome home;
+    std::shared_ptr<FakeAlerts> alerts = std::make_shared<FakeAlerts>();
+    int terminations = 0;
+    std::unique_ptr<Launcher> launcher;
+
+    explicit Fixture(bool withGame = true) {
+        if (withGame)
+            home.installGame();
+        Preferences &prefs = Preferences::standard();
+        prefs.setString(QStringLiteral("name"), QStringLiteral("Player"));
+        prefs.setInteger(QStringLiteral("fullscreen"), 1);
+        LauncherServices services;
+        services.alerts = alerts;
+        services.terminate = [this] { ++terminations; };
+        launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
+        launcher->resolutions->addItem(QStringLiteral("1024 x 768"));
+        launcher->resolutions->setCurrentIndex(0);
+    }
+    ~Fixture() {
+        if (launcher && launcher->server > 0)
+            launcher->killServer();
+        launcher.reset();  // before the TestHome goes
+    }
+
+    QStringList console() const { return launcher->console->lines(); }
+    QString title() const { return launcher->multiplayer->text(); }
+    QString executable() const {
+        return home.gameFolder() + QStringLiteral("/vantamere.app/Contents/MacOS/vantamere");
+    }
+    // True once the console's last line is `line`.
+    bool waitForLastLine(const QString &line, int count = 1) {
+        return QTest::qWaitFor(
+            [&] { return console().size() >= 1 && console().count(line) >= count; }, 15000);
+    }
+};
+
+// Gone and collected: a zombie would still answer.
+bool waitGone(pid_t pid) {
+    return QTest::qWaitFor([pid] { return ::kill(pid, 0) == -1 && errno == ESRCH; }, 15000);
+}
+
+const QString separator = QStringLiteral(" ");
+const QString startLine = QStringLiteral("vantamere server started\r");
+
+}  // namespace
+
+class TestLaunch : public QObject {
+    Q_OBJECT
+  private slots:
+    void playStartsTheClientAndQuits();
+    void playCommitsTheNameBeingEdited();
+    void clientWhileServerRunsKeepsTheLauncher();
+    void clientThatCannotStartShowsTheAlert_data();
+    void clientThatCannotStartShowsTheAlert();
+    void gameAddresses_data();
+    void gameAddresses();
+    void serverStartedAndStoppedByTheButton();
+    void serverThatExitsByItself();
+    void serverThatCannotBeExecuted_data();
+    void serverThatCannotBeExecuted();
+    void staleEndAfterARestart();
+    void quittingKillsTheServer();
+};
+
+void TestLaunch::playStartsTheClientAndQuits() {
+    const PassedOnVariables clean;
+    qputenv("DISPLAY", ":7");
+    qputenv("LAUNCH_SECRET", "not for the game");
+    Fixture f;
+    f.launcher->playAction(nullptr);
+    const std::optional<LaunchRecord> record = LaunchRecord::waitFor(f.home.gameFolder());
+    QVERIFY(record);
+    QCOMPARE(record->argv0, f.executable());
+    QCOMPARE(record->arguments,
+             (QStringList{"-w1024", "-h768", "-z32", "-a0", "-f0", "-xname \"Player\""}));
+    QCOMPARE(record->environment,
+             (QList<QByteArray>{"SDL_SINGLEDISPLAY=1", "SDL_ENABLEAPPEVENTS=1", "DISPLAY=:7",
+                                "HOME=" + QFile::encodeName(f.home.path())}));
+    QCOMPARE(record->workingDirectory, f.home.gameFolder());
+    QCOMPARE(f.terminations, 1);
+    QVERIFY(f.alerts->shown.isEmpty());
+}
+
+void TestLaunch::playCommitsTheNameBeingEdited() {
+    Fixture f;
+    f.launcher->window->setCentralWidget(f.launcher->view1);
+    f.launcher->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.launcher->window));
+    auto *name = f.launcher->view1->findChild<QLineEdit *>(QStringLiteral("name"));
+    QVERIFY(name);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Typed"));
+    // Played without leaving the field (an assistive technology's press): the typed name is used.
+    f.launcher->playAction(nullptr);
+    const std::optional<LaunchRecord> record = LaunchRecord::waitFor(f.home.gameFolder());
+    QVERIFY(record);
+    QCOMPARE(record->arguments.last(), QStringLiteral("-xname \"Typed\""));
+    QCOMPARE(Preferences::standard().stringForKey(QStringLiteral("name")), QStringLiteral("Typed"));
+}
+
+void TestLaunch::clientWhileServerRunsKeepsTheLauncher() {
+    Fixture f;
+    f.launcher->multiplayerAction(nullptr);
+    const pid_t server = f.launcher->server;
+    QVERIFY(server > 0);
+    QVERIFY(f.waitForLastLine(startLine));
+    QVERIFY(f.launcher->playFile(QStringLiteral("/maps/hill")));
+    QVERIFY(LaunchRecord::waitFor(f.home.gameFolder()));
+    QCOMPARE(f.terminations, 0);
+    QCOMPARE(f.launcher->server, server);
+    QCOMPARE(f.title(), localized("Stop"));
+}
+
+void TestLaunch::clientThatCannotStartShowsTheAlert_data() {
+    QTest::addColumn<bool>("withGame");
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("no game folder") << false << true;
+    QTest::newRow("game not executable") << true << false;
+}
+
+void TestLaunch::clientThatCannotStartShowsTheAlert() {
+    QFETCH(bool, withGame);
+    QFETCH(bool, executable);
+    Fixture f(withGame);
+    if (!executable)
+        QVERIFY(::chmod(QFile::encodeName(f.executable()).constData(), 0644) == 0);
+    QVERIFY(!f.launcher->playFile(std::nullopt));
+    QCOMPARE(f.alerts->shown.size(), 1);
+    QCOMPARE(f.alerts->shown.at(0), (QStringList{expand(localized("ClientAlertTitle")),
+                                                 expand(localized("ClientAlertMesg"))}));
+    QVERIFY(!f.alerts->shown.at(0).at(0).contains(QStringLiteral(":s")));
+    QCOMPARE(f.terminations, 0);
+    QCOMPARE(f.launcher->server, pid_t(-1));
+}
+
+void TestLaunch::gameAddresses_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("lastArgument");  // empty: nothing may start
+    QTest::newRow("host and port") << "vantamere://play.example.org:28785"
+                                   << "-xname \"Player\";connect play.example.org";
+    QTest::newRow("semicolon in host") << "vantamere://a;quit"
+                                       << "";
+    QTest::newRow("quote in host") << "vantamere://a\"b"
+                                   << "";
+    QTest::newRow("non-ASCII host") << QString::fromUtf8("vantamere://b\u00fccher.example") << "";
+    QTest::newRow("empty host") << "vantamere://"
+                                << "";
+}
+
+void TestLaunch::gameAddresses() {
+    QFETCH(QString, address);
+    QFETCH(QString, lastArgument);
+    Fixture f;
+    f.launcher->getUrl(address);
+    if (lastArgument.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(LaunchRecord::fileIn(f.home.gameFolder())));
+        QCOMPARE(f.terminations, 0);
+        return;
+    }
+    const std::optional<LaunchRecord> record = LaunchRecord::waitFor(f.home.gameFolder());
+    QVERIFY(record);
+    QCOMPARE(record->arguments.last(), lastArgument);
+}
+
+void TestLaunch::serverStartedAndStoppedByTheButton() {
+    Fixture f;
+    QCOMPARE(f.title(), localized("Start"));
+    f.launcher->multiplayer->click();
+    const pid_t pid = f.launcher->server;
+    QVERIFY(pid > 0);
+    QCOMPARE(f.title(), localized("Stop"));
+    QVERIFY(f.waitForLastLine(startLine));
+    QVERIFY(f.waitForLastLine(QStringLiteral("tick 1\r")));
+
+    f.launcher->multiplayer->click();
+    QCOMPARE(f.launcher->server, pid_t(-1));
+    QCOMPARE(f.title(), localized("Start"));
+    QCOMPARE(f.console().last(), separator);
+    // The terminal's end brings the second separator.
+    QVERIFY(f.waitForLastLine(separator, 2));
+    QCOMPARE(f.console().mid(f.console().size() - 2), (QStringList{separator, separator}));
+    QCOMPARE(f.title(), localized("Start"));
+    QVERIFY(waitGone(pid));
+    QVERIFY(LaunchRecord::read(f.home.gameFolder()) == std::nullopt);
+}
+
+void TestLaunch::serverThatExitsByItself() {
+    Fixture f;
+    Preferences &prefs = Preferences::standard();
+    prefs.setString(QStringLiteral("server_options"), QStringLiteral("--report  --exit=0"));
+    prefs.setString(QStringLiteral("server_description"), QStringLiteral("My game"));
+    prefs.setBool(QStringLiteral("userdir"), true);
+    f.launcher->multiplayerAction(nullptr);
+    const pid_t pid = f.launcher->server;
+    QVERIFY(pid > 0);
+    QVERIFY(f.waitForLastLine(separator));
+    QCOMPARE(f.launcher->server, pid_t(-1));
+    QCOMPARE(f.title(), localized("Start"));
+    const QStringList lines = f.console();
+    QCOMPARE(lines.first(), startLine);
+    QCOMPARE(lines.last(), separator);
+    QCOMPARE(lines.count(separator), 1);
+    for (const QString &expected :
+         {QStringLiteral("cwd ") + f.home.gameFolder(), QStringLiteral("argv0 ") + f.executable(),
+          QStringLiteral("arg -d"), QStringLiteral("arg --report"), QStringLiteral("arg -nMy game"),
+          QStringLiteral("arg -q") + f.home.userFolder()})
+        QVERIFY2(lines.contains(expected + u'\r'), qPrintable(expected));
+    QVERIFY(waitGone(pid));
+}
+
+void TestLaunch::serverThatCannotBeExecuted_data() {
+    QTest::addColumn<bool>("withGame");
+    QTest::newRow("no game bundle") << false;
+    QTest::newRow("game not executable") << true;
+}
+
+void TestLaunch::serverThatCannotBeExecuted() {
+    QFETCH(bool, withGame);
+    Fixture f(withGame);
+    if (withGame)
+        QVERIFY(::chmod(QFile::encodeName(f.executable()).constData(), 0644) == 0);
+    QVERIFY(f.launcher->launchGame({QStringLiteral("-d")}));
+    QCOMPARE(f.title(), localized("Stop"));
+    QVERIFY(f.waitForLastLine(separator));
+    QCOMPARE(f.console(), (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator}));
+    QCOMPARE(f.title(), localized("Start"));
+    QCOMPARE(f.launcher->server, pid_t(-1));
+    QVERIFY(f.alerts->shown.isEmpty());
+}
+
+void TestLaunch::staleEndAfterARestart() {
+    Fixture f;
+    f.launcher->multiplayerAction(nullptr);
+    const pid_t first = f.launcher->server;
+    QVERIFY(f.waitForLastLine(startLine));
+    // Stopped and started again before the first terminal's end can arrive.
+    f.launcher->multiplayerAction(nullptr);
+    f.launcher->multiplayerAction(nullptr);
+    const pid_t second = f.launcher->server;
+    QVERIFY(second > 0 && second != first);
+    QVERIFY(waitGone(first));
+    QVERIFY(f.waitForLastLine(startLine, 2));
+    QTest::qWait(200);
+    QCOMPARE(f.console().count(separator), 1);
+    QCOMPARE(f.launcher->server, second);
+    QCOMPARE(f.title(), localized("Stop"));
+    QCOMPARE(::kill(second, 0), 0);
+
+    f.launcher->multiplayerAction(nullptr);
+    QVERIFY(f.waitForLastLine(separator, 3));
+    QVERIFY(waitGone(second));
+}
+
+void TestLaunch::quittingKillsTheServer() {
+    Fixture f;
+    f.launcher->multiplayerAction(nullptr);
+    const pid_t pid = f.launcher->server;
+    QVERIFY(f.waitForLastLine(startLine));
+    f.launcher->applicationWillTerminate();
+    QCOMPARE(f.launcher->server, pid_t(-1));
+    QVERIFY(waitGone(pid));
+}
+
+QTEST_MAIN(TestLaunch)
+#include "tst_launch.moc"
