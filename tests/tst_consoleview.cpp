@@ -87,6 +87,7 @@ class TestConsoleView : public QObject {
     void scrollerPartsSetFollowMode();
     void followingKeepsLastLineInView();
     void notFollowingHoldsTheText();
+    void followingWhileHidden();
     void drawsOnlyCoveredLines_data();
     void drawsOnlyCoveredLines();
     void paintsGreenTextOnLineRows();
@@ -209,6 +210,18 @@ void TestConsoleView::notFollowingHoldsTheText() {
     w.fill(5, QStringLiteral("flood"));
     QCOMPARE(w.bar()->value(), 540);
     QCOMPARE(w.topLine(), held);
+}
+
+// Output that arrives while the server page is not on show is at the end once it is shown.
+void TestConsoleView::followingWhileHidden() {
+    ConsoleWindow w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.area));
+    w.area.hide();
+    w.fill(50);
+    w.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.area));
+    QCOMPARE(w.bar()->maximum(), 50 * 12 - 120);
+    QCOMPARE(w.bar()->value(), w.bar()->maximum());
 }
 
 void TestConsoleView::drawsOnlyCoveredLines_data() {

@@ -43,7 +43,7 @@ ConsoleView::ConsoleView(QWidget *parent)
     // Contents are anchored top left and lines only ever change where the code says, so growth
     // repaints just the new strip.
     setAttribute(Qt::WA_StaticContents);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     resize(0, 0);
 
     copyAction = new QAction(tr("&Copy"), this);
