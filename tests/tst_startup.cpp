@@ -373,6 +373,28 @@ class StartupTest : public QObject {
         QCOMPARE(s.alerts->shown.size(), 2);
     }
 
+    // The sheet on screen goes away as the launcher quits (a quit closes every window first):
+    // that is no "Ok", nothing is opened.
+    void unansweredFileAlertOpensNothing() {
+        TestHome home;
+        home.installGame();
+        const QString elsewhere = home.path() + "/Downloads/arena.vmz";
+        writeFile(elsewhere, "");
+        auto workspace = std::make_shared<FakeWorkspace>();
+        LauncherServices services;
+        services.workspace = workspace;
+        services.terminate = [] {};
+        auto launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
+        launcher->fileRoles = {{"vmz", "Editor"}};
+        launcher->window->show();
+        QVERIFY(!launcher->applicationOpenFile(elsewhere));
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        launcher.reset();
+        QCOMPARE(workspace->opened, QStringList());
+    }
+
     // Files that are refused without a word, whatever their place.
     void refusedSilently_data() {
         QTest::addColumn<QString>("relative");

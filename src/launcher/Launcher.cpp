@@ -78,6 +78,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
 }
 
 Launcher::~Launcher() {
+    tearingDown = true;
     // The page on show belongs to the window; hand it back to the description, which owns them all.
     if (window)
         window->takeCentralWidget();

@@ -25,7 +25,7 @@ bool Launcher::applicationOpenFile(const QString &file) {
         svc.alerts->beginCriticalAlertSheet(window, text, bundle.localizedString("Ok"),
                                             bundle.localizedString("Cancel"), text,
                                             [self = QPointer<Launcher>(this)](int returnCode) {
-                                                if (!self)
+                                                if (!self || self->tearingDown)
                                                     return;
                                                 self->fileAlertShowing = false;
                                                 self->openPackageFolder(returnCode);

@@ -22,10 +22,11 @@ void Alerts::beginCriticalAlertSheet(QWidget *window, const QString &title,
     box->setDefaultButton(ok);
     if (alternate)
         box->setEscapeButton(alternate);
-    QObject::connect(box, &QMessageBox::finished, box, [box, alternate, didEnd] {
+    // Only the default button answers yes: a box that goes away unanswered (its window closed,
+    // the launcher quitting) ends as the alternate button would.
+    QObject::connect(box, &QMessageBox::finished, box, [box, ok, alternate, didEnd] {
         if (didEnd)
-            didEnd(alternate && box->clickedButton() == alternate ? AlternateReturn
-                                                                  : DefaultReturn);
+            didEnd(alternate && box->clickedButton() != ok ? AlternateReturn : DefaultReturn);
     });
     box->open();
 }
