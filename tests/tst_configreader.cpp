@@ -87,6 +87,9 @@ class ConfigReaderTest : public QObject {
         QTest::newRow("stray byte spoils only its own word")
             << QByteArray("bind \xc3\xa9 [ say \xff ]")
             << Settings{{"bind.\xc3\xa9", QString::fromLatin1("[ say \xff ]")}};
+        QTest::newRow("byte-order mark before the first command")
+            << QByteArray("\xEF\xBB\xBFname Nimbus\n\xEF\xBB\xBFteam azure")
+            << Settings{{"name", "Nimbus"}};
         QTest::newRow("binary noise")
             << QByteArray("\x00\xff\x01\n\x89PNG\r\n\x1a\n", 12) << Settings{};
     }

@@ -53,8 +53,19 @@ ConfigReader::Settings ConfigReader::read() const {
 }
 
 void ConfigReader::scanText(QByteArrayView text, Settings &settings) {
-    static const QByteArrayView valueCommands[] = {"name", "team", "gamma"};
-    static const QByteArrayView bindCommands[] = {"bind", "editbind", "specbind"};
+    // The commands whose lines are picked out; a binding stores its rest of line under
+    // "<command>.<key>", the others store their second word under their own name.
+    struct Command {
+        QByteArrayView word;
+        bool binding;
+    };
+    static constexpr Command commands[] = {{"name", false}, {"team", false},    {"gamma", false},
+                                           {"bind", true},  {"editbind", true}, {"specbind", true}};
+
+    // An editor may start the file with a UTF-8 byte-order mark; it is part of the encoding,
+    // not of the first command.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
 
     qsizetype start = 0;
     while (start <= text.size()) {
@@ -64,23 +75,15 @@ void ConfigReader::scanText(QByteArrayView text, Settings &settings) {
         const auto line = ConfigLineScanner::scan(text.sliced(start, end - start));
         start = end + 1;
 
-        if (line.first.isEmpty())
-            continue;
-        bool stored = false;
-        for (QByteArrayView command : valueCommands) {
-            if (line.first == command) {
-                settings.insert(decode(command), decode(line.second));
-                stored = true;
-                break;
-            }
-        }
-        if (stored)
-            continue;
-        for (QByteArrayView command : bindCommands) {
-            if (line.first == command) {
-                settings.insert(decode(command) + u'.' + decode(line.second), decode(line.rest));
-                break;
-            }
+        for (const Command &command : commands) {
+            if (line.first != command.word)
+                continue;
+            const QString word = QString::fromLatin1(command.word);
+            if (command.binding)
+                settings.insert(word + u'.' + decode(line.second), decode(line.rest));
+            else
+                settings.insert(word, decode(line.second));
+            break;
         }
     }
 }
