@@ -54,9 +54,11 @@ class TestToolBar : public QObject {
     QAction *item(const QString &identifier) const {
         return launcher->toolbarItemForItemIdentifier(identifier);
     }
-    // The page's designed size from its description, grown to what its layout needs.
-    static QSize boundsOf(QWidget *page, QSize designed) {
-        return designed.expandedTo(page->minimumSizeHint());
+    // The page's designed size from its description, grown to what its layout needs and to the
+    // toolbar's width.
+    QSize boundsOf(QWidget *page, QSize designed) const {
+        const int toolBarWidth = launcher->window->findChild<QToolBar *>()->sizeHint().width();
+        return designed.expandedTo(page->minimumSizeHint()).expandedTo(QSize(toolBarWidth, 0));
     }
 
     std::unique_ptr<TestHome> home;
@@ -171,9 +173,9 @@ void TestToolBar::toolbarCannotBeMovedOrHidden() {
 void TestToolBar::switchSetsPageAndMinimumSize_data() {
     QTest::addColumn<int>("tag");
     QTest::addColumn<QSize>("designed");
-    QTest::newRow("to Maps") << 2 << QSize(640, 420);
-    QTest::newRow("to Server") << 4 << QSize(560, 440);
-    QTest::newRow("to the page on show") << 1 << QSize(480, 320);
+    QTest::newRow("to Maps") << 2 << QSize(720, 440);
+    QTest::newRow("to Server") << 4 << QSize(560, 460);
+    QTest::newRow("to the page on show") << 1 << QSize(480, 360);
 }
 
 void TestToolBar::switchSetsPageAndMinimumSize() {

@@ -65,7 +65,12 @@ QSize Launcher::pageBounds(int tag) const {
         return {};
     const QSize designed =
         designedPageSizes.at(tag - 1).isValid() ? designedPageSizes.at(tag - 1) : page->size();
-    return designed.expandedTo(page->minimumSizeHint());
+    QSize bounds = designed.expandedTo(page->minimumSizeHint());
+    // A page never makes the window narrower than its toolbar, which would push the last
+    // items (Help among them) into the overflow menu; with large fonts the toolbar grows.
+    if (toolBar)
+        bounds.setWidth(qMax(bounds.width(), toolBar->sizeHint().width()));
+    return bounds;
 }
 
 void Launcher::initToolBar() {

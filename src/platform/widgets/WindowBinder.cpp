@@ -231,6 +231,12 @@ void WindowBinder::bindTable(QWidget *table) {
     const int column = int(columns.indexOf(sortKey));
     if (!sortKey.isEmpty())
         model->setSortKey(sortKey);
+    // The stretched column takes the width the others leave; they fit their contents.
+    const int stretch = int(columns.indexOf(view->property("stretchColumn").toString()));
+    if (stretch >= 0) {
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
+    }
     if (column >= 0) {
         // The table starts sorted by its sort key; a click on a header sorts by that column.
         view->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);

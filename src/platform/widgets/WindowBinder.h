@@ -17,7 +17,8 @@ class QWidget;
 //                 the sender when the control is clicked, triggered or toggled on
 //   preference    the key the control edits; `itemValues` gives a pop-up's integers in item order
 //   titleKey      a localized-string key the control's text is taken from when bound
-//   columns       a table's record value names; `columnTitles` and `sortKey` go with it
+//   columns       a table's record value names; `columnTitles`, `sortKey` and `stretchColumn`
+//                 (the value whose column takes the width left over) go with it
 // A bound control shows the stored value and follows the store's change signal; it writes the
 // store only on the user's edits (a text when editing ends, a choice at once), never when the
 // binder shows a stored value or code fills a pop-up. The binder and the list models it makes are

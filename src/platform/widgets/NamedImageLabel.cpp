@@ -1,0 +1,29 @@
+#include "platform/widgets/NamedImageLabel.h"
+
+#include <QPixmap>
+
+#include "platform/Bundle.h"
+
+NamedImageLabel::NamedImageLabel(QWidget *parent) : QLabel(parent) {}
+
+void NamedImageLabel::setImageName(const QString &imageName) {
+    name = imageName;
+    loaded = false;
+    if (isVisible())
+        reload();
+}
+
+void NamedImageLabel::reload() {
+    loaded = true;
+    const QImage image = name.isEmpty() ? QImage() : Bundle::main().imageNamed(name);
+    if (image.isNull())
+        clear();
+    else
+        setPixmap(QPixmap::fromImage(image));
+}
+
+void NamedImageLabel::showEvent(QShowEvent *event) {
+    if (!loaded)
+        reload();
+    QLabel::showEvent(event);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+// A label showing the main bundle's image of a name. The image is looked up when the label is
+// first shown, so an image registered after the window was built (made at start-up) is found.
+class NamedImageLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString imageName READ imageName WRITE setImageName)
+  public:
+    explicit NamedImageLabel(QWidget *parent = nullptr);
+
+    QString imageName() const { return name; }
+    void setImageName(const QString &imageName);
+
+    // Looks the image up again (after the bundle's image of that name changed).
+    void reload();
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    QString name;
+    bool loaded = false;
+};
