@@ -156,7 +156,7 @@ class Launcher : public QObject {
     // --- Toolbar (LauncherToolBar.cpp) ---
     // The page numbered by `tag`, or null.
     QWidget *pageForTag(int tag) const;
-    // A page's frame: its designed size grown to its layout's minimum.
+    // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
     QSize pageBounds(int tag) const;
     void finishSwitch(QWidget *page, QSize bounds);
     QToolBar *toolBar = nullptr;
