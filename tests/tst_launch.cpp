@@ -112,6 +112,7 @@ class TestLaunch : public QObject {
     void playStartsTheClientAndQuits();
     void playCommitsTheNameBeingEdited();
     void clientWhileServerRunsKeepsTheLauncher();
+    void clientVectorWithServerFlagStartsAServer();
     void clientThatCannotStartShowsTheAlert_data();
     void clientThatCannotStartShowsTheAlert();
     void gameAddresses_data();
@@ -172,6 +173,21 @@ void TestLaunch::clientWhileServerRunsKeepsTheLauncher() {
     QCOMPARE(f.terminations, 0);
     QCOMPARE(f.launcher->server, server);
     QCOMPARE(f.title(), localized("Stop"));
+}
+
+void TestLaunch::clientVectorWithServerFlagStartsAServer() {
+    Fixture f;
+    Preferences::standard().setString(QStringLiteral("advancedOptions"), QStringLiteral("-k -d"));
+    QVERIFY(f.launcher->playFile(std::nullopt));
+    QVERIFY(f.launcher->server > 0);
+    QCOMPARE(f.title(), localized("Stop"));
+    QVERIFY(f.waitForLastLine(startLine));
+    QCOMPARE(f.terminations, 0);
+    QVERIFY(!QFile::exists(LaunchRecord::fileIn(f.home.gameFolder())));
+    // One server at a time: a second such request starts nothing.
+    const pid_t running = f.launcher->server;
+    QVERIFY(!f.launcher->playFile(std::nullopt));
+    QCOMPARE(f.launcher->server, running);
 }
 
 void TestLaunch::clientThatCannotStartShowsTheAlert_data() {

@@ -15,8 +15,8 @@ ForkPreparation::~ForkPreparation() {
 }
 
 void ForkPreparation::enterChild() const {
-    // Descriptors other threads opened without O_CLOEXEC must not reach the game. Marking rather
-    // than closing keeps a report pipe of the caller's usable until the exec.
+    // Descriptors other threads opened without O_CLOEXEC must not reach the game; the exec closes
+    // what is marked, and a failed exec ends the child anyway.
     if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
         for (long fd = 3; fd < openMax; ++fd) {
             const int flags = fcntl(int(fd), F_GETFD);
