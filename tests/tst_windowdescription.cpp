@@ -1,0 +1,153 @@
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+#include "ConsoleView.h"
+#include "Launcher.h"
+#include "core/ApplicationImages.h"
+#include "platform/Bundle.h"
+#include "platform/ListModel.h"
+#include "platform/widgets/DefaultButtonKey.h"
+#include "platform/widgets/NamedImageLabel.h"
+#include "support/TestSupport.h"
+
+class TestWindowDescription : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void outletsAreConnected();
+    void everyActionReachesAnOperation();
+    void everyControlHasAnAccessibleName();
+    void mainPageTabOrderAndDefaultButton();
+    void serverPageControls();
+    void duskHollowShowsItsPicture();
+
+  private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<Launcher> launcher;
+};
+
+void TestWindowDescription::init() {
+    home = std::make_unique<TestHome>();
+    launcher = std::make_unique<Launcher>(WindowDescription::load());
+}
+
+void TestWindowDescription::cleanup() {
+    launcher.reset();
+    home.reset();
+}
+
+void TestWindowDescription::outletsAreConnected() {
+    QVERIFY(launcher->window);
+    for (QWidget *page :
+         {launcher->view1, launcher->view2, launcher->view3, launcher->view4, launcher->view5})
+        QVERIFY(page);
+    QVERIFY(launcher->prog);
+    QVERIFY(launcher->resolutions);
+    QVERIFY(launcher->multiplayer);
+    QVERIFY(launcher->console);
+    auto *scroll = launcher->view4->findChild<QScrollArea *>(QStringLiteral("consoleScroll"));
+    QVERIFY(scroll);
+    QCOMPARE(scroll->widget(), launcher->console);
+    QVERIFY(launcher->maps);
+    QVERIFY(launcher->keys);
+    QCOMPARE(launcher->maps->columns(),
+             (QStringList{"image", "name", "text", "hasImage", "hasText", "hasCfg"}));
+    QCOMPARE(launcher->maps->sortKey(), QStringLiteral("name"));
+    QCOMPARE(launcher->keys->columns(), (QStringList{"key", "mode", "action"}));
+    QCOMPARE(launcher->keys->sortKey(), QStringLiteral("key"));
+    auto *keysTable = launcher->view3->findChild<QTableView *>(QStringLiteral("keys"));
+    QCOMPARE(keysTable->model(), launcher->keys->arranged());
+}
+
+void TestWindowDescription::everyActionReachesAnOperation() {
+    QStringList actions;
+    for (QWidget *root : {static_cast<QWidget *>(launcher->window), launcher->view1,
+                          launcher->view2, launcher->view3, launcher->view4, launcher->view5})
+        for (QWidget *control : root->findChildren<QWidget *>())
+            if (control->property("action").isValid()) {
+                actions << control->property("action").toString();
+                QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+            }
+    actions.sort();
+    QCOMPARE(actions, (QStringList{"console.delete_", "multiplayerAction", "openUserdir",
+                                   "playAction", "playMap", "playRpg", "showForum"}));
+}
+
+void TestWindowDescription::everyControlHasAnAccessibleName() {
+    for (QWidget *page :
+         {launcher->view1, launcher->view2, launcher->view3, launcher->view4, launcher->view5}) {
+        QList<QWidget *> controls;
+        for (QWidget *w : page->findChildren<QWidget *>())
+            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
+                qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+                qobject_cast<QTableView *>(w) || qobject_cast<QProgressBar *>(w) ||
+                qobject_cast<ConsoleView *>(w) || qobject_cast<NamedImageLabel *>(w))
+                controls << w;
+        QVERIFY(!controls.isEmpty());
+        for (QWidget *control : controls) {
+            // Parts of Qt's own composite widgets (a spin box's line edit, a table's corner
+            // button) carry no name of ours; their owner is named.
+            if (control->objectName().isEmpty() || control->objectName().startsWith(u"qt_"))
+                continue;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(a);
+            QVERIFY2(!a->text(QAccessible::Name).trimmed().isEmpty(),
+                     qPrintable(page->objectName() + u'/' + control->objectName()));
+        }
+    }
+}
+
+void TestWindowDescription::mainPageTabOrderAndDefaultButton() {
+    const QStringList expected{"resolutions", "fullscreen",      "fsaa",    "shader",
+                               "name",        "advancedOptions", "userdir", "openUserdirButton",
+                               "forumButton", "playButton"};
+    QStringList order;
+    QWidget *w = launcher->view1->findChild<QWidget *>(expected.first());
+    for (int guard = 0; w && guard < 40 && order.size() < expected.size(); ++guard) {
+        if (w->focusPolicy() & Qt::TabFocus && expected.contains(w->objectName()))
+            order << w->objectName();
+        w = w->nextInFocusChain();
+    }
+    QCOMPARE(order, expected);
+    auto *play = launcher->view1->findChild<QPushButton *>(QStringLiteral("playButton"));
+    QVERIFY(play->isDefault());
+    QVERIFY(launcher->view1->findChild<DefaultButtonKey *>());
+}
+
+void TestWindowDescription::serverPageControls() {
+    // The button reads the localized "Start" before any server was started or stopped.
+    QCOMPARE(launcher->multiplayer->text(),
+             Bundle::main().localizedString(QStringLiteral("Start")));
+    auto *password = launcher->view4->findChild<QLineEdit *>(QStringLiteral("serverPassword"));
+    QVERIFY(password);
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QCOMPARE(password->property("preference").toString(), QStringLiteral("server_password"));
+}
+
+void TestWindowDescription::duskHollowShowsItsPicture() {
+    ApplicationImages::makeMissingImages(Bundle::main());
+    launcher->initToolBar();
+    launcher->toolbarItemForItemIdentifier(QStringLiteral("5"))->trigger();
+    launcher->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(launcher->window));
+    auto *picture = launcher->view5->findChild<NamedImageLabel *>();
+    QVERIFY(picture);
+    QTRY_COMPARE(picture->pixmap().size(), QSize(64, 64));
+    QCOMPARE(picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             Bundle::main()
+                 .imageNamed(QStringLiteral("DuskHollow"))
+                 .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+QTEST_MAIN(TestWindowDescription)
+#include "tst_windowdescription.moc"
