@@ -9,17 +9,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <errno.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "ConsoleView.h"
@@ -71,6 +76,12 @@ long long statusKilobytes(const char *field) {
                 .value(0)
                 .toLongLong();
     return -1;
+}
+
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 struct PlainResult {
@@ -162,9 +173,24 @@ int main(int argc, char **argv) {
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
+    // The wall-clock gap includes time the machine gave to other processes; the main thread's
+    // own CPU time between ticks is the work the event loop did without a break.
+    qint64 lastCpuNs = threadCpuNs();
+    qint64 longestCpuGapNs = 0;
+    double longestCpuGapAt = 0;
+    std::vector<qint64> gaps;
+    gaps.reserve(1 << 16);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGapNs = qMax(longestGapNs, sinceTick.nsecsElapsed());
+        const qint64 gap = sinceTick.nsecsElapsed();
+        longestGapNs = qMax(longestGapNs, gap);
+        gaps.push_back(gap);
         sinceTick.restart();
+        const qint64 cpu = threadCpuNs();
+        if (cpu - lastCpuNs > longestCpuGapNs) {
+            longestCpuGapNs = cpu - lastCpuNs;
+            longestCpuGapAt = double(clock.nsecsElapsed()) / 1e9;
+        }
+        lastCpuNs = cpu;
         if (++ticks % 100 == 0)
             peakRss = qMax(peakRss, statusKilobytes("VmRSS:"));
     });
@@ -201,8 +227,13 @@ int main(int argc, char **argv) {
         consoleRate, consoleBytes, seconds, consoleRate / plainRate);
     std::printf("time in appendText: %.2f s in all, %.2f ms at most, %lld chunks\n",
                 double(appendNs) / 1e9, double(longestAppendNs) / 1e6, chunks);
-    std::printf("longest event-loop stall: %.1f ms (target < 50 ms; %d ticks of a 1 ms timer)\n",
-                double(longestGapNs) / 1e6, ticks);
+    std::sort(gaps.begin(), gaps.end());
+    const double p99 = gaps.empty() ? 0.0 : double(gaps[gaps.size() * 99 / 100]) / 1e6;
+    std::printf(
+        "longest event-loop stall: %.1f ms wall clock, 99th percentile %.1f ms; %.1f ms of "
+        "the main thread's own CPU time, %.2f s into the run (target < 50 ms; %d ticks of a "
+        "1 ms timer)\n",
+        double(longestGapNs) / 1e6, p99, double(longestCpuGapNs) / 1e6, longestCpuGapAt, ticks);
     std::printf(
         "memory growth: %.1f MB at the end, %.1f MB at the peak (target < 20 MB; RSS "
         "%.1f MB before)\n",
@@ -211,6 +242,26 @@ int main(int argc, char **argv) {
     std::printf(
         "console holds %lld lines, last: %s\n", (long long)console->lines().size(),
         console->lines().value(console->lines().size() - 1).trimmed().toLocal8Bit().constData());
+    // What one repaint of the visible part costs, the most a frame of the flood can ask of it.
+    if (auto *area = page->findChild<QScrollArea *>(QStringLiteral("consoleScroll"))) {
+        const QRect visible(QPoint(0, area->verticalScrollBar()->value()),
+                            area->viewport()->size());
+        QImage image(visible.size(), QImage::Format_ARGB32_Premultiplied);
+        qint64 longestPaintNs = 0;
+        qint64 paintNs = 0;
+        constexpr int paints = 200;
+        for (int i = 0; i < paints; ++i) {
+            QElapsedTimer paint;
+            paint.start();
+            console->render(&image, QPoint(), QRegion(visible));
+            const qint64 ns = paint.nsecsElapsed();
+            paintNs += ns;
+            longestPaintNs = qMax(longestPaintNs, ns);
+        }
+        std::printf("repaint of the visible console (%dx%d): %.2f ms on average, %.2f ms at most\n",
+                    visible.width(), visible.height(), double(paintNs) / paints / 1e6,
+                    double(longestPaintNs) / 1e6);
+    }
     if (!screenshot.isEmpty())
         page->grab().save(screenshot);
     return ended ? 0 : 1;

@@ -27,9 +27,9 @@ QRect toWidgetRect(const geo::Rect &r) {
     return QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
 }
 
-// About one frame: assistive technology hears of a flood in a few notices a second, not
-// thousands.
-constexpr int announceIntervalMs = 16;
+// About one frame: repaints and accessibility notices go out at most this often, however many
+// chunks arrive in between.
+constexpr int frameIntervalMs = 16;
 
 }  // namespace
 
@@ -57,9 +57,21 @@ ConsoleView::ConsoleView(QWidget *parent)
     addAction(copyAction);
     addAction(clearAction);
 
+    // A flooding server hands over many chunks per frame; painting each would starve the reads.
+    repaintTimer.setSingleShot(true);
+    repaintTimer.setInterval(frameIntervalMs);
+    connect(&repaintTimer, &QTimer::timeout, this, [this] {
+        if (repaintWhole)
+            update();
+        else
+            update(repaintRect);
+        repaintWhole = false;
+        repaintRect = QRect();
+    });
+
     ConsoleAccessible::install();
     announceTimer.setSingleShot(true);
-    announceTimer.setInterval(announceIntervalMs);
+    announceTimer.setInterval(frameIntervalMs);
     connect(&announceTimer, &QTimer::timeout, this, &ConsoleView::announceChanges);
 }
 
@@ -138,9 +150,11 @@ void ConsoleView::updateAfter(const ConsoleLines::Change &change) {
     // Dropped lines move every line up, so all of it is stale; otherwise only the new lines are
     // (a scroll repaints what it uncovers by itself).
     if (outcome.wholeView)
-        update();
+        repaintWhole = true;
     else
-        update(toWidgetRect(outcome.newLines));
+        repaintRect |= toWidgetRect(outcome.newLines);
+    if (!repaintTimer.isActive())
+        repaintTimer.start();
 
     pendingAppended += change.added;
     scheduleAnnouncement();

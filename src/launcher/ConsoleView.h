@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,11 @@ class ConsoleView : public QWidget {
 
     QAction *copyAction = nullptr;
     QAction *clearAction = nullptr;
+
+    // Repaints go out at most once per frame, covering everything appended since the last.
+    QTimer repaintTimer;
+    QRect repaintRect;
+    bool repaintWhole = false;
 
     // Accessibility notices go out at most once per frame, describing all changes since the last.
     QTimer announceTimer;
