@@ -79,9 +79,14 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
 
 Launcher::~Launcher() {
     tearingDown = true;
-    // The page on show belongs to the window; hand it back to the description, which owns them all.
-    if (window)
-        window->takeCentralWidget();
+    // The page on show belongs to the window; hand it back to the description, which owns them
+    // all. Anything else there (the window's own placeholder) stays the window's to delete.
+    if (!window)
+        return;
+    const QWidget *shown = window->centralWidget();
+    for (const QWidget *page : {view1, view2, view3, view4, view5})
+        if (shown && shown == page)
+            window->takeCentralWidget();
 }
 
 QString Launcher::cwd() {
