@@ -75,6 +75,8 @@ struct Fixture {
         services.alerts = alerts;
         services.terminate = [this] { ++terminations; };
         launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
+        // As after start-up: the first page in the window (the description's placeholder goes).
+        launcher->window->setCentralWidget(launcher->view1);
         launcher->resolutions->addItem(QStringLiteral("1024 x 768"));
         launcher->resolutions->setCurrentIndex(0);
     }
@@ -146,7 +148,6 @@ void TestLaunch::playStartsTheClientAndQuits() {
 
 void TestLaunch::playCommitsTheNameBeingEdited() {
     Fixture f;
-    f.launcher->window->setCentralWidget(f.launcher->view1);
     f.launcher->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.launcher->window));
     auto *name = f.launcher->view1->findChild<QLineEdit *>(QStringLiteral("name"));
