@@ -69,6 +69,11 @@ bool serverEnded(pid_t pid) {
     return r < 0 && errno == ECHILD && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// QProcess::waitForFinished says false for a process that has already ended.
+bool ends(QProcess &process, int timeoutMs = 20000) {
+    return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
+}
+
 // The child mode: a launcher process built from the program's own pieces that, once launching
 // has finished, starts a server as its button does and prints the server's process id.
 int runLauncherWithServer(int argc, char **argv) {
@@ -118,7 +123,7 @@ class LifecycleTest : public QObject {
         QVERIFY(::kill(server, 0) == 0);
 
         ::kill(pid_t(launcher.processId()), signalNumber);
-        QVERIFY(launcher.waitForFinished(10000));
+        QVERIFY(ends(launcher, 10000));
         if (cleanExit) {
             QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
             QCOMPARE(launcher.exitCode(), 0);
@@ -148,7 +153,7 @@ class LifecycleTest : public QObject {
         QProcess second;
         inst.start(second, inst.launcher(), {"arena.vmz", "no-such-file.vmz"},
                    inst.game() + "/packages");
-        QVERIFY(second.waitForFinished(20000));
+        QVERIFY(ends(second, 20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
@@ -156,7 +161,7 @@ class LifecycleTest : public QObject {
         QVERIFY(record);
         QVERIFY2(record->arguments.contains("-l" + inst.game() + "/packages/arena"),
                  qPrintable(record->arguments.join(' ')));
-        QVERIFY(first.waitForFinished(20000));
+        QVERIFY(ends(first, 20000));
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(!QFileInfo::exists(inst.socket()));
     }
@@ -174,7 +179,7 @@ class LifecycleTest : public QObject {
         QVERIFY2(!record->arguments.isEmpty() &&
                      record->arguments.last().endsWith(";connect play.example.org"),
                  qPrintable(record->arguments.join(' ')));
-        QVERIFY(launcher.waitForFinished(20000));
+        QVERIFY(ends(launcher, 20000));
     }
 };
 
