@@ -6,8 +6,8 @@
 void Alerts::beginCriticalAlertSheet(QWidget *window, const QString &title,
                                      const QString &defaultButton, const QString &alternateButton,
                                      const QString &message, std::function<void(int)> didEnd) {
-    // The title leads in bold as the box's own text, the message follows it, as on a sheet; the
-    // window manager's title bar repeats the title.
+    // The title leads as the box's own text and the message follows as its informative text, as
+    // on a sheet; the window manager's title bar repeats the title.
     auto *box = new QMessageBox(QMessageBox::Critical, title, title, QMessageBox::NoButton, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
