@@ -26,11 +26,8 @@ int LauncherApplication::exec(const QStringList &arguments) {
             break;
     }
 
-    // A signal ends the launcher the way closing its window does: the event loop ends and
-    // applicationWillTerminate stops the server.
+    // Caught from here on; what arrives during start-up is acted on once the event loop runs.
     terminationSignals = std::make_unique<TerminationSignals>();
-    connect(terminationSignals.get(), &TerminationSignals::received, qApp, &QCoreApplication::quit,
-            Qt::QueuedConnection);
 
     controller = std::make_unique<Launcher>(WindowDescription::load(), services);
     Launcher *launcher = controller.get();
@@ -39,6 +36,11 @@ int LauncherApplication::exec(const QStringList &arguments) {
     launcher->setOpenRequests(requests.get());
     launcher->awakeFromNib();
     connect(qApp, &QCoreApplication::aboutToQuit, launcher, &Launcher::applicationWillTerminate);
+    // A signal ends the launcher the way closing its window does: the event loop ends and
+    // applicationWillTerminate stops the server.
+    connect(
+        terminationSignals.get(), &TerminationSignals::received, launcher,
+        [launcher] { launcher->services().terminate(); }, Qt::QueuedConnection);
     connect(requests.get(), &OpenRequests::activationRequested, launcher, [launcher] {
         launcher->window->show();
         launcher->window->raise();
