@@ -75,6 +75,10 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
     console = binder->outlet<ConsoleView>(QStringLiteral("console"));
+
+    // The description's own views are ready once it is loaded, before the controller's start-up.
+    if (console)
+        console->awakeFromNib();
 }
 
 Launcher::~Launcher() {

@@ -9,19 +9,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "platform/ExecArguments.h"
+
 int ClientStart::start(const QString &program, const QStringList &arguments,
                        const QList<QByteArray> &environment, const QString &workingDirectory) {
-    const QByteArray path = QFile::encodeName(program);
+    const ExecArguments exec(program, arguments);
+    const QByteArray &path = exec.path();
     const QByteArray directory = QFile::encodeName(workingDirectory);
-    QList<QByteArray> argumentBytes;
-    argumentBytes.reserve(arguments.size());
-    for (const QString &argument : arguments)
-        argumentBytes.append(argument.toUtf8());
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(path.constData()));
-    for (const QByteArray &argument : argumentBytes)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
     std::vector<char *> envp;
     for (const QByteArray &entry : environment)
         envp.push_back(const_cast<char *>(entry.constData()));
@@ -46,7 +40,7 @@ int ClientStart::start(const QString &program, const QStringList &arguments,
     pid_t pid = -1;
     const int error = path.isEmpty() ? ENOENT
                                      : posix_spawn(&pid, path.constData(), &actions, &attributes,
-                                                   argv.data(), envp.data());
+                                                   exec.argv(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/ExecArguments.h"
 #include "platform/ForkPreparation.h"
 
 ServerTerminal::ServerTerminal(QObject *parent) : QObject(parent) {
@@ -36,18 +37,10 @@ pid_t ServerTerminal::start(const QString &program, const QStringList &arguments
         return -1;
     // The child may run only async-signal-safe calls (a scan thread can hold the allocator's lock
     // at the moment of the fork), so every byte it needs is made here.
-    const QByteArray path = QFile::encodeName(program);
+    const ExecArguments exec(program, arguments);
+    const QByteArray &path = exec.path();
     const QByteArray directory = QFile::encodeName(workingDirectory);
     const QByteArray message = failureMessage.toUtf8() + '\n';
-    QList<QByteArray> argumentBytes;
-    argumentBytes.reserve(arguments.size());
-    for (const QString &argument : arguments)
-        argumentBytes.append(argument.toUtf8());
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(path.constData()));
-    for (const QByteArray &argument : argumentBytes)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
     const pid_t parent = getpid();
 
     int terminal = -1;
@@ -64,7 +57,7 @@ pid_t ServerTerminal::start(const QString &program, const QStringList &arguments
             if (getppid() != parent)
                 _exit(0);
             [[maybe_unused]] const int ignored = chdir(directory.constData());
-            execv(path.constData(), argv.data());
+            execv(path.constData(), exec.argv());
             [[maybe_unused]] const ssize_t n =
                 write(STDERR_FILENO, message.constData(), size_t(message.size()));
             _exit(0);
