@@ -5,6 +5,7 @@
 
 #include "Launcher.h"
 #include "MapPreviewDelegate.h"
+#include "PaintThrottle.h"
 #include "core/FileRoles.h"
 #include "core/MapScanner.h"
 #include "core/map_record.h"
@@ -15,6 +16,9 @@ namespace {
 
 // Every row of the map table has this height, whatever its preview's size.
 constexpr int mapRowHeight = 48;
+// While a scan fills the list, the table repaints this often rather than after every batch:
+// each repaint reads every shown record's preview and files from disk.
+constexpr int scanPaintMilliseconds = 50;
 
 }  // namespace
 
@@ -38,12 +42,16 @@ void Launcher::initMaps() {
         prog->setRange(0, 0);
         prog->show();
     }
+    if (mapsPainting)
+        mapsPainting->setActive(true);
     if (maps)
         maps->removeObjects(maps->arrangedObjects());
     mapScanner->start(fileRoles, {&Launcher::hasUserdir, &Launcher::cwd, &Launcher::userdir});
 }
 
 void Launcher::mapScanEnded() {
+    if (mapsPainting)
+        mapsPainting->setActive(false);
     if (!prog)
         return;
     // Idle, the bar would only take room: it shows while a scan runs.
@@ -74,12 +82,29 @@ void Launcher::setUpMapsTable() {
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
 
-    const int imageColumn = int(maps->columns().indexOf(QStringLiteral("image")));
-    if (imageColumn >= 0) {
-        table->setItemDelegateForColumn(imageColumn, new MapPreviewDelegate(mapRowHeight, table));
-        table->horizontalHeader()->setSectionResizeMode(imageColumn, QHeaderView::Fixed);
-        table->setColumnWidth(imageColumn, mapRowHeight * 4 / 3 + 4);
+    // Columns are never fitted to their contents either: that would read every shown record's
+    // files again on each change of the list. The description takes the width left over.
+    QHeaderView *header = table->horizontalHeader();
+    const QStringList columns = maps->columns();
+    for (int column = 0; column < columns.size(); ++column) {
+        const QString &name = columns.at(column);
+        if (name == QLatin1String("image")) {
+            table->setItemDelegateForColumn(column, new MapPreviewDelegate(mapRowHeight, table));
+            header->setSectionResizeMode(column, QHeaderView::Fixed);
+            header->resizeSection(column, mapRowHeight * 4 / 3 + 4);
+        } else if (name == QLatin1String("text")) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+        } else if (name.startsWith(QLatin1String("has"))) {
+            header->setSectionResizeMode(column, QHeaderView::Fixed);
+            const QString title = maps->headerData(column, Qt::Horizontal).toString();
+            header->resizeSection(column, header->fontMetrics().horizontalAdvance(title) + 24);
+        } else {
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+            header->resizeSection(column, 160);
+        }
     }
+
+    mapsPainting = new PaintThrottle(table->viewport(), scanPaintMilliseconds, this);
 
     // Double-click and Return play the map, like the Play button.
     connect(table, &QAbstractItemView::activated, this, [this, table] { playMap(table); });

@@ -1,6 +1,8 @@
 #include "MapScanner.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
 #include <chrono>
 
 #include "MapWalker.h"
@@ -55,7 +57,7 @@ MapScanner::MapScanner(QObject *parent) : QObject(parent) {}
 MapScanner::~MapScanner() {
     for (Scan &scan : scans)
         scan.thread.request_stop();
-    // Each jthread joins as the vector is destroyed; what they post afterwards dies with us.
+    scans.clear();  // joins them; a walk stops at its next entry
 }
 
 void MapScanner::start(FileRoles::Table roles, Locations locations) {
@@ -71,9 +73,7 @@ void MapScanner::start(FileRoles::Table roles, Locations locations) {
     std::jthread thread([this, mine, done, roles = std::move(roles),
                          locations = std::move(locations)](std::stop_token stop) {
         BatchSink sink([this, mine](QVariantList records) {
-            QMetaObject::invokeMethod(
-                this, [this, mine, records = std::move(records)] { deliver(mine, records); },
-                Qt::QueuedConnection);
+            post({mine, std::move(records), false});
         });
         const bool userMode = locations.hasUserdir && locations.hasUserdir();
         if (locations.gameFolder)
@@ -85,21 +85,47 @@ void MapScanner::start(FileRoles::Table roles, Locations locations) {
                 MapWalker::walk(*user, true, roles, sink, stop);
         }
         sink.flush();
-        QMetaObject::invokeMethod(
-            this, [this, mine] { end(mine); }, Qt::QueuedConnection);
+        post({mine, {}, true});
         done->store(true);
     });
     scans.push_back({std::move(done), std::move(thread)});
 }
 
-void MapScanner::deliver(quint64 from, const QVariantList &records) {
-    if (from == generation)
-        emit recordsFound(records);
+void MapScanner::post(Handover handover) {
+    QMutexLocker lock(&queueLock);
+    queue.push_back(std::move(handover));
+    if (std::exchange(deliveryPending, true))
+        return;
+    QMetaObject::invokeMethod(this, &MapScanner::deliver, Qt::QueuedConnection);
 }
 
-void MapScanner::end(quint64 from) {
-    if (from != generation)
-        return;
-    scanning = false;
-    emit finished();
+void MapScanner::deliver() {
+    QElapsedTimer spent;
+    spent.start();
+    for (;;) {
+        Handover next;
+        {
+            QMutexLocker lock(&queueLock);
+            if (queue.empty()) {
+                deliveryPending = false;
+                return;
+            }
+            if (spent.hasExpired(deliveryMilliseconds)) {
+                // The rest after whatever else is waiting: timers, input, painting.
+                QTimer::singleShot(0, this, &MapScanner::deliver);
+                return;
+            }
+            next = std::move(queue.front());
+            queue.pop_front();
+        }
+        // An older scan's records, even those queued before the newer scan began, are dropped.
+        if (next.generation != generation)
+            continue;
+        if (next.end) {
+            scanning = false;
+            emit finished();
+        } else {
+            emit recordsFound(next.records);
+        }
+    }
 }

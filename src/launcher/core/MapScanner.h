@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +17,8 @@
 
 // Runs the map scan on a thread of its own, one thread per scan, and hands the records found to
 // the thread that owns the scanner in the order they were found, in batches, without waiting.
+// The owning thread takes the batches from a queue a few milliseconds' worth at a time, so a
+// fast scan never holds its event loop for long.
 // Starting a new scan abandons the one before: it is asked to stop, and whatever it still hands
 // over is dropped, so only the newest scan's records arrive and only its end is announced.
 // The scanner owns its threads; destroying it stops and joins them.
@@ -30,8 +34,10 @@ class MapScanner : public QObject {
 
     // A batch is handed over once it holds this many records, or when its first record has
     // waited this long, whichever comes first.
-    static constexpr int batchSize = 500;
+    static constexpr int batchSize = 250;
     static constexpr int batchMilliseconds = 10;
+    // How long the owning thread spends on batches before it lets other events run.
+    static constexpr int deliveryMilliseconds = 8;
 
     explicit MapScanner(QObject *parent = nullptr);
     ~MapScanner() override;
@@ -54,10 +60,20 @@ class MapScanner : public QObject {
         std::jthread thread;
     };
 
-    void deliver(quint64 generation, const QVariantList &records);
-    void end(quint64 generation);
+    // What a scan thread hands over: a batch of records, or the scan's end.
+    struct Handover {
+        quint64 generation;
+        QVariantList records;
+        bool end;
+    };
 
-    quint64 generation = 0;
+    void post(Handover handover);
+    void deliver();
+
+    quint64 generation = 0;  // the newest scan's; read and written on the owning thread only
     bool scanning = false;
-    std::vector<Scan> scans;
+    QMutex queueLock;
+    std::deque<Handover> queue;
+    bool deliveryPending = false;
+    std::vector<Scan> scans;  // last, so the threads are joined before the queue goes
 };

@@ -1,0 +1,221 @@
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+#include "Launcher.h"
+#include "core/map_record.h"
+#include "platform/ListModel.h"
+#include "platform/Preferences.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+QList<Map> listed(const ListModel *maps) {
+    QList<Map> out;
+    for (const QVariant &record : maps->arrangedObjects())
+        out.append(record.value<Map>());
+    return out;
+}
+
+QStringList names(const ListModel *maps) {
+    QStringList out;
+    for (const Map &map : listed(maps))
+        out.append((map.user() ? "user " : "") + map.name());
+    out.sort();
+    return out;
+}
+
+bool scanning(const Launcher &launcher) {
+    return !launcher.prog->isHidden();
+}
+
+// The stand-in game's record of the arguments it was started with.
+QStringList launchArguments(const QString &gameFolder) {
+    QFile record(gameFolder + "/launch-record.txt");
+    if (!record.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray &line : record.readAll().split('\n')) {
+        if (line.startsWith("arg "))
+            out.append(QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(4))));
+    }
+    return out;
+}
+
+const QStringList sampleNames{"citadel", "duel-harbor", "dunes", "finals",
+                              "frost",   "harbor",      "intro", "ruins.two"};
+
+}  // namespace
+
+class MapsPageTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        home = std::make_unique<TestHome>();
+        home->installGame();
+        QVERIFY(copyTree(FIXTURES_DIR "/sample-game", home->gameFolder()));
+        launcher = std::make_unique<Launcher>(WindowDescription::load(),
+                                              LauncherServices{{}, {}, {}, [] {}});
+        table = launcher->view2->findChild<QTableView *>("maps");
+        QVERIFY(table && launcher->maps && launcher->prog);
+    }
+    void cleanup() {
+        launcher.reset();
+        home.reset();
+    }
+
+    void scanFillsTheList() {
+        QAbstractItemModelTester tester(launcher->maps->arranged(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        launcher->initMaps();
+        QVERIFY(scanning(*launcher));
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+        QCOMPARE(names(launcher->maps), sampleNames);
+
+        // User folder mode: the list is emptied and both folders are listed.
+        QVERIFY(QDir().mkpath(home->userFolder() + "/packages/own"));
+        QFile own(home->userFolder() + "/packages/own/harbor.vmz");
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.close();
+        Preferences::standard().setBool("userdir", true);
+        launcher->initMaps();
+        QVERIFY(scanning(*launcher));
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+        QCOMPARE(names(launcher->maps), QStringList(sampleNames) << "user harbor");
+    }
+
+    // Each restart empties the list; only the newest scan's records stay, once each.
+    void restartedScansListOnce() {
+        for (int i = 0; i < 4; ++i)
+            launcher->initMaps();
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+        QTest::qWait(50);
+        QCOMPARE(names(launcher->maps), sampleNames);
+        QVERIFY(!scanning(*launcher));
+    }
+
+    // Rows keep one height; a large preview is scaled into its cell, not the row to the preview.
+    void previewsFitTheRows() {
+        QImage big(400, 300, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        QVERIFY(big.save(home->gameFolder() + "/aaa.jpg", "JPG"));
+        QFile map(home->gameFolder() + "/aaa.vmz");
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.close();
+
+        launcher->view2->resize(720, 480);
+        launcher->view2->show();
+        launcher->initMaps();
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+        QCOMPARE(listed(launcher->maps).first().name(), "aaa");  // sorted by name: first row
+
+        const int height = table->verticalHeader()->defaultSectionSize();
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            QCOMPARE(table->rowHeight(row), height);
+        QVERIFY(height < 300);
+
+        const QImage shot =
+            table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect cell(table->visualRect(table->model()->index(0, 0)));
+        QRect red;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                    red |= QRect(QPoint(int(x / ratio), int(y / ratio)), QSize(1, 1));
+            }
+        }
+        QVERIFY2(!red.isEmpty(), "the preview is painted");
+        QVERIFY(cell.contains(red));
+        QVERIFY(red.height() <= height && red.height() >= height - 8);
+        QVERIFY(qAbs(red.width() * 3 - red.height() * 4) <= 8);  // its 4:3 shape kept
+    }
+
+    void playMap_data() {
+        QTest::addColumn<QString>("select");  // names, "" for none
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");  // the argument that carries the request
+        QTest::newRow("map") << "harbor"
+                             << "button"
+                             << "-l@/packages/base/harbor";
+        QTest::newRow("demo") << "finals"
+                              << "button"
+                              << "demo \"@/demos/2026/finals\"";
+        QTest::newRow("first of several, in the table's order") << "intro,dunes"
+                                                                << "button"
+                                                                << "-l@/packages/community/dunes";
+        QTest::newRow("nothing selected") << ""
+                                          << "button"
+                                          << "";
+        QTest::newRow("Return on the table") << "frost"
+                                             << "return"
+                                             << "-l@/packages/base/frost";
+        QTest::newRow("double-click on the table") << "duel-harbor"
+                                                   << "double-click"
+                                                   << "demo \"@/demos/duel-harbor\"";
+    }
+    void playMap() {
+        QFETCH(QString, select);
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        launcher->view2->resize(720, 480);
+        launcher->view2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(launcher->view2));
+        launcher->initMaps();
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+
+        if (select.contains(','))
+            table->setSelectionMode(QAbstractItemView::MultiSelection);
+        QModelIndex last;
+        for (const QString &name : select.split(',', Qt::SkipEmptyParts)) {
+            const QList<Map> all = listed(launcher->maps);
+            const auto it = std::find_if(all.begin(), all.end(),
+                                         [&](const Map &m) { return m.name() == name; });
+            QVERIFY(it != all.end());
+            last = table->model()->index(int(it - all.begin()), 1);
+            table->selectionModel()->select(
+                last, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        if (last.isValid())
+            table->selectionModel()->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
+
+        if (how == "button") {
+            launcher->playMap(nullptr);
+        } else if (how == "return") {
+            table->setFocus();
+            QTest::keyClick(table, Qt::Key_Return);
+        } else {
+            const QPoint at = table->visualRect(last).center();
+            // The first click of the two, then the second that the platform reports as double.
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        }
+
+        if (expected.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(!QFile::exists(home->gameFolder() + "/launch-record.txt"));
+            return;
+        }
+        expected.replace("@", home->gameFolder());
+        QTRY_VERIFY_WITH_TIMEOUT(!launchArguments(home->gameFolder()).isEmpty(), 10000);
+        const QStringList arguments = launchArguments(home->gameFolder());
+        QVERIFY2(std::any_of(arguments.begin(), arguments.end(),
+                             [&](const QString &a) { return a.contains(expected); }),
+                 qPrintable(arguments.join(" | ")));
+    }
+
+  private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<Launcher> launcher;
+    QTableView *table = nullptr;
+};
+
+QTEST_MAIN(MapsPageTest)
+#include "tst_mapspage.moc"
