@@ -31,6 +31,7 @@ class DisplayList;
 class ListModel;
 class OpenRequests;
 class MapScanner;
+class PaintThrottle;
 class ServerTerminal;
 class Workspace;
 
@@ -150,6 +151,7 @@ class Launcher : public QObject {
     // --- Maps (LauncherMaps.cpp) ---
     // Made on the first scan, with the map table's set-up; a child, so it is joined with us.
     MapScanner *mapScanner = nullptr;
+    PaintThrottle *mapsPainting = nullptr;  // the table's repaints while a scan fills it
     void setUpMapsTable();
     void mapScanEnded();
 
