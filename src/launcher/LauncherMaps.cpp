@@ -18,7 +18,7 @@ namespace {
 constexpr int mapRowHeight = 48;
 // While a scan fills the list, the table repaints this often rather than after every batch:
 // each repaint reads every shown record's preview and files from disk.
-constexpr int scanPaintMilliseconds = 50;
+constexpr int scanPaintMilliseconds = 100;
 
 }  // namespace
 
@@ -104,7 +104,7 @@ void Launcher::setUpMapsTable() {
         }
     }
 
-    mapsPainting = new PaintThrottle(table->viewport(), scanPaintMilliseconds, this);
+    mapsPainting = new PaintThrottle(table, scanPaintMilliseconds, this);
 
     // Double-click and Return play the map, like the Play button.
     connect(table, &QAbstractItemView::activated, this, [this, table] { playMap(table); });
