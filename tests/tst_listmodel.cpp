@@ -37,6 +37,7 @@ class TestListModel : public QObject {
     void removeObjects();
     void selectedObjectsInArrangedOrder();
     void gadgetRecordCells();
+    void batchesMergeIntoOrder();
 };
 
 void TestListModel::arrangedBySortKey() {
@@ -122,6 +123,38 @@ void TestListModel::gadgetRecordCells() {
         !ListModel::valueOf(model.arrangedObjects().at(1), QStringLiteral("missing")).isValid());
     model.removeObjects({QVariant::fromValue(Entry{QStringLiteral("zeta"), {}})});
     QCOMPARE(model.rowCount(), 1);
+}
+
+void TestListModel::batchesMergeIntoOrder() {
+    // Batches that land anywhere in the arranged list: before, between and after what is there,
+    // with equal keys, case differences and numbers in names.
+    const QList<QStringList> batches{
+        {"m", "map10", "B"}, {"map2", "a", "m"}, {}, {"z", "Map3", "b", "m"}, {"0"},
+    };
+    ListModel model({QStringLiteral("key"), QStringLiteral("action")});
+    QAbstractItemModelTester tester(model.arranged());
+    model.setSortKey(QStringLiteral("key"));
+    int arrival = 0;
+    for (const QStringList &batch : batches) {
+        QVariantList records;
+        for (const QString &k : batch)
+            records << key(k, QString::number(arrival++));
+        model.addObjects(records);
+        if (model.rowCount() == 3) {  // select "map10" and follow it through the later batches
+            model.selection()->select(model.arranged()->index(2, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QCOMPARE(keysOf(model.selectedObjects()), QStringList{"map10"});
+        }
+    }
+    QCOMPARE(keysOf(model.arrangedObjects()),
+             (QStringList{"0", "a", "B", "b", "m", "m", "m", "map2", "Map3", "map10", "z"}));
+    QStringList actions;
+    for (const QVariant &r : model.arrangedObjects())
+        actions << ListModel::valueOf(r, QStringLiteral("action")).toString();
+    // Equal keys keep the order they came in.
+    QCOMPARE(actions.mid(4, 3), (QStringList{"0", "5", "9"}));
+    QCOMPARE(keysOf(model.selectedObjects()), QStringList{"map10"});
+    QCOMPARE(model.arranged()->index(0, 0).data().toString(), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestListModel)

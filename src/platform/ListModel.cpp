@@ -9,14 +9,8 @@ ListModel::ListModel(QStringList columns, QObject *parent)
     : QAbstractTableModel(parent),
       columnNames(std::move(columns)),
       titles(columnNames),
-      proxy(this),
-      selectionModel(&proxy, this) {
-    proxy.setSourceModel(this);
-    proxy.setSortRole(ValueRole);
-    proxy.setSortLocaleAware(true);
-    proxy.setSortCaseSensitivity(Qt::CaseInsensitive);
-    proxy.setDynamicSortFilter(true);
-}
+      arrangement(columnNames, this),
+      selectionModel(&arrangement, this) {}
 
 QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
     if (record.typeId() == QMetaType::QVariantMap)
@@ -34,24 +28,17 @@ QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
 
 void ListModel::setSortKey(const QString &name, Qt::SortOrder order) {
     sortName = name;
-    const int column = columnNames.indexOf(name);
-    if (column >= 0)
-        proxy.sort(column, order);
-    else
-        proxy.sort(-1);
+    arrangement.sortBy(int(columnNames.indexOf(name)), order);
 }
 
 void ListModel::setColumnTitles(const QStringList &newTitles) {
     titles = newTitles;
+    arrangement.setColumnTitles(newTitles);
     emit headerDataChanged(Qt::Horizontal, 0, int(columnNames.size()) - 1);
 }
 
 QVariantList ListModel::arrangedObjects() const {
-    QVariantList out;
-    out.reserve(records.size());
-    for (int row = 0; row < proxy.rowCount(); ++row)
-        out.append(records.at(proxy.mapToSource(proxy.index(row, 0)).row()));
-    return out;
+    return arrangement.records();
 }
 
 void ListModel::addObject(const QVariant &record) {
@@ -65,6 +52,7 @@ void ListModel::addObjects(const QVariantList &batch) {
     beginInsertRows({}, first, first + int(batch.size()) - 1);
     records.append(batch);
     endInsertRows();
+    arrangement.append(batch);
 }
 
 void ListModel::removeObjects(const QVariantList &toRemove) {
@@ -78,6 +66,7 @@ void ListModel::removeObjects(const QVariantList &toRemove) {
         const qsizetype row = records.indexOf(record);
         if (row < 0)
             continue;
+        arrangement.remove(record);
         beginRemoveRows({}, int(row), int(row));
         records.removeAt(row);
         endRemoveRows();
@@ -87,6 +76,7 @@ void ListModel::removeObjects(const QVariantList &toRemove) {
 void ListModel::removeAllObjects() {
     if (records.isEmpty())
         return;
+    arrangement.clear();
     beginResetModel();
     records.clear();
     endResetModel();
@@ -97,11 +87,9 @@ QVariantList ListModel::selectedObjects() const {
     std::sort(rows.begin(), rows.end(),
               [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     QVariantList out;
-    for (const QModelIndex &index : rows) {
-        const QModelIndex source = proxy.mapToSource(index);
-        if (source.isValid())
-            out.append(records.at(source.row()));
-    }
+    for (const QModelIndex &index : rows)
+        if (index.isValid())
+            out.append(arrangement.recordAt(index.row()));
     return out;
 }
 
@@ -116,24 +104,29 @@ int ListModel::columnCount(const QModelIndex &parent) const {
 QVariant ListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QVariant &record = records.at(index.row());
-    if (role == RecordRole)
-        return record;
-    const QVariant value = valueOf(record, columnNames.at(index.column()));
-    const int type = value.typeId();
-    const bool isImage = type == QMetaType::QImage || type == QMetaType::QPixmap;
+    return cellData(records.at(index.row()), columnNames.at(index.column()), role);
+}
+
+QVariant ListModel::cellData(const QVariant &record, const QString &name, int role) {
     switch (role) {
+        case RecordRole:
+            return record;
         case ValueRole:
-            return isImage ? QVariant() : value;
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
-            return isImage ? QVariant() : value;
         case Qt::DecorationRole:
-            return isImage ? value : QVariant();
+            break;
         default:
+            // Values may come from the disk: read them only for the roles that show them.
             return {};
     }
+    const QVariant value = valueOf(record, name);
+    const int type = value.typeId();
+    const bool isImage = type == QMetaType::QImage || type == QMetaType::QPixmap;
+    if (role == Qt::DecorationRole)
+        return isImage ? value : QVariant();
+    return isImage ? QVariant() : value;
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -2,9 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QVariant>
+
+#include "platform/ArrangedRecords.h"
 
 // The records behind a table, as an array controller keeps them. A record is a QVariant holding
 // either a QVariantMap or a Q_GADGET value; the table's cells are the record's named values,
@@ -16,6 +17,8 @@ class ListModel : public QAbstractTableModel {
     explicit ListModel(QStringList columns, QObject *parent = nullptr);
 
     static QVariant valueOf(const QVariant &record, const QString &name);
+    // What a table cell of `record` shows under `role` for the value `name`.
+    static QVariant cellData(const QVariant &record, const QString &name, int role);
 
     QStringList columns() const { return columnNames; }
     void setSortKey(const QString &name, Qt::SortOrder order = Qt::AscendingOrder);
@@ -32,7 +35,7 @@ class ListModel : public QAbstractTableModel {
     // The selected records, in the order the table presents them.
     QVariantList selectedObjects() const;
 
-    QSortFilterProxyModel *arranged() { return &proxy; }
+    QAbstractItemModel *arranged() { return &arrangement; }
     QItemSelectionModel *selection() { return &selectionModel; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -53,6 +56,6 @@ class ListModel : public QAbstractTableModel {
     QStringList titles;
     QString sortName;
     QVariantList records;
-    QSortFilterProxyModel proxy;
+    ArrangedRecords arrangement;
     QItemSelectionModel selectionModel;
 };
