@@ -22,10 +22,10 @@ namespace {
 
 QList<int> itemValuesOf(const QWidget *combo) {
     QList<int> out;
-    const QString spec = combo->property("itemValues").toString();
-    if (spec.isEmpty())
+    const QString listed = combo->property("itemValues").toString();
+    if (listed.isEmpty())
         return out;
-    for (const QString &piece : spec.split(u',', Qt::SkipEmptyParts))
+    for (const QString &piece : listed.split(u',', Qt::SkipEmptyParts))
         out.append(piece.trimmed().toInt());
     return out;
 }
