@@ -11,6 +11,7 @@
 #include "platform/ClientStart.h"
 #include "support/LaunchRecord.h"
 #include "support/TestSupport.h"
+#include "support/UntidyProcessState.h"
 
 class TestClientStart : public QObject {
     Q_OBJECT
@@ -41,19 +42,12 @@ void TestClientStart::startsWithExactVectorEnvironmentAndFolder() {
     const QString folder = home.gameFolder() + QStringLiteral("/run here \u00e9");
     QVERIFY(QDir().mkpath(folder));
 
-    // What the launcher may have lying around must not reach the client: a descriptor opened
-    // without close-on-exec, an ignored signal, a blocked one.
-    const int stray = ::open("/dev/null", O_RDONLY);
-    QVERIFY(stray > 2);
-    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
-    sigset_t usr1, saved;
-    sigemptyset(&usr1);
-    sigaddset(&usr1, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &usr1, &saved);
-    const int result = ClientStart::start(executableIn(home), arguments, environment, folder);
-    ::close(stray);
-    std::signal(SIGPIPE, oldPipe);
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    int result = -1;
+    {
+        const UntidyProcessState untidy;
+        QVERIFY(untidy.strayDescriptor() > 2);
+        result = ClientStart::start(executableIn(home), arguments, environment, folder);
+    }
     QCOMPARE(result, 0);
     const std::optional<LaunchRecord> record = LaunchRecord::waitFor(folder);
     QVERIFY(record);

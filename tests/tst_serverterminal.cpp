@@ -10,6 +10,7 @@
 
 #include "platform/ServerTerminal.h"
 #include "support/TestSupport.h"
+#include "support/UntidyProcessState.h"
 
 namespace {
 
@@ -54,26 +55,18 @@ class TestServerTerminal : public QObject {
 void TestServerTerminal::startsCleanOnItsTerminal() {
     TestHome home;
     home.installGame();
-    // What the launcher may have lying around must not reach the server: a descriptor opened
-    // without close-on-exec, an ignored signal, a blocked one.
-    const int stray = ::open("/dev/null", O_RDONLY);
-    QVERIFY(stray > 2);
-    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
-    sigset_t usr1, saved;
-    sigemptyset(&usr1);
-    sigaddset(&usr1, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &usr1, &saved);
-    qputenv("LAUNCH_MARK", "inherited");
-
     Run run;
     const QStringList arguments{QStringLiteral("--report"), QStringLiteral("two words"),
                                 QStringLiteral("-d"), QStringLiteral("--env=LAUNCH_MARK"),
                                 QStringLiteral("--exit=0")};
-    const pid_t pid = run.start(executableIn(home), arguments, home.gameFolder());
-    ::close(stray);
-    std::signal(SIGPIPE, oldPipe);
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-    qunsetenv("LAUNCH_MARK");
+    pid_t pid = -1;
+    {
+        const UntidyProcessState untidy;
+        QVERIFY(untidy.strayDescriptor() > 2);
+        qputenv("LAUNCH_MARK", "inherited");
+        pid = run.start(executableIn(home), arguments, home.gameFolder());
+        qunsetenv("LAUNCH_MARK");
+    }
     QVERIFY(pid > 0);
     QCOMPARE(run.terminal.processId(), pid);
     QVERIFY(run.waitCollected());

@@ -8,7 +8,6 @@
 ListModel::ListModel(QStringList columns, QObject *parent)
     : QAbstractTableModel(parent),
       columnNames(std::move(columns)),
-      titles(columnNames),
       arrangement(columnNames, this),
       selectionModel(&arrangement, this) {}
 
@@ -32,7 +31,6 @@ void ListModel::setSortKey(const QString &name, Qt::SortOrder order) {
 }
 
 void ListModel::setColumnTitles(const QStringList &newTitles) {
-    titles = newTitles;
     arrangement.setColumnTitles(newTitles);
     emit headerDataChanged(Qt::Horizontal, 0, int(columnNames.size()) - 1);
 }
@@ -130,8 +128,5 @@ QVariant ListModel::cellData(const QVariant &record, const QString &name, int ro
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= titles.size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return titles.at(section);
+    return arrangement.headerData(section, orientation, role);
 }

@@ -53,7 +53,6 @@ class ListModel : public QAbstractTableModel {
 
   private:
     QStringList columnNames;
-    QStringList titles;
     QString sortName;
     QVariantList records;
     ArrangedRecords arrangement;
