@@ -6,6 +6,7 @@
 #include "Launcher.h"
 #include "core/DocumentLocation.h"
 #include "core/Extras.h"
+#include "core/GameCommandLine.h"
 #include "platform/Bundle.h"
 #include "platform/Workspace.h"
 #include "platform/widgets/Alerts.h"
@@ -37,7 +38,7 @@ bool Launcher::applicationOpenFile(const QString &file) {
     // The demo's path goes between double quotes in a game command.
     if (demo && document.pathWithoutExtension.contains(u'"'))
         return false;
-    return playFile(demo ? QStringLiteral("-xdemo \"%1\"").arg(document.pathWithoutExtension)
+    return playFile(demo ? GameCommandLine::demoRequest(document.pathWithoutExtension)
                          : document.pathWithoutExtension);
 }
 

@@ -85,4 +85,8 @@ QStringList server(const ServerSettings &s) {
     return v;
 }
 
+QString demoRequest(const QString &path) {
+    return QStringLiteral("-xdemo \"%1\"").arg(path);
+}
+
 }  // namespace GameCommandLine

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "GameCommandLine.h"
 #include "PathNames.h"
 #include "platform/Bundle.h"
 
@@ -12,7 +13,7 @@ Map::Map(const QString &path, bool user, bool demo)
 QString Map::path() const {
     if (!isDemo)
         return stored;
-    return QStringLiteral("-xdemo \"%1\"").arg(stored);
+    return GameCommandLine::demoRequest(stored);
 }
 
 QString Map::name() const {
