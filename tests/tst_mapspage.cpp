@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "Launcher.h"
+#include "core/FileRoles.h"
 #include "core/map_record.h"
+#include "platform/Bundle.h"
 #include "platform/ListModel.h"
 #include "platform/Preferences.h"
 #include "support/TestSupport.h"
@@ -62,6 +64,9 @@ class MapsPageTest : public QObject {
         QVERIFY(copyTree(FIXTURES_DIR "/sample-game", home->gameFolder()));
         launcher = std::make_unique<Launcher>(WindowDescription::load(),
                                               LauncherServices{{}, {}, {}, [] {}});
+        // The file roles start-up builds before its first scan.
+        launcher->fileRoles = FileRoles::fromDocumentTypes(
+            Bundle::main().objectForInfoDictionaryKey("CFBundleDocumentTypes"));
         table = launcher->view2->findChild<QTableView *>("maps");
         QVERIFY(table && launcher->maps && launcher->prog);
     }

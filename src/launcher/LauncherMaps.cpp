@@ -9,7 +9,6 @@
 #include "core/FileRoles.h"
 #include "core/MapScanner.h"
 #include "core/map_record.h"
-#include "platform/Bundle.h"
 #include "platform/ListModel.h"
 
 namespace {
@@ -23,11 +22,6 @@ constexpr int scanPaintMilliseconds = 100;
 }  // namespace
 
 void Launcher::initMaps() {
-    // Start-up builds the table before the first scan; a controller started without it still
-    // finds the bundle's maps and demos.
-    if (fileRoles.isEmpty())
-        fileRoles = FileRoles::fromDocumentTypes(
-            Bundle::main().objectForInfoDictionaryKey(QStringLiteral("CFBundleDocumentTypes")));
     if (!mapScanner) {
         mapScanner = new MapScanner(this);
         connect(mapScanner, &MapScanner::recordsFound, this, [this](const QVariantList &records) {
