@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QTimer>
 
+#include "platform/Bundle.h"
 #include "platform/OpenRequests.h"
 #include "platform/TerminationSignals.h"
 
@@ -15,6 +18,8 @@ LauncherApplication::~LauncherApplication() = default;
 
 int LauncherApplication::exec(const QStringList &arguments) {
     QApplication::setApplicationName(QStringLiteral("vantamere"));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))));
 
     requests = std::make_unique<OpenRequests>();
     switch (requests->claim(OpenRequests::fromArguments(arguments.mid(1), QDir::currentPath()))) {
