@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "core/PathNames.h"
 #include "core/map_record.h"
 #include "platform/Bundle.h"
@@ -140,6 +142,11 @@ class MapRecordTest : public QObject {
         QVERIFY(QFile::remove(base + ".txt"));
         QVERIFY(QDir().mkdir(base + ".txt"));
         QCOMPARE(map.text(), text);  // a folder stands there
+
+        // A FIFO, which a plain open would wait on until something wrote to it.
+        QVERIFY(QDir().rmdir(base + ".txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(base + ".txt").constData(), 0600), 0);
+        QCOMPARE(map.text(), text);
     }
 
     void descriptionIsReadAfresh() {
@@ -198,6 +205,11 @@ class MapRecordTest : public QObject {
         QVERIFY(writeFile(base + ".jpg", "broken picture"));
         QCOMPARE(map.image(), nomap);
         QCOMPARE(demo.image(), main);
+
+        QVERIFY(QFile::remove(base + ".jpg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(base + ".jpg").constData(), 0600), 0);
+        QCOMPARE(map.image(), nomap);  // a FIFO is never opened for reading
+        QVERIFY(QFile::remove(base + ".jpg"));
 
         QVERIFY(filled(40, 30, Qt::red).save(base + ".jpg", "JPG"));
         QCOMPARE(map.image().size(), QSize(40, 30));

@@ -5,6 +5,7 @@
 
 #include "GameCommandLine.h"
 #include "PathNames.h"
+#include "RegularFile.h"
 #include "platform/Bundle.h"
 
 Map::Map(const QString &path, bool user, bool demo)
@@ -21,9 +22,12 @@ QString Map::name() const {
 }
 
 QImage Map::image() const {
-    QImage preview(stored + QStringLiteral(".jpg"));
-    if (!preview.isNull())
-        return preview;
+    if (const std::optional<QByteArray> bytes =
+            RegularFile::read(stored + QStringLiteral(".jpg"))) {
+        const QImage preview = QImage::fromData(*bytes);
+        if (!preview.isNull())
+            return preview;
+    }
     if (isDemo) {
         QImage main = Bundle::main().imageNamed(QStringLiteral("Main"));
         if (!main.isNull())
@@ -33,12 +37,10 @@ QImage Map::image() const {
 }
 
 QString Map::text() const {
-    QFile file(stored + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> read = RegularFile::read(stored + QStringLiteral(".txt"));
+    if (!read)
         return fallbackText();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fallbackText();
+    const QByteArray &bytes = *read;
     // A strict ASCII reading: a file with any byte above 0x7F is refused as a whole, so a
     // description in another encoding never shows as mojibake.
     for (const char byte : bytes) {
