@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "Launcher.h"
 #include "core/ConfigReader.h"
 #include "platform/ListModel.h"
@@ -104,7 +106,8 @@ class ConfigReaderTest : public QObject {
     // Which files are read, in which order, from which folder. Each file sets values that tell
     // where they came from.
     void read_data() {
-        QTest::addColumn<QStringList>("files");  // created; "=" empty, "/" a folder in its place
+        // Created; "=" empty, "/" a folder in its place, "|" a FIFO in its place.
+        QTest::addColumn<QStringList>("files");
         QTest::addColumn<QList<bool>>("modes");  // the mode, as asked for file 1 and file 2
         QTest::addColumn<bool>("userFolderFound");
         QTest::addColumn<Settings>("expected");
@@ -130,6 +133,9 @@ class ConfigReaderTest : public QObject {
             << true << defaultsRead;
         QTest::newRow("folder in place of config falls back to defaults")
             << QStringList{"game/config.cfg/", "game/autoexec.cfg", "game/data/defaults.cfg"}
+            << QList<bool>{false} << true << defaultsRead;
+        QTest::newRow("FIFO in place of config falls back to defaults, without waiting")
+            << QStringList{"game/config.cfg|", "game/autoexec.cfg", "game/data/defaults.cfg"}
             << QList<bool>{false} << true << defaultsRead;
         QTest::newRow("empty config keeps defaults out")
             << QStringList{"game/config.cfg=", "game/autoexec.cfg", "game/data/defaults.cfg"}
@@ -186,6 +192,9 @@ class ConfigReaderTest : public QObject {
         for (QString file : files) {
             if (file.endsWith(u'/')) {
                 QVERIFY(QDir().mkpath(dir.filePath(file)));
+            } else if (file.endsWith(u'|')) {
+                file.chop(1);
+                QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(file)).constData(), 0600), 0);
             } else if (file.endsWith(u'=')) {
                 file.chop(1);
                 QVERIFY(writeFile(dir.filePath(file), {}));

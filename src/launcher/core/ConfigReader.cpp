@@ -1,23 +1,9 @@
 #include "core/ConfigReader.h"
 
-#include <QFile>
 #include <QVariantMap>
 
 #include "core/ConfigLineScanner.h"
-
-namespace {
-
-std::optional<QByteArray> readWholeFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
-}  // namespace
+#include "core/RegularFile.h"
 
 ConfigReader::ConfigReader(QString gameFolder, std::optional<QString> userFolder,
                            std::function<bool()> usesUserFolder)
@@ -38,15 +24,15 @@ ConfigReader::Settings ConfigReader::read() const {
 
     std::optional<QByteArray> config;
     if (const auto folder = settingsFolder())
-        config = readWholeFile(*folder + QStringLiteral("/config.cfg"));
+        config = RegularFile::read(*folder + QStringLiteral("/config.cfg"));
     // Only a config.cfg that cannot be read lets the defaults in; an empty one keeps them out.
     if (!config)
-        config = readWholeFile(gameFolder + QStringLiteral("/data/defaults.cfg"));
+        config = RegularFile::read(gameFolder + QStringLiteral("/data/defaults.cfg"));
     if (config)
         scanText(*config, settings);
 
     if (const auto folder = settingsFolder()) {
-        if (const auto autoexec = readWholeFile(*folder + QStringLiteral("/autoexec.cfg")))
+        if (const auto autoexec = RegularFile::read(*folder + QStringLiteral("/autoexec.cfg")))
             scanText(*autoexec, settings);
     }
     return settings;
