@@ -12,13 +12,6 @@
 
 namespace {
 
-void writeAll(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 const QByteArray xmlPlist =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<plist version=\"1.0\"><dict>\n"
@@ -111,8 +104,8 @@ class BundleTest : public QObject {
     void localizedStringsFallBackToTheKey() {
         QTemporaryDir dir;
         Bundle bundle(dir.filePath("L.app"));
-        writeAll(dir.filePath("L.app/Contents/Resources/en.lproj/Localizable.strings"),
-                 "\"Start\" = \"Go\";");
+        QVERIFY(writeFile(dir.filePath("L.app/Contents/Resources/en.lproj/Localizable.strings"),
+                          "\"Start\" = \"Go\";"));
         QCOMPARE(bundle.localizedString("Start"), QString("Go"));
         QCOMPARE(bundle.localizedString("Missing"), QString("Missing"));
         QCOMPARE(bundle.localizedString("Missing", "fallback"), QString("fallback"));
@@ -125,9 +118,9 @@ class BundleTest : public QObject {
     void imagesByNameAndRegistered() {
         QTemporaryDir dir;
         Bundle bundle(dir.filePath("L.app"));
-        writeAll(
+        QVERIFY(writeFile(
             dir.filePath("L.app/Contents/Info.plist"),
-            "<plist><dict><key>CFBundleIconFile</key><string>Icon.png</string></dict></plist>");
+            "<plist><dict><key>CFBundleIconFile</key><string>Icon.png</string></dict></plist>"));
         QImage icon(8, 8, QImage::Format_ARGB32);
         icon.fill(Qt::red);
         QDir().mkpath(dir.filePath("L.app/Contents/Resources"));
@@ -143,13 +136,13 @@ class BundleTest : public QObject {
         QTemporaryDir dir;
         const QString app = dir.filePath("vantamere.app");
         QVERIFY(!Bundle::executablePath(app).has_value());  // no bundle at all
-        writeAll(app + "/Contents/Info.plist", xmlPlist);
+        QVERIFY(writeFile(app + "/Contents/Info.plist", xmlPlist));
         QVERIFY(!Bundle::executablePath(app).has_value());  // names an executable that is missing
-        writeAll(app + "/Contents/MacOS/game", "#!/bin/sh\n");
+        QVERIFY(writeFile(app + "/Contents/MacOS/game", "#!/bin/sh\n"));
         QCOMPARE(Bundle::executablePath(app).value_or(""), app + "/Contents/MacOS/game");
-        writeAll(
-            app + "/Contents/Info.plist",
-            "<plist><dict><key>CFBundleExecutable</key><string>../../../x</string></dict></plist>");
+        QVERIFY(writeFile(app + "/Contents/Info.plist",
+                          "<plist><dict><key>CFBundleExecutable</key><string>../../../x</string></"
+                          "dict></plist>"));
         QVERIFY(!Bundle::executablePath(app).has_value());  // no escaping the bundle
         QVERIFY(Bundle::executablePath(STANDIN_GAME_APP).has_value());
     }

@@ -17,12 +17,6 @@ using Settings = QHash<QString, QString>;
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Records as comparable text, in a fixed order (the dictionary's order is not fixed).
 QStringList describe(const QVariantList &records) {
     QStringList out;

@@ -8,19 +8,13 @@
 #include <sys/stat.h>
 
 #include "platform/Preferences.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 QByteArray readAll(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 }  // namespace
@@ -109,7 +103,7 @@ class PreferencesTest : public QObject {
         QFETCH(QByteArray, contents);
         QTemporaryDir dir;
         const QString file = dir.filePath("launcher.ini");
-        writeAll(file, contents);
+        QVERIFY(writeFile(file, contents));
         Preferences prefs(file);
         QVERIFY(prefs.loadedBrokenFile());
         QCOMPARE(readAll(file), contents);  // reading alone leaves it as it was
@@ -124,7 +118,7 @@ class PreferencesTest : public QObject {
     void emptyFileIsNotBroken() {
         QTemporaryDir dir;
         const QString file = dir.filePath("launcher.ini");
-        writeAll(file, "");
+        QVERIFY(writeFile(file, ""));
         Preferences prefs(file);
         QVERIFY(!prefs.loadedBrokenFile());
         prefs.setInteger("fsaa", 4);
@@ -134,7 +128,7 @@ class PreferencesTest : public QObject {
     void failedWriteIsReported() {
         QTemporaryDir dir;
         // A file standing where the folder should be: no user, root included, can write there.
-        writeAll(dir.filePath("config"), "not a folder");
+        QVERIFY(writeFile(dir.filePath("config"), "not a folder"));
         Preferences prefs(dir.filePath("config/vantamere/launcher.ini"));
         prefs.setString("name", "Player");
         QVERIFY(prefs.lastWriteFailed());

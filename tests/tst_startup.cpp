@@ -53,13 +53,6 @@ class FakeWorkspace : public Workspace {
     QStringList opened;
 };
 
-void writeFile(const QString &path, const QByteArray &contents) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(contents);
-}
-
 QString bundleVersion() {
     return Bundle::main().objectForInfoDictionaryKey("CFBundleVersion").toString();
 }
@@ -134,8 +127,8 @@ class StartupTest : public QObject {
         TestHome home;
         Preferences &prefs = Preferences::standard();
         prefs.setString("version", bundleVersion());
-        writeFile(home.userFolder() + "/config.cfg", "name \"UserName\"\n");
-        writeFile(home.userFolder() + "/packages/own.vmz", "");
+        QVERIFY(writeFile(home.userFolder() + "/config.cfg", "name \"UserName\"\n"));
+        QVERIFY(writeFile(home.userFolder() + "/packages/own.vmz", ""));
 
         Started s;
         s.create();
@@ -188,10 +181,10 @@ class StartupTest : public QObject {
     void firstStartOnInstalledGame() {
         TestHome home;
         home.installGame();
-        writeFile(home.gameFolder() + "/config.cfg", "name \"Nimbus\"\n");
-        writeFile(home.gameFolder() + "/packages/base.vmz", "");
-        writeFile(home.userFolder() + "/config.cfg", "name \"Old\"\n");
-        writeFile(home.userFolder() + "/packages/own.vmz", "");
+        QVERIFY(writeFile(home.gameFolder() + "/config.cfg", "name \"Nimbus\"\n"));
+        QVERIFY(writeFile(home.gameFolder() + "/packages/base.vmz", ""));
+        QVERIFY(writeFile(home.userFolder() + "/config.cfg", "name \"Old\"\n"));
+        QVERIFY(writeFile(home.userFolder() + "/packages/own.vmz", ""));
         Preferences &prefs = Preferences::standard();
 
         Started s;
@@ -225,7 +218,7 @@ class StartupTest : public QObject {
     void storedNameStays() {
         TestHome home;
         home.installGame();
-        writeFile(home.gameFolder() + "/config.cfg", "name \"Nimbus\"\n");
+        QVERIFY(writeFile(home.gameFolder() + "/config.cfg", "name \"Nimbus\"\n"));
         Preferences::standard().setString("name", "Kept");
         Preferences::standard().setString("version", bundleVersion());
         Started s;
@@ -297,7 +290,7 @@ class StartupTest : public QObject {
         if (!dataFolderExists)
             QVERIFY(QDir(data).removeRecursively());
         if (userFolderExists)
-            writeFile(home.userFolder() + "/keep.txt", "kept");
+            QVERIFY(writeFile(home.userFolder() + "/keep.txt", "kept"));
         Started s;
         s.create();
 
@@ -314,7 +307,7 @@ class StartupTest : public QObject {
 
     void openUserdirNeverMakesThroughAFile() {
         TestHome home;
-        writeFile(home.userFolder(), "a file where the folder would be");
+        QVERIFY(writeFile(home.userFolder(), "a file where the folder would be"));
         Started s;
         s.create();
         s.launcher->openUserdir(nullptr);
@@ -341,7 +334,7 @@ class StartupTest : public QObject {
         home.installGame();
         Preferences::standard().setBool("userdir", userMode);
         const QString elsewhere = home.path() + "/Downloads/arena.vmz";
-        writeFile(elsewhere, "");
+        QVERIFY(writeFile(elsewhere, ""));
         Started s;
         s.create();
         s.launcher->fileRoles = {{"vmz", "Editor"}, {"vdm", "Viewer"}};
@@ -379,7 +372,7 @@ class StartupTest : public QObject {
         TestHome home;
         home.installGame();
         const QString elsewhere = home.path() + "/Downloads/arena.vmz";
-        writeFile(elsewhere, "");
+        QVERIFY(writeFile(elsewhere, ""));
         auto workspace = std::make_shared<FakeWorkspace>();
         LauncherServices services;
         services.workspace = workspace;
@@ -467,8 +460,9 @@ class StartupTest : public QObject {
         const QString strings =
             home.bundlePath() + "/Contents/Resources/en.lproj/Localizable.strings";
         QFile::remove(strings);
-        writeFile(strings,
-                  forum.isEmpty() ? QByteArray() : "\"forumURL\" = \"" + forum.toUtf8() + "\";\n");
+        QVERIFY(writeFile(strings, forum.isEmpty()
+                                       ? QByteArray()
+                                       : "\"forumURL\" = \"" + forum.toUtf8() + "\";\n"));
         Bundle::setMainBundlePath(home.bundlePath());
         Started s;
         s.create();

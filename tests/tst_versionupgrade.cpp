@@ -5,14 +5,9 @@
 
 #include "core/VersionUpgrade.h"
 #include "platform/Preferences.h"
+#include "support/TestSupport.h"
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &contents) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
 
 QByteArray readFile(const QString &path) {
     QFile file(path);
@@ -42,8 +37,8 @@ class VersionUpgradeTest : public QObject {
     }
 
     void firstStartMovesBothFilesAsideAsUnknown() {
-        writeFile(user + "/init.cfg", "init");
-        writeFile(user + "/config.cfg", "config");
+        QVERIFY(writeFile(user + "/init.cfg", "init"));
+        QVERIFY(writeFile(user + "/config.cfg", "config"));
         QTest::ignoreMessage(QtInfoMsg, "Upgraded Version...");
         const auto outcome = VersionUpgrade::check(*prefs, "1.0", user);
         QVERIFY(outcome.upgraded);
@@ -55,7 +50,7 @@ class VersionUpgradeTest : public QObject {
 
     void unchangedVersionTouchesNothing() {
         prefs->setString("version", "1.0");
-        writeFile(user + "/config.cfg", "config");
+        QVERIFY(writeFile(user + "/config.cfg", "config"));
         const auto outcome = VersionUpgrade::check(*prefs, "1.0", user);
         QVERIFY(!outcome.upgraded);
         QCOMPARE(entries(user), QStringList({"config.cfg"}));
@@ -67,7 +62,7 @@ class VersionUpgradeTest : public QObject {
     void repeatedUpgradesNeverOverwriteAnEarlierCopy() {
         for (const QByteArray generation : {"first", "second", "third"}) {
             prefs->setString("version", "0.9");
-            writeFile(user + "/config.cfg", generation);
+            QVERIFY(writeFile(user + "/config.cfg", generation));
             QTest::ignoreMessage(QtInfoMsg, "Upgraded Version...");
             VersionUpgrade::check(*prefs, "1.0", user);
         }
@@ -89,7 +84,7 @@ class VersionUpgradeTest : public QObject {
         QFETCH(QVariant, stored);
         QFETCH(QString, aside);
         prefs->setObject("version", stored);
-        writeFile(user + "/config.cfg", "config");
+        QVERIFY(writeFile(user + "/config.cfg", "config"));
         QTest::ignoreMessage(QtInfoMsg, "Upgraded Version...");
         VersionUpgrade::check(*prefs, "1.0", user);
         QCOMPARE(entries(user), QStringList({aside}));

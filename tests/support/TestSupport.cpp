@@ -8,6 +8,13 @@
 #include "platform/Bundle.h"
 #include "platform/Preferences.h"
 
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
 bool copyTree(const QString &from, const QString &to) {
     const QFileInfo source(from);
     if (source.isFile()) {

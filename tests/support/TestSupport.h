@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -30,6 +31,9 @@ class TestHome {
     QTemporaryDir dir;
     QByteArray savedHome, savedConfig, savedData;
 };
+
+// Writes `bytes` to a file, making its folders first; true when all of it was written.
+bool writeFile(const QString &path, const QByteArray &bytes);
 
 // Copies a file tree; true when every entry was copied.
 bool copyTree(const QString &from, const QString &to);
