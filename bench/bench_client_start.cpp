@@ -14,10 +14,10 @@
 #include <unistd.h>
 
 #include "Launcher.h"
-#include "core/ClientEnvironment.h"
-#include "core/GameCommandLine.h"
-#include "platform/ClientStart.h"
-#include "platform/Preferences.h"
+#include "core/launch/ClientEnvironment.h"
+#include "core/launch/GameCommandLine.h"
+#include "platform/process/ClientStart.h"
+#include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace {

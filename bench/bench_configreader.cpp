@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "core/ConfigReader.h"
+#include "core/settings/ConfigReader.h"
 
 namespace {
 

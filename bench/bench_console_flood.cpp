@@ -27,9 +27,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "ConsoleView.h"
 #include "WindowDescription.h"
-#include "platform/ServerTerminal.h"
+#include "console/ConsoleView.h"
+#include "platform/terminal/ServerTerminal.h"
 
 namespace {
 

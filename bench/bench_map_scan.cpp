@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include "Launcher.h"
-#include "core/MapWalker.h"
-#include "platform/ListModel.h"
+#include "core/catalogue/MapWalker.h"
+#include "platform/lists/ListModel.h"
 #include "support/TestSupport.h"
 
 namespace {

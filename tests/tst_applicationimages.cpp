@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/ApplicationImages.h"
-#include "platform/Bundle.h"
+#include "core/pages/ApplicationImages.h"
+#include "platform/bundle/Bundle.h"
 
 namespace {
 

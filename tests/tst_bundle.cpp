@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/Bundle.h"
-#include "platform/PropertyList.h"
-#include "platform/StringsFile.h"
-#include "platform/UserFolder.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/PropertyList.h"
+#include "platform/bundle/StringsFile.h"
+#include "platform/storage/UserFolder.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "core/ClientEnvironment.h"
+#include "core/launch/ClientEnvironment.h"
 
 using Entries = QList<QByteArray>;
 

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/ClientStart.h"
+#include "platform/process/ClientStart.h"
 #include "support/LaunchRecord.h"
 #include "support/TestSupport.h"
 #include "support/UntidyProcessState.h"

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "core/ConfigLineScanner.h"
+#include "core/settings/ConfigLineScanner.h"
 
 class ConfigLineScannerTest : public QObject {
     Q_OBJECT

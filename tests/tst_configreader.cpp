@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include "Launcher.h"
-#include "core/ConfigReader.h"
-#include "platform/ListModel.h"
-#include "platform/Preferences.h"
+#include "core/settings/ConfigReader.h"
+#include "platform/lists/ListModel.h"
+#include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
 
 using Settings = QHash<QString, QString>;

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "launcher/core/ConsoleGeometry.h"
+#include "core/console/ConsoleGeometry.h"
 
 using namespace ConsoleGeometry;
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "launcher/core/ConsoleLines.h"
+#include "core/console/ConsoleLines.h"
 
 // The console's line list: how server text becomes lines, and the cap on how many are kept.
 class TestConsoleLines : public QObject {

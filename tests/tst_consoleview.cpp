@@ -9,7 +9,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
-#include "launcher/ConsoleView.h"
+#include "console/ConsoleView.h"
 
 namespace {
 

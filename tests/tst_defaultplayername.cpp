@@ -3,8 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "core/DefaultPlayerName.h"
-#include "platform/UserAccount.h"
+#include "core/settings/DefaultPlayerName.h"
+#include "platform/storage/UserAccount.h"
 
 class DefaultPlayerNameTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "core/DocumentLocation.h"
+#include "core/documents/DocumentLocation.h"
 
 using Kind = FileRoles::Kind;
 

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "core/Extras.h"
-#include "platform/Preferences.h"
+#include "core/settings/Extras.h"
+#include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
 
 class ExtrasTest : public QObject {

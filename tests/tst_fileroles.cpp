@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "core/FileRoles.h"
-#include "platform/PropertyList.h"
+#include "core/catalogue/FileRoles.h"
+#include "platform/bundle/PropertyList.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "core/GameAddress.h"
+#include "core/documents/GameAddress.h"
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "core/GameCommandLine.h"
+#include "core/launch/GameCommandLine.h"
 
 using GameCommandLine::ClientSettings;
 using GameCommandLine::ServerSettings;

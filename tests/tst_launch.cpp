@@ -10,11 +10,11 @@
 
 #include <sys/stat.h>
 
-#include "ConsoleView.h"
 #include "Launcher.h"
-#include "core/Extras.h"
-#include "platform/Bundle.h"
-#include "platform/Preferences.h"
+#include "console/ConsoleView.h"
+#include "core/settings/Extras.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/storage/Preferences.h"
 #include "platform/widgets/Alerts.h"
 #include "support/LaunchRecord.h"
 #include "support/TestSupport.h"

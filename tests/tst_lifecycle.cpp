@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "LauncherApplication.h"
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 #include "support/LaunchRecord.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "platform/ListModel.h"
+#include "platform/lists/ListModel.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <sys/stat.h>
 
-#include "core/PathNames.h"
-#include "core/map_record.h"
-#include "platform/Bundle.h"
-#include "platform/ListModel.h"
+#include "core/catalogue/PathNames.h"
+#include "core/catalogue/map_record.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/lists/ListModel.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/MapScanner.h"
-#include "core/MapWalker.h"
-#include "core/map_record.h"
+#include "core/catalogue/MapScanner.h"
+#include "core/catalogue/MapWalker.h"
+#include "core/catalogue/map_record.h"
 
 namespace {
 

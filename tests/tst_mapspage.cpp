@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "Launcher.h"
-#include "core/FileRoles.h"
-#include "core/map_record.h"
-#include "platform/Bundle.h"
-#include "platform/ListModel.h"
-#include "platform/Preferences.h"
+#include "core/catalogue/FileRoles.h"
+#include "core/catalogue/map_record.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/lists/ListModel.h"
+#include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace {

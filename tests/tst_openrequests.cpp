@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "platform/OpenRequests.h"
+#include "platform/desktop/OpenRequests.h"
 
 using Request = OpenRequests::Request;
 using Kind = OpenRequests::Request::Kind;

@@ -1,7 +1,7 @@
 #include <QRect>
 #include <QTest>
 
-#include "core/PageGeometry.h"
+#include "core/pages/PageGeometry.h"
 
 using PageGeometry::Frame;
 

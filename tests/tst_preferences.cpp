@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/Preferences.h"
+#include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "Launcher.h"
-#include "core/ResolutionList.h"
-#include "platform/DisplayList.h"
-#include "platform/Preferences.h"
+#include "core/pages/ResolutionList.h"
+#include "platform/desktop/DisplayList.h"
+#include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace {

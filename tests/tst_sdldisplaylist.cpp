@@ -2,7 +2,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "platform/SdlDisplayList.h"
+#include "platform/desktop/SdlDisplayList.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/ServerTerminal.h"
+#include "platform/terminal/ServerTerminal.h"
 #include "support/TestSupport.h"
 #include "support/UntidyProcessState.h"
 

@@ -8,9 +8,9 @@
 #include <QToolButton>
 
 #include "Launcher.h"
-#include "core/ApplicationImages.h"
-#include "platform/Bundle.h"
-#include "platform/Workspace.h"
+#include "core/pages/ApplicationImages.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/desktop/Workspace.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "platform/Utf8ChunkDecoder.h"
+#include "platform/terminal/Utf8ChunkDecoder.h"
 
 using Chunks = QList<QByteArray>;
 

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/VersionUpgrade.h"
-#include "platform/Preferences.h"
+#include "core/settings/VersionUpgrade.h"
+#include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace {

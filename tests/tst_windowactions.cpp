@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "Launcher.h"
-#include "platform/Preferences.h"
+#include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 #include "support/TestSupport.h"
 

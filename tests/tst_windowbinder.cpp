@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "platform/Preferences.h"
+#include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 #include "support/TestSupport.h"
 

@@ -10,11 +10,11 @@
 #include <QTableView>
 #include <QTest>
 
-#include "ConsoleView.h"
 #include "Launcher.h"
-#include "core/ApplicationImages.h"
-#include "platform/Bundle.h"
-#include "platform/ListModel.h"
+#include "console/ConsoleView.h"
+#include "core/pages/ApplicationImages.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/lists/ListModel.h"
 #include "platform/widgets/DefaultButtonKey.h"
 #include "platform/widgets/NamedImageLabel.h"
 #include "support/TestSupport.h"

@@ -7,9 +7,9 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "platform/Bundle.h"
-#include "platform/OpenRequests.h"
-#include "platform/TerminationSignals.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/desktop/OpenRequests.h"
+#include "platform/process/TerminationSignals.h"
 
 LauncherApplication::LauncherApplication(LauncherServices s, QObject *parent)
     : QObject(parent), services(std::move(s)) {}

@@ -1,9 +1,9 @@
 #include <QComboBox>
 
 #include "Launcher.h"
-#include "core/GameAddress.h"
-#include "core/GameCommandLine.h"
-#include "platform/Preferences.h"
+#include "core/documents/GameAddress.h"
+#include "core/launch/GameCommandLine.h"
+#include "platform/storage/Preferences.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
     auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), userdir());

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 
 #include "Launcher.h"
-#include "core/DocumentLocation.h"
-#include "core/Extras.h"
-#include "core/GameCommandLine.h"
-#include "platform/Bundle.h"
-#include "platform/Workspace.h"
+#include "core/documents/DocumentLocation.h"
+#include "core/launch/GameCommandLine.h"
+#include "core/settings/Extras.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/desktop/Workspace.h"
 #include "platform/widgets/Alerts.h"
 
 bool Launcher::applicationOpenFile(const QString &file) {

@@ -4,12 +4,12 @@
 #include <QWidget>
 
 #include "Launcher.h"
-#include "MapPreviewDelegate.h"
-#include "PaintThrottle.h"
-#include "core/FileRoles.h"
-#include "core/MapScanner.h"
-#include "core/map_record.h"
-#include "platform/ListModel.h"
+#include "catalogue/MapPreviewDelegate.h"
+#include "catalogue/PaintThrottle.h"
+#include "core/catalogue/FileRoles.h"
+#include "core/catalogue/MapScanner.h"
+#include "core/catalogue/map_record.h"
+#include "platform/lists/ListModel.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-#include "ConsoleView.h"
 #include "Launcher.h"
-#include "core/ClientEnvironment.h"
-#include "core/Extras.h"
-#include "platform/Bundle.h"
-#include "platform/ClientStart.h"
-#include "platform/ServerTerminal.h"
+#include "console/ConsoleView.h"
+#include "core/launch/ClientEnvironment.h"
+#include "core/settings/Extras.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/process/ClientStart.h"
+#include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
 
 namespace {

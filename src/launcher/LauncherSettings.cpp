@@ -1,10 +1,10 @@
 #include <QComboBox>
 
 #include "Launcher.h"
-#include "core/ConfigReader.h"
-#include "core/ResolutionList.h"
-#include "platform/Preferences.h"
-#include "platform/SdlDisplayList.h"
+#include "core/pages/ResolutionList.h"
+#include "core/settings/ConfigReader.h"
+#include "platform/desktop/SdlDisplayList.h"
+#include "platform/storage/Preferences.h"
 
 QHash<QString, QString> Launcher::readConfigFiles() {
     return ConfigReader(cwd(), userdir(), [] { return hasUserdir(); }).read();

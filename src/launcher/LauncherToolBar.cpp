@@ -13,9 +13,9 @@
 #include <QWidgetAction>
 
 #include "Launcher.h"
-#include "core/PageGeometry.h"
-#include "platform/Bundle.h"
-#include "platform/Workspace.h"
+#include "core/pages/PageGeometry.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/desktop/Workspace.h"
 
 namespace {
 

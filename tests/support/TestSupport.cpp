@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/Bundle.h"
-#include "platform/Preferences.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/storage/Preferences.h"
 
 bool writeFile(const QString &path, const QByteArray &bytes) {
     QDir().mkpath(QFileInfo(path).path());

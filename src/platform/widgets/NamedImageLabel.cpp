@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 
 NamedImageLabel::NamedImageLabel(QWidget *parent) : QLabel(parent) {}
 

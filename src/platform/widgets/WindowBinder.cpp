@@ -13,9 +13,9 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "platform/Bundle.h"
-#include "platform/ListModel.h"
-#include "platform/Preferences.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/lists/ListModel.h"
+#include "platform/storage/Preferences.h"
 #include "platform/widgets/DefaultButtonKey.h"
 
 namespace {

@@ -1,0 +1,30 @@
+#include "catalogue/PaintThrottle.h"
+
+#include <QWidget>
+
+PaintThrottle::PaintThrottle(QWidget *w, int intervalMilliseconds, QObject *parent)
+    : QObject(parent), widget(w) {
+    timer.setInterval(intervalMilliseconds);
+    connect(&timer, &QTimer::timeout, this, &PaintThrottle::paintNow);
+}
+
+void PaintThrottle::setActive(bool active) {
+    if (active == isActive() || !widget)
+        return;
+    if (active) {
+        widget->setUpdatesEnabled(false);
+        timer.start();
+    } else {
+        timer.stop();
+        widget->setUpdatesEnabled(true);  // schedules a full repaint
+    }
+}
+
+void PaintThrottle::paintNow() {
+    if (!widget)
+        return;
+    widget->setUpdatesEnabled(true);
+    widget->repaint();
+    // Repaints asked for meanwhile are dropped until the next interval.
+    widget->setUpdatesEnabled(false);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QScrollBar>
+#include <QString>
+#include <QStringList>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/console/ConsoleLines.h"
+
+class QAbstractScrollArea;
+class QAccessibleEvent;
+class QAction;
+class QPainter;
+
+// The server console: the document widget of a scroll area, drawing the server's output lines
+// and following the end of the output or holding the text the user scrolled to. It owns its line
+// list and never the server; the process side hands it text through appendText/appendLine.
+class ConsoleView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ConsoleView(QWidget *parent = nullptr);
+    ~ConsoleView() override;
+
+    // Turns follow mode on and puts a VScroller into the enclosing scroll area. Call once the
+    // view sits in its scroll area; calling it again changes nothing more.
+    void awakeFromNib();
+
+    // Follow mode: each appended line is scrolled into view while it is on.
+    void scrollToEnd(bool follow) { endScroll = follow; }
+    bool followsEnd() const { return endScroll; }
+
+    void appendText(const QString &text);
+    void appendLine(const QString &line);
+    // Empties the console (the window's Clear button and the context menu call it).
+    Q_INVOKABLE void delete_(QObject *sender);
+    // Puts every line held on the clipboard, one per text line.
+    Q_INVOKABLE void copy(QObject *sender);
+
+    QStringList lines() const { return array.lines(); }
+    // The lines as one text, as copied and as assistive technology reads it.
+    QString text() const { return array.lines().join(u'\n'); }
+
+    QFont lineFont() const { return font; }
+    QColor lineColour() const { return colour; }
+
+    // The scroll area this view is the document of, if it is placed in one.
+    QAbstractScrollArea *enclosingScrollView() const;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    // Draws one line with its top-left corner at topLeft.
+    virtual void drawLine(QPainter &painter, qsizetype index, QPointF topLeft);
+    // Whether anyone listens to accessibility notices, and where they go.
+    virtual bool accessibilityActive() const;
+    virtual void notifyAccessibility(QAccessibleEvent *event);
+
+  private:
+    // Resizes, scrolls and schedules the repaint once for everything one call appended.
+    void updateAfter(const ConsoleLines::Change &change);
+    void setFrameSize(QSize size);
+    void scheduleAnnouncement();
+    void announceChanges();
+
+    ConsoleLines array;
+    QFont font;
+    QColor colour;
+    qreal ascent = 0;
+    bool endScroll = false;
+
+    QAction *copyAction = nullptr;
+    QAction *clearAction = nullptr;
+
+    // Repaints go out at most once per frame, covering everything appended since the last.
+    QTimer repaintTimer;
+    QRect repaintRect;
+    bool repaintWhole = false;
+
+    // Accessibility notices go out at most once per frame, describing all changes since the last.
+    QTimer announceTimer;
+    QStringList announced;
+    qsizetype pendingAppended = 0;
+    bool pendingCleared = false;
+};
+
+// The console's vertical scroll bar: a press on it switches follow mode on (below the knob, the
+// down arrow) or off (above the knob, the up arrow, the knob). Owned by the scroll area.
+class VScroller : public QScrollBar {
+    Q_OBJECT
+  public:
+    explicit VScroller(QWidget *parent = nullptr);
+
+    // The part of the bar under pos, as the style lays it out.
+    QStyle::SubControl hitPart(QPoint pos) const;
+    // Whether a press on this part turns following on.
+    static bool followsAfterHit(QStyle::SubControl part);
+
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+  private:
+    // The console whose scroll area holds this bar, if any.
+    ConsoleView *console() const;
+};

@@ -1,0 +1,131 @@
+#include "core/catalogue/MapScanner.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QTimer>
+#include <chrono>
+
+#include "core/catalogue/MapWalker.h"
+#include "core/catalogue/map_record.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Collects records on the scan thread and posts them to the scanner in order.
+class BatchSink : public MapWalker::Sink {
+  public:
+    explicit BatchSink(std::function<void(QVariantList)> post) : post(std::move(post)) {}
+
+    void found(Map record) override {
+        if (batch.isEmpty()) {
+            first = Clock::now();
+            batch.reserve(MapScanner::batchSize);
+        }
+        batch.append(QVariant::fromValue(std::move(record)));
+        if (batch.size() >= MapScanner::batchSize)
+            flush();
+    }
+
+    // A batch also leaves when its first record has waited long enough, even while the walk
+    // meets nothing but other files.
+    void visited() override {
+        if (!batch.isEmpty() && ++sinceCheck >= 64) {
+            sinceCheck = 0;
+            if (Clock::now() - first >= std::chrono::milliseconds(MapScanner::batchMilliseconds))
+                flush();
+        }
+    }
+
+    void flush() {
+        if (batch.isEmpty())
+            return;
+        post(std::exchange(batch, {}));
+    }
+
+  private:
+    std::function<void(QVariantList)> post;
+    QVariantList batch;
+    Clock::time_point first;
+    int sinceCheck = 0;
+};
+
+}  // namespace
+
+MapScanner::MapScanner(QObject *parent) : QObject(parent) {}
+
+MapScanner::~MapScanner() {
+    for (Scan &scan : scans)
+        scan.thread.request_stop();
+    scans.clear();  // joins them; a walk stops at its next entry
+}
+
+void MapScanner::start(FileRoles::Table roles, Locations locations) {
+    for (Scan &scan : scans)
+        scan.thread.request_stop();
+    // Threads that have ended are joined now; one still stopping is left to end on its own
+    // rather than keep the window waiting.
+    std::erase_if(scans, [](const Scan &scan) { return scan.done->load(); });
+
+    const quint64 mine = ++generation;
+    scanning = true;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([this, mine, done, roles = std::move(roles),
+                         locations = std::move(locations)](std::stop_token stop) {
+        BatchSink sink([this, mine](QVariantList records) {
+            post({mine, std::move(records), false});
+        });
+        const bool userMode = locations.hasUserdir && locations.hasUserdir();
+        if (locations.gameFolder)
+            MapWalker::walk(locations.gameFolder(), false, roles, sink, stop);
+        // The game folder's last records need not wait for the user folder's first.
+        sink.flush();
+        if (userMode && locations.userFolder && !stop.stop_requested()) {
+            if (const std::optional<QString> user = locations.userFolder())
+                MapWalker::walk(*user, true, roles, sink, stop);
+        }
+        sink.flush();
+        post({mine, {}, true});
+        done->store(true);
+    });
+    scans.push_back({std::move(done), std::move(thread)});
+}
+
+void MapScanner::post(Handover handover) {
+    QMutexLocker lock(&queueLock);
+    queue.push_back(std::move(handover));
+    if (std::exchange(deliveryPending, true))
+        return;
+    QMetaObject::invokeMethod(this, &MapScanner::deliver, Qt::QueuedConnection);
+}
+
+void MapScanner::deliver() {
+    QElapsedTimer spent;
+    spent.start();
+    for (;;) {
+        Handover next;
+        {
+            QMutexLocker lock(&queueLock);
+            if (queue.empty()) {
+                deliveryPending = false;
+                return;
+            }
+            if (spent.hasExpired(deliveryMilliseconds)) {
+                // The rest after whatever else is waiting: timers, input, painting.
+                QTimer::singleShot(0, this, &MapScanner::deliver);
+                return;
+            }
+            next = std::move(queue.front());
+            queue.pop_front();
+        }
+        // An older scan's records, even those queued before the newer scan began, are dropped.
+        if (next.generation != generation)
+            continue;
+        if (next.end) {
+            scanning = false;
+            emit finished();
+        } else {
+            emit recordsFound(next.records);
+        }
+    }
+}

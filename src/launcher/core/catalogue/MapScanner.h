@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "core/catalogue/FileRoles.h"
+
+// Runs the map scan on a thread of its own, one thread per scan, and hands the records found to
+// the thread that owns the scanner in the order they were found, in batches, without waiting.
+// The owning thread takes the batches from a queue a few milliseconds' worth at a time, so a
+// fast scan never holds its event loop for long.
+// Starting a new scan abandons the one before: it is asked to stop, and whatever it still hands
+// over is dropped, so only the newest scan's records arrive and only its end is announced.
+// The scanner owns its threads; destroying it stops and joins them.
+class MapScanner : public QObject {
+    Q_OBJECT
+  public:
+    // Where a scan looks; asked on the scan thread, so each must be safe to call from there.
+    struct Locations {
+        std::function<bool()> hasUserdir;
+        std::function<QString()> gameFolder;
+        std::function<std::optional<QString>()> userFolder;
+    };
+
+    // A batch is handed over once it holds this many records, or when its first record has
+    // waited this long, whichever comes first.
+    static constexpr int batchSize = 250;
+    static constexpr int batchMilliseconds = 10;
+    // How long the owning thread spends on batches before it lets other events run.
+    static constexpr int deliveryMilliseconds = 8;
+
+    explicit MapScanner(QObject *parent = nullptr);
+    ~MapScanner() override;
+
+    // Starts a scan: user folder mode is read once; the game folder is walked, then, in user
+    // folder mode, the user folder (its records marked `user`). A missing folder gives nothing.
+    void start(FileRoles::Table roles, Locations locations);
+    // A scan started and its end not yet announced.
+    bool isScanning() const { return scanning; }
+
+  signals:
+    // Map records (QVariant holding Map) of the newest scan, in the order found.
+    void recordsFound(const QVariantList &records);
+    // The newest scan has handed over its last record.
+    void finished();
+
+  private:
+    struct Scan {
+        std::shared_ptr<std::atomic<bool>> done;
+        std::jthread thread;
+    };
+
+    // What a scan thread hands over: a batch of records, or the scan's end.
+    struct Handover {
+        quint64 generation;
+        QVariantList records;
+        bool end;
+    };
+
+    void post(Handover handover);
+    void deliver();
+
+    quint64 generation = 0;  // the newest scan's; read and written on the owning thread only
+    bool scanning = false;
+    QMutex queueLock;
+    std::deque<Handover> queue;
+    bool deliveryPending = false;
+    std::vector<Scan> scans;  // last, so the threads are joined before the queue goes
+};

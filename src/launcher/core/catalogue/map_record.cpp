@@ -1,0 +1,64 @@
+#include "core/catalogue/map_record.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/catalogue/PathNames.h"
+#include "core/catalogue/RegularFile.h"
+#include "core/launch/GameCommandLine.h"
+#include "platform/bundle/Bundle.h"
+
+Map::Map(const QString &path, bool user, bool demo)
+    : stored(PathNames::deletingExtension(path)), isDemo(demo), isUser(user) {}
+
+QString Map::path() const {
+    if (!isDemo)
+        return stored;
+    return GameCommandLine::demoRequest(stored);
+}
+
+QString Map::name() const {
+    return PathNames::lastComponent(stored);
+}
+
+QImage Map::image() const {
+    if (const std::optional<QByteArray> bytes =
+            RegularFile::read(stored + QStringLiteral(".jpg"))) {
+        const QImage preview = QImage::fromData(*bytes);
+        if (!preview.isNull())
+            return preview;
+    }
+    if (isDemo) {
+        QImage main = Bundle::main().imageNamed(QStringLiteral("Main"));
+        if (!main.isNull())
+            return main;
+    }
+    return Bundle::main().imageNamed(QStringLiteral("Nomap"));
+}
+
+QString Map::text() const {
+    const std::optional<QByteArray> read = RegularFile::read(stored + QStringLiteral(".txt"));
+    if (!read)
+        return fallbackText();
+    const QByteArray &bytes = *read;
+    // A strict ASCII reading: a file with any byte above 0x7F is refused as a whole, so a
+    // description in another encoding never shows as mojibake.
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) > 0x7F)
+            return fallbackText();
+    }
+    return QString::fromLatin1(bytes);
+}
+
+QString Map::fallbackText() const {
+    QString text = isUser ? QStringLiteral("user ") : QString();
+    if (isDemo)
+        text += QStringLiteral("demo");
+    return text;
+}
+
+QString Map::tickIfExists(const QString &suffix) const {
+    if (!QFileInfo::exists(stored + suffix))
+        return QString();
+    return QString(QChar(0x2713));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "core/catalogue/FileRoles.h"
+
+// Where a map or demo opened from the desktop must lie for the game to use it: a demo anywhere
+// below the game folder (or the user folder in user folder mode), a map below the "packages"
+// folder of one of them. The rule compares texts, as the game's own look-up does.
+namespace DocumentLocation {
+
+struct Document {
+    FileRoles::Kind kind = FileRoles::Kind::None;
+    // The opened file's path without its extension: what the game is asked to load.
+    QString pathWithoutExtension;
+};
+
+// What the file at `path` is by its extension; kind None when the table has no role for it.
+Document classify(const FileRoles::Table &fileRoles, const QString &path);
+
+// Whether the document lies where the game can use it. The user folder is tried only in user
+// folder mode, and only when there is one.
+bool isPlaceable(const Document &document, const QString &gameFolder, bool userFolderMode,
+                 const std::optional<QString> &userFolder);
+
+}  // namespace DocumentLocation

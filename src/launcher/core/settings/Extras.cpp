@@ -1,0 +1,13 @@
+#include "core/settings/Extras.h"
+
+#include "platform/storage/Preferences.h"
+
+QString expand(const QString &text) {
+    QString copy = text;
+    copy.replace(QLatin1String(":s"), QLatin1String(productName), Qt::CaseSensitive);
+    return copy;
+}
+
+QString nonNullStringForKey(const Preferences &preferences, const QString &key) {
+    return preferences.stringForKey(key).value_or(QStringLiteral(""));
+}

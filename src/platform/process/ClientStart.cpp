@@ -1,0 +1,54 @@
+#include "platform/process/ClientStart.h"
+
+#include <QFile>
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "platform/process/ExecArguments.h"
+
+int ClientStart::start(const QString &program, const QStringList &arguments,
+                       const QList<QByteArray> &environment, const QString &workingDirectory) {
+    const ExecArguments exec(program, arguments);
+    const QByteArray &path = exec.path();
+    const QByteArray directory = QFile::encodeName(workingDirectory);
+    std::vector<char *> envp;
+    for (const QByteArray &entry : environment)
+        envp.push_back(const_cast<char *>(entry.constData()));
+    envp.push_back(nullptr);
+
+    // posix_spawn rather than fork: it is made for threaded processes (a map scan may be running),
+    // shares the address space until the exec instead of copying it, and reports a failed exec or
+    // working directory as its result.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    const int error = path.isEmpty() ? ENOENT
+                                     : posix_spawn(&pid, path.constData(), &actions, &attributes,
+                                                   exec.argv(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return error;
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#include "platform/terminal/Utf8ChunkDecoder.h"
+
+namespace {
+
+// How many bytes of a sequence start with `lead`; 1 for bytes that cannot start one.
+int sequenceLength(uchar lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
+// The length of `bytes` without a trailing sequence that is started but not yet complete.
+qsizetype completeLength(const QByteArray &bytes) {
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const uchar c = uchar(bytes.at(n - back));
+        if ((c & 0xC0) == 0x80)
+            continue;
+        return sequenceLength(c) > back ? n - back : n;
+    }
+    return n;
+}
+
+}  // namespace
+
+QString Utf8ChunkDecoder::decode(QByteArrayView chunk) {
+    pending.append(chunk.data(), chunk.size());
+    const qsizetype complete = completeLength(pending);
+    const QString text = QString::fromUtf8(pending.constData(), complete);
+    pending.remove(0, complete);
+    return text;
+}
+
+QString Utf8ChunkDecoder::finish() {
+    const QString text = QString::fromUtf8(pending);
+    pending.clear();
+    return text;
+}
