@@ -18,6 +18,10 @@ LauncherApplication::~LauncherApplication() = default;
 
 int LauncherApplication::exec(const QStringList &arguments) {
     QApplication::setApplicationName(QStringLiteral("vantamere"));
+    // The installed desktop entry is named after the bundle's identifier; the desktop matches
+    // the window to it (icon, startup notification) by that name.
+    QGuiApplication::setDesktopFileName(
+        Bundle::main().objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")).toString());
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))));
 
