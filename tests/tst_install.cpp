@@ -157,7 +157,8 @@ class InstallTest : public QObject {
         QVERIFY2(install.code == 0, qPrintable(install.output));
 
         const QString desktop = root + QStringLiteral("/share/applications/%1.desktop").arg(appId);
-        const QString metainfo = root + QStringLiteral("/share/metainfo/%1.metainfo.xml").arg(appId);
+        const QString metainfo =
+            root + QStringLiteral("/share/metainfo/%1.metainfo.xml").arg(appId);
         const Run desktopCheck = run(tool(QStringLiteral("desktop-file-validate")), {desktop});
         QVERIFY2(desktopCheck.code == 0 && !desktopCheck.output.contains(QLatin1String("error")),
                  qPrintable(desktopCheck.output));
@@ -172,10 +173,11 @@ class InstallTest : public QObject {
         QVERIFY(link.isSymLink());
         const QString target = linkTarget(root + command);
         QVERIFY2(QDir::isRelativePath(target), qPrintable(target));
-        QCOMPARE(link.canonicalFilePath(),
-                 QFileInfo(root + QStringLiteral(
-                                      "/lib/vantamere-launcher/Launcher.app/Contents/MacOS/launcher"))
-                     .canonicalFilePath());
+        QCOMPARE(
+            link.canonicalFilePath(),
+            QFileInfo(root + QStringLiteral(
+                                 "/lib/vantamere-launcher/Launcher.app/Contents/MacOS/launcher"))
+                .canonicalFilePath());
         QVERIFY(QFileInfo::exists(root + QStringLiteral("/lib/vantamere-launcher/README.html")));
 
         // The entry starts and names what the prefix holds.
@@ -195,9 +197,9 @@ class InstallTest : public QObject {
                                           .arg(QString::fromLatin1(size), appId))
                          .isFile(),
                      size);
-        QVERIFY(QFileInfo(root + QStringLiteral("/share/icons/hicolor/scalable/apps/%1.svg")
-                                     .arg(appId))
-                    .isFile());
+        QVERIFY(
+            QFileInfo(root + QStringLiteral("/share/icons/hicolor/scalable/apps/%1.svg").arg(appId))
+                .isFile());
 
         // The metainfo's launchable, binary and media types are what the tree provides.
         QCOMPARE(metainfoTexts(metainfo, QStringLiteral("launchable")),
@@ -249,9 +251,8 @@ class InstallTest : public QObject {
 
         const QString home = dir.path() + QStringLiteral("/home");
         QVERIFY(QDir().mkpath(home + QStringLiteral("/run")));
-        QVERIFY(QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner |
-                                                                         QFile::WriteOwner |
-                                                                         QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(home + QStringLiteral("/run"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcessEnvironment launcherEnv = QProcessEnvironment::systemEnvironment();
         launcherEnv.insert(QStringLiteral("HOME"), home);
         launcherEnv.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/process/TerminationSignals.h"
 
@@ -18,6 +19,7 @@ LauncherApplication::~LauncherApplication() = default;
 
 int LauncherApplication::exec(const QStringList &arguments) {
     QApplication::setApplicationName(QStringLiteral("vantamere"));
+    translations = std::make_unique<Translations>(Bundle::main());
     // The installed desktop entry is named after the bundle's identifier; the desktop matches
     // the window to it (icon, startup notification) by that name.
     QGuiApplication::setDesktopFileName(

@@ -83,8 +83,8 @@ void Launcher::initToolBar() {
     toolBarItems.clear();
     toolBar = new QToolBar(window);
     toolBar->setObjectName(QStringLiteral("toolbar"));
-    toolBar->setWindowTitle(QStringLiteral("Toolbar"));
-    toolBar->setAccessibleName(QStringLiteral("Pages"));
+    toolBar->setWindowTitle(tr("Toolbar"));
+    toolBar->setAccessibleName(tr("Pages"));
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
     toolBar->setIconSize(QSize(32, 32));
@@ -123,7 +123,10 @@ void Launcher::initToolBar() {
                 item->setShortcut(QKeySequence::HelpContents);
             connect(item, &QAction::triggered, this, [this, item] { helpAction(item); });
         }
-        const QString label = bundle.localizedString(key, QString());
+        // The spacer shows nothing, so it has no label for an assistive technology to read.
+        const QString label = identifier == FlexibleSpaceItemIdentifier
+                                  ? QString()
+                                  : bundle.localizedString(key, QString());
         item->setText(label);
         item->setToolTip(item->shortcut().isEmpty()
                              ? label

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+#include <QTranslator>
+#include <memory>
+#include <vector>
+
+class Bundle;
+
+// The translations of the window's texts (the bundle's Resources/translations/launcher_<ll>.qm)
+// and of Qt's own (qtbase_<ll>.qm from Qt's translations folder) for the user's languages,
+// installed into the application while this object lives. English is the source language: a
+// language after English in the list is never used, and a text without a translation, or a
+// translation file that is missing or broken, shows the English text.
+class Translations {
+  public:
+    explicit Translations(const Bundle &bundle);
+    Translations(const Bundle &bundle, const QStringList &languages);
+    ~Translations();
+    Translations(const Translations &) = delete;
+    Translations &operator=(const Translations &) = delete;
+
+    // The translation files installed, most wanted first.
+    QStringList files() const { return loaded; }
+
+  private:
+    std::vector<std::unique_ptr<QTranslator>> translators;
+    QStringList loaded;
+};
