@@ -7,9 +7,6 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/diagnostics/LauncherLog.h"
 
-Translations::Translations(const Bundle &bundle)
-    : Translations(bundle, Bundle::preferredLocalizations()) {}
-
 Translations::Translations(const Bundle &bundle, const QStringList &languages) {
     QStringList wanted;
     for (const QString &lang : languages) {
@@ -17,13 +14,13 @@ Translations::Translations(const Bundle &bundle, const QStringList &languages) {
             break;
         wanted.append(lang);
     }
-    const QString ours = bundle.resourcePath() + QStringLiteral("/translations/launcher_%1.qm");
+    const QString ours = bundle.resourcePath() + QStringLiteral("/translations/launcher_");
     const QString qts =
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_%1.qm");
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_");
     // The application asks the translator installed last first, so the most wanted goes last.
     for (auto lang = wanted.crbegin(); lang != wanted.crend(); ++lang) {
-        for (const QString &pattern : {qts, ours}) {
-            const QString file = pattern.arg(*lang);
+        for (const QString &stem : {qts, ours}) {
+            const QString file = stem + *lang + QStringLiteral(".qm");
             if (!QFileInfo::exists(file))
                 continue;
             auto translator = std::make_unique<QTranslator>();
@@ -34,7 +31,6 @@ Translations::Translations(const Bundle &bundle, const QStringList &languages) {
             }
             QCoreApplication::installTranslator(translator.get());
             translators.push_back(std::move(translator));
-            loaded.prepend(file);
         }
     }
 }

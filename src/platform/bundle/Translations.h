@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-class Bundle;
+#include "platform/bundle/Bundle.h"
 
 // The translations of the window's texts (the bundle's Resources/translations/launcher_<ll>.qm)
 // and of Qt's own (qtbase_<ll>.qm from Qt's translations folder) for the user's languages,
@@ -14,16 +14,12 @@ class Bundle;
 // translation file that is missing or broken, shows the English text.
 class Translations {
   public:
-    explicit Translations(const Bundle &bundle);
-    Translations(const Bundle &bundle, const QStringList &languages);
+    explicit Translations(const Bundle &bundle,
+                          const QStringList &languages = Bundle::preferredLocalizations());
     ~Translations();
     Translations(const Translations &) = delete;
     Translations &operator=(const Translations &) = delete;
 
-    // The translation files installed, most wanted first.
-    QStringList files() const { return loaded; }
-
   private:
     std::vector<std::unique_ptr<QTranslator>> translators;
-    QStringList loaded;
 };
