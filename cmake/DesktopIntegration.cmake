@@ -10,6 +10,13 @@ set(LAUNCHER_INSTALL_DIR "lib/vantamere-launcher" CACHE STRING
     "Folder, relative to the install prefix, that receives Launcher.app and README.html")
 set(LAUNCHER_APP_ID "org.vantamere.launcher")
 
+# The desktop entry and the manual page name the install's paths, which a relative prefix leaves
+# unknown; stop before anything is copied.
+install(CODE "
+    if(NOT IS_ABSOLUTE \"\${CMAKE_INSTALL_PREFIX}\")
+        message(FATAL_ERROR \"The install prefix must be an absolute path: \${CMAKE_INSTALL_PREFIX}\")
+    endif()
+")
 install(DIRECTORY "${LAUNCHER_BUNDLE_DIR}" DESTINATION "${LAUNCHER_INSTALL_DIR}"
         USE_SOURCE_PERMISSIONS)
 install(FILES "${CMAKE_BINARY_DIR}/README.html" DESTINATION "${LAUNCHER_INSTALL_DIR}")

@@ -23,9 +23,11 @@ struct Run {
 };
 
 Run run(const QString &program, const QStringList &arguments,
-        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+        const QString &workingDirectory = {}) {
     QProcess process;
     process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workingDirectory);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForStarted() || !process.waitForFinished(120000))
@@ -229,6 +231,22 @@ class InstallTest : public QObject {
         for (const char *cache : {"/share/mime/mime.cache", "/share/applications/mimeinfo.cache",
                                   "/share/icons/hicolor/icon-theme.cache"})
             QVERIFY2(!QFileInfo::exists(root + QString::fromLatin1(cache)), cache);
+    }
+
+    // A relative prefix leaves the paths the desktop entry must name unknown: refused before
+    // anything is copied.
+    void relativePrefixRefused() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const Run install = run(QStringLiteral(CMAKE_COMMAND),
+                                {QStringLiteral("--install"), QStringLiteral(LAUNCHER_BUILD_DIR),
+                                 QStringLiteral("--prefix"), QStringLiteral("relative prefix")},
+                                QProcessEnvironment::systemEnvironment(), dir.path());
+        QVERIFY(install.code != 0);
+        QVERIFY2(install.output.contains(QLatin1String("absolute path")),
+                 qPrintable(install.output));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // The command on PATH finds its bundle, and so the game folder beside it, through its link.
