@@ -137,7 +137,7 @@ class InstallTest : public QObject {
     // everything it names is inside the staged tree.
     void stagedInstall_data() {
         QTest::addColumn<QString>("prefix");
-        QTest::addColumn<bool>("iconByName");
+        QTest::addColumn<bool>("systemPrefix");
         QTest::newRow("system") << QStringLiteral("/usr") << true;
         QTest::newRow("space and non-ASCII") << QStringLiteral("/opt/Mein Spiel ä/ünd") << false;
         QTest::newRow("quoting and field-code characters")
@@ -145,7 +145,7 @@ class InstallTest : public QObject {
     }
     void stagedInstall() {
         QFETCH(QString, prefix);
-        QFETCH(bool, iconByName);
+        QFETCH(bool, systemPrefix);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString destdir = dir.path() + QStringLiteral("/not made yet/stage");
@@ -168,6 +168,13 @@ class InstallTest : public QObject {
                                       {QStringLiteral("validate"), QStringLiteral("--no-net"),
                                        QStringLiteral("--pedantic"), metainfo});
         QVERIFY2(metainfoCheck.code == 0, qPrintable(metainfoCheck.output));
+        if (systemPrefix) {
+            // The tree as a whole: the metainfo's desktop entry and icons are found in it.
+            const Run treeCheck = run(tool(QStringLiteral("appstreamcli")),
+                                      {QStringLiteral("validate-tree"), QStringLiteral("--no-net"),
+                                       QStringLiteral("--pedantic"), destdir});
+            QVERIFY2(treeCheck.code == 0, qPrintable(treeCheck.output));
+        }
 
         // The command is a relative link to the bundle's executable.
         const QString command = QStringLiteral("/bin/vantamere-launcher");
@@ -188,7 +195,7 @@ class InstallTest : public QObject {
                  QStringList({prefix + command, QStringLiteral("%U")}));
         QCOMPARE(entry.value(QStringLiteral("TryExec")), prefix + command);
         const QString icon = entry.value(QStringLiteral("Icon"));
-        if (iconByName) {
+        if (systemPrefix) {
             QCOMPARE(icon, appId);
         } else {
             QVERIFY2(icon.startsWith(prefix + QLatin1Char('/')), qPrintable(icon));
