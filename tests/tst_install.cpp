@@ -182,6 +182,7 @@ class InstallTest : public QObject {
         QVERIFY(link.isSymLink());
         const QString target = linkTarget(root + command);
         QVERIFY2(QDir::isRelativePath(target), qPrintable(target));
+        QVERIFY(link.isExecutable());
         QCOMPARE(
             link.canonicalFilePath(),
             QFileInfo(root + QStringLiteral(
