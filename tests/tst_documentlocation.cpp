@@ -115,14 +115,17 @@ class DocumentLocationTest : public QObject {
             << realGame << linkedUser << true << Kind::Map << realUser + "/packages/m"
             << linkedUser + "/packages/m";
         QTest::newRow("map through a linked user folder, mode off")
-            << realGame << realUser << false << Kind::Map << linkedUser + "/packages/m" << "";
+            << realGame << realUser << false << Kind::Map << linkedUser + "/packages/m"
+            << "";
         QTest::newRow("demo through a linked game folder")
             << realGame << realUser << false << Kind::Demo << linkedGame + "/data/d"
             << realGame + "/data/d";
         QTest::newRow("map through a link outside packages")
-            << realGame << realUser << false << Kind::Map << linkedGame + "/data/m" << "";
+            << realGame << realUser << false << Kind::Map << linkedGame + "/data/m"
+            << "";
         QTest::newRow("map in the folder a package link points to")
-            << realGame << realUser << true << Kind::Map << "~/real/elsewhere/m" << "";
+            << realGame << realUser << true << Kind::Map << "~/real/elsewhere/m"
+            << "";
         QTest::newRow("relative path") << realGame << realUser << false << Kind::Map
                                        << "games/vantamere/packages/m" << realGame + "/packages/m";
         QTest::newRow("missing folders") << "~/nowhere/vantamere" << realUser << false << Kind::Map
@@ -143,8 +146,8 @@ class DocumentLocationTest : public QObject {
             QVERIFY(QDir(root).mkpath(folder));
         QVERIFY(QFile::link(root + "/real/games", root + "/games"));
         QVERIFY(QFile::link(root + "/real/share", root + "/share"));
-        QVERIFY(QFile::link(root + "/real/elsewhere",
-                            root + "/real/games/vantamere/packages/linked"));
+        QVERIFY(
+            QFile::link(root + "/real/elsewhere", root + "/real/games/vantamere/packages/linked"));
         for (QString *text : {&gameFolder, &userFolder, &path, &placed})
             text->replace("~", root);
         const QString saved = QDir::currentPath();

@@ -9,6 +9,7 @@
 
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
+#include "platform/desktop/WindowActivation.h"
 #include "platform/process/TerminationSignals.h"
 
 LauncherApplication::LauncherApplication(LauncherServices s, QObject *parent)
@@ -46,11 +47,13 @@ int LauncherApplication::exec(const QStringList &arguments) {
     connect(
         terminationSignals.get(), &TerminationSignals::received, launcher,
         [launcher] { launcher->services().terminate(); }, Qt::QueuedConnection);
-    connect(requests.get(), &OpenRequests::activationRequested, launcher, [launcher] {
-        launcher->window->show();
-        launcher->window->raise();
-        launcher->window->activateWindow();
-    });
+    connect(requests.get(), &OpenRequests::activationRequested, launcher,
+            [launcher](const QString &token) {
+                launcher->window->show();
+                launcher->window->raise();
+                WindowActivation::activate(launcher->window->windowHandle(), token,
+                                           QGuiApplication::platformName());
+            });
 
     launcher->window->show();
     QTimer::singleShot(0, this, &LauncherApplication::finishLaunching);

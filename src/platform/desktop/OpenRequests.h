@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -51,19 +52,33 @@ class OpenRequests : public QObject {
     // Delivers what has arrived so far, and from now on each request as it comes.
     void launchingFinished();
 
+    // This launcher is ending: what is queued is dropped, nothing more is delivered, and the
+    // channel is given up at once, so that a launcher started from now on serves its own
+    // requests instead of handing them to one that will not act on them.
+    void close();
+
+    // The desktop's activation token this process was started with ("" when none).
+    static QString activationToken();
+
   signals:
     void fileOpened(const QString &path);
     void addressOpened(const QString &address);
-    // A later launcher was started with nothing to open: the running one should come forward.
-    void activationRequested();
+    // A later launcher handed its requests over (or had none): the running one should come
+    // forward, using the desktop's token the later one was started with ("" when none).
+    void activationRequested(const QString &token);
 
   private:
+    void listen(const QString &path);
     void accept();
     void readFrom(QLocalSocket *peer);
+    void drop(QLocalSocket *peer);
     void enqueue(const QList<Request> &requests);
     void deliver();
 
     std::unique_ptr<QLocalServer> server;
+    // Connected later launchers whose message is not complete yet, oldest first.
+    QList<QPointer<QLocalSocket>> peers;
     QList<Request> pending;
     bool ready = false;
+    bool closed = false;
 };

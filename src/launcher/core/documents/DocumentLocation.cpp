@@ -40,7 +40,8 @@ QString resolvedDocument(const QString &pathWithoutExtension) {
     const qsizetype slash = pathWithoutExtension.lastIndexOf(u'/');
     if (slash < 0)
         return resolved(QStringLiteral(".")) + u'/' + pathWithoutExtension;
-    const QString folder = resolved(slash == 0 ? QStringLiteral("/") : pathWithoutExtension.left(slash));
+    const QString folder =
+        resolved(slash == 0 ? QStringLiteral("/") : pathWithoutExtension.left(slash));
     return (folder.endsWith(u'/') ? folder : folder + u'/') + pathWithoutExtension.mid(slash + 1);
 }
 
