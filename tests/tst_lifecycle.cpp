@@ -166,6 +166,71 @@ class LifecycleTest : public QObject {
         QVERIFY(!QFileInfo::exists(inst.socket()));
     }
 
+    // Several files and addresses at once (a file manager's multi-select) start one client: the
+    // launcher ends with it, and nothing after it plays. The same when they are handed to a
+    // launcher that runs.
+    void severalRequestsStartOneClient_data() {
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("on the first launcher's command line") << false;
+        QTest::newRow("handed to a running launcher") << true;
+    }
+    void severalRequestsStartOneClient() {
+        QFETCH(bool, handedOver);
+        Installation inst;
+        QVERIFY(inst.make());
+        for (const char *name : {"one.vmz", "two.vmz"})
+            QVERIFY(writeFile(inst.game() + "/packages/" + name, {}));
+        const QStringList requests{inst.game() + "/packages/one.vmz",
+                                   inst.game() + "/packages/two.vmz", "vantamere://a.example",
+                                   "vantamere://b.example"};
+        QProcess first, second;
+        if (handedOver) {
+            inst.start(first, inst.launcher(), {});
+            QVERIFY(first.waitForStarted());
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(inst.socket()); }, 20000));
+            inst.start(second, inst.launcher(), requests);
+            QVERIFY(ends(second, 20000));
+            QCOMPARE(second.exitCode(), 0);
+        } else {
+            inst.start(first, inst.launcher(), requests);
+            QVERIFY(first.waitForStarted());
+        }
+        QVERIFY(ends(first, 20000));
+        QCOMPARE(first.exitCode(), 0);
+        // Every client the launcher started is ours now; once they have all ended, their lines
+        // are all in the log.
+        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+        }
+
+        QFile log(inst.game() + "/launch-log.txt");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count('\n'), 1);
+        const auto record = LaunchRecord::read(inst.game());
+        QVERIFY(record);
+        QVERIFY2(record->arguments.contains("-l" + inst.game() + "/packages/one"),
+                 qPrintable(record->arguments.join(' ')));
+    }
+
+    // Started through a linked folder (~/Games a link, say), the launcher takes a map opened
+    // through that link as lying in its game folder.
+    void mapThroughALinkedFolderPlays() {
+        Installation inst;
+        QVERIFY(inst.make());
+        QVERIFY(writeFile(inst.game() + "/packages/l.vmz", {}));
+        const QString linked = inst.dir.path() + "/Games";
+        QVERIFY(QFile::link(inst.dir.path() + "/apps", linked));
+        QProcess launcher;
+        inst.start(launcher, linked + "/Launcher.app/Contents/MacOS/launcher",
+                   {linked + "/vantamere/packages/l.vmz"});
+        QVERIFY(launcher.waitForStarted());
+        const auto record = LaunchRecord::waitFor(inst.game(), 20000);
+        QVERIFY(record);
+        QVERIFY2(record->arguments.contains("-l" + QFileInfo(inst.game()).canonicalFilePath() +
+                                            "/packages/l"),
+                 qPrintable(record->arguments.join(' ')));
+        QVERIFY(ends(launcher, 20000));
+    }
+
     // A game address on the command line of the first launcher reaches the game once launching
     // has finished.
     void addressOnTheCommandLineConnects() {
