@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,6 +230,133 @@ class LifecycleTest : public QObject {
                                             "/packages/l"),
                  qPrintable(record->arguments.join(' ')));
         QVERIFY(ends(launcher, 20000));
+    }
+
+    // The launcher's own options answer on the terminal. Help and version need no display (the
+    // rows without one would end with Qt's "could not connect to display" otherwise) and reach
+    // no running launcher; an unknown option stops before the window; an argument that names
+    // nothing to open gets a line of its own while the rest are still opened. "~" is the
+    // installation, "%V" the version.
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");  // a prefix of standard output
+        QTest::addColumn<QStringList>(
+            "errors");  // the lines of standard error that start "launcher"
+        QTest::addColumn<bool>("plays");
+        const QString map = "~/apps/vantamere/packages/arena.vmz";
+        QTest::newRow("help") << QStringList{"--help"} << false << 0
+                              << "Usage: launcher [--help] [--version] [FILE…] [vantamere://"
+                              << QStringList{} << false;
+        QTest::newRow("version") << QStringList{"--version"} << false << 0
+                                 << "vantamere launcher %V\n"
+                                 << QStringList{} << false;
+        QTest::newRow("version with other arguments")
+            << QStringList{"--bogus", map, "--version", "--help"} << false << 0
+            << "vantamere launcher %V\n"
+            << QStringList{} << false;
+        QTest::newRow("help after a Qt option and its value")
+            << QStringList{"-style", "fusion", "--help"} << false << 0 << "Usage: launcher"
+            << QStringList{} << false;
+        QTest::newRow("unknown option")
+            << QStringList{map, "--bogus", "-x"} << true << 2 << ""
+            << QStringList{"launcher: unknown option '--bogus'"} << false;
+        QTest::newRow("Qt's own options")
+            << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse", map} << false
+            << 0 << "" << QStringList{} << true;
+        QTest::newRow("missing file named, the rest opened")
+            << QStringList{"/no/such/map.vmz", map} << true << 0 << ""
+            << QStringList{"launcher: '/no/such/map.vmz': no such file"} << true;
+        QTest::newRow("empty argument") << QStringList{"", map} << true << 0 << ""
+                                        << QStringList{"launcher: '': no such file"} << true;
+        QTest::newRow("folder") << QStringList{"~/apps", map} << true << 0 << ""
+                                << QStringList{"launcher: '~/apps': is a folder, not a map or demo"}
+                                << true;
+        QTest::newRow("a file named like an option, after --")
+            << QStringList{"--", "-arena.vmz"} << true << 0 << "" << QStringList{} << true;
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, display);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QStringList, errors);
+        QFETCH(bool, plays);
+        Installation inst;
+        QVERIFY(inst.make());
+        QVERIFY(writeFile(inst.game() + "/packages/arena.vmz", {}));
+        QVERIFY(writeFile(inst.game() + "/packages/-arena.vmz", {}));
+        for (QString &argument : arguments)
+            argument.replace("~", inst.dir.path());
+        for (QString &line : errors)
+            line.replace("~", inst.dir.path());
+        const QString version = Bundle(inst.bundle())
+                                    .objectForInfoDictionaryKey("CFBundleShortVersionString")
+                                    .toString();
+        out.replace("%V", version);
+
+        // Stands where a running launcher's socket would: whatever connects is a hand-over.
+        QLocalServer running;
+        if (!plays)
+            QVERIFY(running.listen(inst.socket()));
+
+        QProcess launcher;
+        QProcessEnvironment env = inst.environment();
+        if (!display) {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+        }
+        launcher.setProcessEnvironment(env);
+        launcher.setWorkingDirectory(inst.game() + "/packages");
+        launcher.start(inst.launcher(), arguments);
+        QVERIFY(launcher.waitForStarted());
+        QVERIFY(ends(launcher, 20000));
+        const QString stdOut = QString::fromLocal8Bit(launcher.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(launcher.readAllStandardError());
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(launcher.exitCode() == exitCode, qPrintable(stdErr));
+        QVERIFY2(stdOut.left(out.size()) == out, qPrintable(stdOut));
+        if (!out.isEmpty() && out.startsWith("Usage"))
+            QVERIFY(stdOut.contains("--version"));
+        QStringList ours;
+        for (const QString &line : stdErr.split('\n'))
+            if (line.startsWith("launcher:"))
+                ours.append(line);
+        QCOMPARE(ours, errors);
+        if (exitCode == 2) {
+            QVERIFY(stdOut.isEmpty());
+            QVERIFY(stdErr.contains("Usage: launcher"));
+        }
+        if (plays) {
+            const auto record = LaunchRecord::waitFor(inst.game(), 20000);
+            QVERIFY(record);
+            QVERIFY2(record->arguments.contains("-l" + inst.game() + "/packages/" +
+                                                (arguments.contains("--") ? "-arena" : "arena")),
+                     qPrintable(record->arguments.join(' ')));
+        } else {
+            QVERIFY(!LaunchRecord::read(inst.game()));
+            QVERIFY(!running.waitForNewConnection(0));
+        }
+    }
+
+    // Usage names the program as it was invoked, such as a link on PATH.
+    void usageNamesTheInvokedProgram() {
+        Installation inst;
+        QVERIFY(inst.make());
+        QVERIFY(QDir().mkpath(inst.dir.path() + "/bin"));
+        const QString command = inst.dir.path() + "/bin/vantamere-launcher";
+        QVERIFY(QFile::link(inst.launcher(), command));
+        QProcess launcher;
+        launcher.setProcessEnvironment(inst.environment());
+        launcher.start(command, {"--nonsense"});
+        QVERIFY(ends(launcher, 20000));
+        QCOMPARE(launcher.exitCode(), 2);
+        const QByteArray errors = launcher.readAllStandardError();
+        QVERIFY2(errors.contains("vantamere-launcher: unknown option '--nonsense'\n"
+                                 "Usage: vantamere-launcher "),
+                 errors.constData());
     }
 
     // A game address on the command line of the first launcher reaches the game once launching

@@ -85,7 +85,9 @@ class OpenRequestsTest : public QObject {
   private slots:
     void fromArguments_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QStringList>("expected");  // "file:PATH" or "address:TEXT"; ~ = base
+        // "file:PATH" or "address:TEXT", then "missing:ARGUMENT" or "folder:ARGUMENT" for each
+        // one left out; ~ = base
+        QTest::addColumn<QStringList>("expected");
         QTest::newRow("address kept as written")
             << QStringList{"VANTAMERE://Play.Example.org:28785/x?y"}
             << QStringList{"address:VANTAMERE://Play.Example.org:28785/x?y"};
@@ -97,15 +99,20 @@ class OpenRequestsTest : public QObject {
             << QStringList{"~/packages/a.vmz"} << QStringList{"file:~/packages/a.vmz"};
         QTest::newRow("file address")
             << QStringList{"file://~/packages/a.vmz"} << QStringList{"file:~/packages/a.vmz"};
-        QTest::newRow("folder") << QStringList{"packages"} << QStringList{"file:~/packages"};
-        QTest::newRow("missing file left out") << QStringList{"packages/b.vmz"} << QStringList{};
-        QTest::newRow("other address left out")
-            << QStringList{"https://example.org/a.vmz"} << QStringList{};
-        QTest::newRow("empty and options left out") << QStringList{"", "--help"} << QStringList{};
+        QTest::newRow("folder left out")
+            << QStringList{"packages"} << QStringList{"folder:packages"};
+        QTest::newRow("missing file left out")
+            << QStringList{"packages/b.vmz"} << QStringList{"missing:packages/b.vmz"};
+        QTest::newRow("other address left out") << QStringList{"https://example.org/a.vmz"}
+                                                << QStringList{"missing:https://example.org/a.vmz"};
+        QTest::newRow("file address of another host left out")
+            << QStringList{"file://elsewhere/a.vmz"}
+            << QStringList{"missing:file://elsewhere/a.vmz"};
+        QTest::newRow("empty left out") << QStringList{""} << QStringList{"missing:"};
         QTest::newRow("order kept")
-            << QStringList{"vantamere://a", "packages/a.vmz", "vantamere://b"}
+            << QStringList{"vantamere://a", "packages/a.vmz", "nothing", "vantamere://b"}
             << QStringList{"address:vantamere://a", "file:~/packages/a.vmz",
-                           "address:vantamere://b"};
+                           "address:vantamere://b", "missing:nothing"};
     }
     void fromArguments() {
         QFETCH(QStringList, arguments);
@@ -119,8 +126,13 @@ class OpenRequestsTest : public QObject {
             argument.replace("~", base.path());
 
         QStringList got;
-        for (const Request &r : OpenRequests::fromArguments(arguments, base.path()))
+        QList<OpenRequests::Unusable> unusable;
+        for (const Request &r : OpenRequests::fromArguments(arguments, base.path(), &unusable))
             got.append((r.kind == Kind::File ? "file:" : "address:") + r.text);
+        for (const auto &u : unusable)
+            got.append(
+                (u.reason == OpenRequests::Unusable::Reason::Folder ? "folder:" : "missing:") +
+                u.argument);
         for (QString &e : expected)
             e.replace("~", base.path());
         QCOMPARE(got, expected);

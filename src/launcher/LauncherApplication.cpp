@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "CommandLine.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/WindowActivation.h"
@@ -22,8 +23,13 @@ int LauncherApplication::exec(const QStringList &arguments) {
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))));
 
+    // Qt has taken its own options out of `arguments` by now.
+    const CommandLine::Operands operands = CommandLine::read(arguments, QDir::currentPath());
+    if (operands.exitCode)
+        return *operands.exitCode;
+
     requests = std::make_unique<OpenRequests>();
-    switch (requests->claim(OpenRequests::fromArguments(arguments.mid(1), QDir::currentPath()))) {
+    switch (requests->claim(operands.requests)) {
         case OpenRequests::Role::HandedOver:
             return 0;
         case OpenRequests::Role::Failed:

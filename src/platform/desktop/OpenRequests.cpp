@@ -96,9 +96,14 @@ OpenRequests::~OpenRequests() {
 }
 
 QList<OpenRequests::Request> OpenRequests::fromArguments(const QStringList &arguments,
-                                                         const QString &workingDirectory) {
+                                                         const QString &workingDirectory,
+                                                         QList<Unusable> *unusable) {
     QList<Request> out;
     const QDir base(workingDirectory);
+    const auto refuse = [unusable](const QString &argument, Unusable::Reason reason) {
+        if (unusable)
+            unusable->append({argument, reason});
+    };
     for (const QString &argument : arguments) {
         if (argument.startsWith(QLatin1String("vantamere:"), Qt::CaseInsensitive)) {
             out.append({Request::Kind::Address, argument});
@@ -107,16 +112,21 @@ QList<OpenRequests::Request> OpenRequests::fromArguments(const QStringList &argu
         QString path = argument;
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
             const QUrl url(argument);
-            if (!url.isLocalFile())
-                continue;
-            path = url.toLocalFile();
+            path = url.isLocalFile() ? url.toLocalFile() : QString();
         }
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            refuse(argument, Unusable::Reason::Missing);
             continue;
+        }
         path = QDir::cleanPath(base.absoluteFilePath(path));
         const QFileInfo info(path);
-        if (info.exists() || info.isSymLink())
+        // A folder is no map or demo, even one named like them.
+        if (info.isDir())
+            refuse(argument, Unusable::Reason::Folder);
+        else if (info.exists() || info.isSymLink())
             out.append({Request::Kind::File, path});
+        else
+            refuse(argument, Unusable::Reason::Missing);
     }
     return out;
 }

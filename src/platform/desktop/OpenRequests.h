@@ -35,11 +35,21 @@ class OpenRequests : public QObject {
     explicit OpenRequests(QObject *parent = nullptr);
     ~OpenRequests() override;
 
-    // The requests among command-line arguments: game addresses as written, existing files and
-    // folders (also as file: addresses) as clean absolute paths against `workingDirectory`.
-    // Anything else is left out.
+    // An argument that names nothing to open.
+    struct Unusable {
+        enum class Reason { Missing, Folder };
+        QString argument;
+        Reason reason;
+        bool operator==(const Unusable &) const = default;
+    };
+
+    // The requests among command-line operands: game addresses as written, existing files (also
+    // as file: addresses) as clean absolute paths against `workingDirectory`. Anything else is
+    // left out, and named in `unusable` when given: a missing file (or an empty argument, or
+    // an address of another kind) and a folder.
     static QList<Request> fromArguments(const QStringList &arguments,
-                                        const QString &workingDirectory);
+                                        const QString &workingDirectory,
+                                        QList<Unusable> *unusable = nullptr);
 
     // The folder the channel lives in: $XDG_RUNTIME_DIR, else a folder of ours under the
     // temporary folder; none when neither is ours alone (owned by us, closed to everyone else).
