@@ -11,7 +11,8 @@ namespace WindowActivation {
 
 // `platformName` is the Qt platform the window lives on (QGuiApplication::platformName()).
 // On Wayland the token goes where Qt's Wayland support takes it from on the next activation
-// (XDG_ACTIVATION_TOKEN); then the window asks to be activated.
+// (XDG_ACTIVATION_TOKEN); on X11 the window takes it as its startup-notification id and that
+// startup is declared ended. Then the window asks to be activated.
 void activate(QWindow *window, const QString &token, const QString &platformName);
 
 }  // namespace WindowActivation
