@@ -28,7 +28,7 @@ file(RELATIVE_PATH link_target "${bin_dir}" "${install_dir}/Launcher.app/Content
 file(MAKE_DIRECTORY "$ENV{DESTDIR}${bin_dir}")
 message(STATUS "Installing: $ENV{DESTDIR}${command} -> ${link_target}")
 file(CREATE_LINK "${link_target}" "$ENV{DESTDIR}${command}" SYMBOLIC)
-list(APPEND CMAKE_INSTALL_MANIFEST_FILES "$ENV{DESTDIR}${command}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${command}")
 
 # Desktop entry values: a string value writes a backslash as "\\"; Exec quotes its program, and
 # inside the quotes " ` $ \ take a backslash of their own; a per cent sign would start a field code.
