@@ -20,6 +20,7 @@
 #include "core/settings/VersionUpgrade.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
+#include "platform/desktop/SdlDisplayList.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
@@ -57,6 +58,9 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
         svc.workspace = std::make_shared<Workspace>();
     if (!svc.alerts)
         svc.alerts = std::make_shared<Alerts>();
+    // Like the other services, the real display list stands in when none was handed in.
+    if (!svc.displays)
+        svc.displays = std::make_shared<SdlDisplayList>();
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
@@ -138,7 +142,7 @@ void Launcher::awakeFromNib() {
         prefs.setBool("userdir", true);
 
     initMaps();
-    initResolutions();
+    initResolutionsWhenReady();
     server = -1;
 
     if (openRequests) {

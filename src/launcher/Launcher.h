@@ -148,6 +148,13 @@ class Launcher : public QObject {
     // The terminal of the most recently started server; an older terminal's end is stale.
     QPointer<ServerTerminal> serverTerminal;
 
+    // --- Resolutions (LauncherSettings.cpp) ---
+    // Start-up's fill: asks the displays without waiting and fills the pop-up when they answer.
+    void initResolutionsWhenReady();
+    // Blocks until a fill under way is done.
+    void awaitResolutions();
+    bool resolutionsPending = false;
+
     // --- Maps (LauncherMaps.cpp) ---
     // Made on the first scan, with the map table's set-up; a child, so it is joined with us.
     MapScanner *mapScanner = nullptr;
