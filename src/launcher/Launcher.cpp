@@ -111,15 +111,22 @@ bool Launcher::hasUserdir() {
 }
 
 void Launcher::awakeFromNib() {
-    Preferences &prefs = Preferences::standard();
-    Bundle &bundle = Bundle::main();
+    awakeWindow();
+    awakeSettings();
+}
 
-    ApplicationImages::makeMissingImages(bundle);
+void Launcher::awakeWindow() {
+    ApplicationImages::makeMissingImages(Bundle::main());
     initToolBar();
 
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QColor::fromRgbF(0.9f, 0.9f, 0.9f, 1.0f));
     window->setPalette(palette);
+}
+
+void Launcher::awakeSettings() {
+    Preferences &prefs = Preferences::standard();
+    Bundle &bundle = Bundle::main();
 
     fileRoles =
         FileRoles::fromDocumentTypes(bundle.objectForInfoDictionaryKey("CFBundleDocumentTypes"));

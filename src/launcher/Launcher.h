@@ -92,7 +92,11 @@ class Launcher : public QObject {
     Q_INVOKABLE void openUserdir(QObject *sender);
 
     // --- Start-up and life cycle (Launcher.cpp) -------------------------------------------
+    // The start-up sequence: awakeWindow, then awakeSettings. The window can be shown between
+    // the two halves: the first gives it its toolbar and page, the second everything it shows.
     void awakeFromNib();
+    void awakeWindow();
+    void awakeSettings();
     void applicationDidFinishLaunching();
     void observeValueForKeyPath(const QString &keyPath);
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
