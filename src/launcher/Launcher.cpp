@@ -14,6 +14,7 @@
 #include "console/ConsoleView.h"
 #include "core/catalogue/FileRoles.h"
 #include "core/pages/ApplicationImages.h"
+#include "core/pages/WindowBackground.h"
 #include "core/settings/DefaultPlayerName.h"
 #include "core/settings/Extras.h"
 #include "core/settings/PreferenceKeys.h"
@@ -119,9 +120,20 @@ void Launcher::awakeWindow() {
     ApplicationImages::makeMissingImages(Bundle::main());
     initToolBar();
 
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgbF(0.9f, 0.9f, 0.9f, 1.0f));
-    window->setPalette(palette);
+    setWindowBackground();
+    // A new colour scheme while running gets its own background and text. The application hears
+    // of it; a window with a palette of its own does not.
+    qApp->installEventFilter(this);
+}
+
+void Launcher::setWindowBackground() {
+    window->setPalette(WindowBackground::adjusted(QApplication::palette(window)));
+}
+
+bool Launcher::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp && window)
+        setWindowBackground();
+    return QObject::eventFilter(watched, event);
 }
 
 void Launcher::awakeSettings() {

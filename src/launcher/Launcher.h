@@ -181,6 +181,9 @@ class Launcher : public QObject {
     QPointer<QAction> toggledItem;
 
     // --- Life cycle (Launcher.cpp) ---
+    // The window's background and text colours for the application's palette.
+    void setWindowBackground();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QPointer<OpenRequests> openRequests;
     // The misplaced file alert is on show; a second misplaced file meanwhile gets no second one.
     bool fileAlertShowing = false;
