@@ -25,36 +25,10 @@
 #include "platform/bundle/PreferredLanguages.h"
 #include "platform/bundle/StringsFile.h"
 #include "platform/bundle/Translations.h"
+#include "support/LocaleEnvironment.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-const char *const localeVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-
-// Sets the locale variables for one test and puts them back afterwards.
-class LocaleEnvironment {
-  public:
-    explicit LocaleEnvironment(const QHash<QString, QString> &values) {
-        for (const char *name : localeVariables) {
-            saved.insert(name, qgetenv(name));
-            const QString value = values.value(QString::fromLatin1(name));
-            if (value.isEmpty())
-                qunsetenv(name);
-            else
-                qputenv(name, value.toUtf8());
-        }
-    }
-    ~LocaleEnvironment() {
-        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
-            if (it.value().isNull())
-                qunsetenv(it.key());
-            else
-                qputenv(it.key(), it.value());
-    }
-
-  private:
-    QHash<const char *, QByteArray> saved;
-};
 
 QString escaped(QString text) {
     return text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n"));
@@ -191,7 +165,7 @@ struct Installation {
     // The launcher's texts in `language`, run as a process of its own.
     QMap<QString, QString> texts(const QString &language) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : localeVariables)
+        for (const char *name : LocaleEnvironment::variables)
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("LANGUAGE"), language);
         env.insert(QStringLiteral("HOME"), dir.path());

@@ -192,10 +192,6 @@
         <translation>Keine</translation>
     </message>
     <message>
-        <source>Keep my game files in my &amp;user folder</source>
-        <translation>Spieldateien im &amp;Benutzerordner ablegen</translation>
-    </message>
-    <message>
         <source>Keep settings, maps and demos in your own folder instead of the game folder</source>
         <translation>Einstellungen, Karten und Demos in Ihrem eigenen Ordner statt im Spielordner ablegen</translation>
     </message>
@@ -238,6 +234,10 @@
     <message>
         <source>Play</source>
         <translation>Spielen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep my game files in my user folder</source>
+        <translation>Spieldateien im &amp;Benutzerordner ablegen</translation>
     </message>
 </context>
 <context>
