@@ -63,6 +63,8 @@ class PreferencesTest : public QObject {
                                                              "7\x7f";
         QTest::newRow("text like a quoted list")
             << "name" << QVariant("\"a\", \"b\"") << 0 << false << "\"a\", \"b\"";
+        QTest::newRow("quoted text beyond the basic plane")
+            << "name" << QVariant("\"\U0001F600\", 1") << 0 << false << "\"\U0001F600\", 1";
         QTest::newRow("text starting with @")
             << "name" << QVariant("@Invalid()") << 0 << false << "@Invalid()";
     }

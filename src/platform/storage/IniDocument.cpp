@@ -160,29 +160,37 @@ bool isPlain(const QString &text) {
 
 QByteArray quoted(const QString &text) {
     QByteArray out = "\"";
+    QString run;  // plain characters, converted together so surrogate pairs stay whole
+    const auto flush = [&] {
+        out += run.toUtf8();
+        run.clear();
+    };
     bool afterHexEscape = false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         // Readers take every hex digit after "\x": a digit right after one is escaped too.
-        const bool hexEscape =
-            u < 0x20 || u == 0x7f || (afterHexEscape && u < 0x80 && isHexDigit(char(u)));
-        afterHexEscape = false;
-        if (hexEscape && u != '\n' && u != '\r' && u != '\t') {
+        const bool hexEscape = (u < 0x20 && u != '\n' && u != '\r' && u != '\t') || u == 0x7f ||
+                               (afterHexEscape && u < 0x80 && isHexDigit(char(u)));
+        afterHexEscape = hexEscape;
+        if (!hexEscape && u != '\\' && u != '"' && u != '\n' && u != '\r' && u != '\t') {
+            run += c;
+            continue;
+        }
+        flush();
+        if (hexEscape)
             out += "\\x" + QByteArray::number(u, 16);
-            afterHexEscape = true;
-        } else if (u == '\\' || u == '"') {
+        else if (u == '\n')
+            out += "\\n";
+        else if (u == '\r')
+            out += "\\r";
+        else if (u == '\t')
+            out += "\\t";
+        else {
             out += '\\';
             out += char(u);
-        } else if (u == '\n') {
-            out += "\\n";
-        } else if (u == '\r') {
-            out += "\\r";
-        } else if (u == '\t') {
-            out += "\\t";
-        } else {
-            out += QString(c).toUtf8();
         }
     }
+    flush();
     out += '"';
     return out;
 }

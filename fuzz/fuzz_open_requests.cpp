@@ -1,0 +1,82 @@
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QLocalSocket>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include <unistd.h>
+
+#include "platform/desktop/OpenRequests.h"
+
+// The hand-over message decoder sits behind the channel's socket, so the input is sent the way a
+// later launcher (or any program of the user) would send it. The first byte picks what is fed:
+// 0 a message body, framed as the sender frames it; 1 raw bytes on the socket; 2 command-line
+// arguments, one a line.
+namespace {
+
+struct Channel {
+    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<OpenRequests> requests;
+
+    Channel() {
+        static int argc = 1;
+        static char name[] = "fuzz_open_requests";
+        static char *argv[] = {name, nullptr};
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        char folder[] = "/tmp/fuzz-open-requests-XXXXXX";
+        if (!::mkdtemp(folder))
+            std::abort();
+        qputenv("XDG_RUNTIME_DIR", folder);
+        requests = std::make_unique<OpenRequests>();
+        if (requests->claim({}) != OpenRequests::Role::First)
+            std::abort();
+        requests->launchingFinished();
+    }
+};
+
+void send(const QByteArray &bytes) {
+    QLocalSocket peer;
+    peer.connectToServer(OpenRequests::channelPath());
+    if (!peer.waitForConnected(1000))
+        std::abort();
+    peer.write(bytes);
+    // Let the launcher side read, answer or cut the peer off; an unfinished message is left
+    // when the peer goes.
+    for (int round = 0; round < 200 && peer.state() == QLocalSocket::ConnectedState; ++round) {
+        peer.flush();
+        QCoreApplication::processEvents();
+        if (peer.bytesToWrite() == 0 && peer.bytesAvailable() > 0)
+            break;
+    }
+    peer.abort();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static Channel channel;
+    if (size == 0)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    switch (data[0] % 3) {
+        case 0: {
+            QByteArray framed;
+            QDataStream out(&framed, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_0);
+            out << input;
+            send(framed);
+            break;
+        }
+        case 1:
+            send(input);
+            break;
+        default:
+            (void)OpenRequests::fromArguments(QString::fromUtf8(input).split(u'\n'),
+                                              QStringLiteral("/nonexistent"));
+            break;
+    }
+    return 0;
+}
