@@ -112,11 +112,12 @@ void Preferences::load() {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat st {};
     if (::stat(encoded.constData(), &st) != 0) {
+        const int error = errno;
         // Nothing there (or no folder to hold it): a first start.
-        if (errno != ENOENT && errno != ENOTDIR) {
+        if (error != ENOENT && error != ENOTDIR) {
             broken = true;
             qCWarning(launcherLog) << "Cannot read the preferences" << path << ":"
-                                   << qt_error_string(errno) << "- starting with defaults";
+                                   << qt_error_string(error) << "- starting with defaults";
         }
         return;
     }
@@ -128,9 +129,10 @@ void Preferences::load() {
     }
     const std::optional<QByteArray> contents = readRegularFile(encoded);
     if (!contents) {
+        const int error = errno;
         broken = true;
         qCWarning(launcherLog) << "Cannot read the preferences" << path << ":"
-                               << qt_error_string(errno) << "- starting with defaults";
+                               << qt_error_string(error) << "- starting with defaults";
         return;
     }
     QMutexLocker lock(&writeMutex);
@@ -236,7 +238,8 @@ QString Preferences::lastWriteError() const {
 QString Preferences::save(const QHash<QString, QVariant> &snapshot) {
     QMutexLocker lock(&writeMutex);
     const auto failed = [this](const QString &what) {
-        const QString cause = what + QStringLiteral(": ") + qt_error_string(errno);
+        const int error = errno;
+        const QString cause = what + QStringLiteral(": ") + qt_error_string(error);
         qCWarning(launcherLog).noquote() << "Preferences not saved to" << path << "-" << cause;
         return cause;
     };
