@@ -8,12 +8,15 @@
 
 #include <unistd.h>
 
+#include "core/documents/LauncherArguments.h"
+#include "platform/desktop/HandOverMessage.h"
 #include "platform/desktop/OpenRequests.h"
 
-// The hand-over message decoder sits behind the channel's socket, so the input is sent the way a
-// later launcher (or any program of the user) would send it. The first byte picks what is fed:
-// 0 a message body, framed as the sender frames it; 1 raw bytes on the socket; 2 command-line
-// arguments, one a line.
+// What a later launcher (or any program of the user) hands over, and what a command line holds.
+// The first byte picks what is fed: 0 a message body to the decoder, which must give back what
+// it reads when encoded again; 1 the same body framed and sent over the channel's socket; 2 raw
+// bytes on the socket; 3 command-line arguments, one a line, to the option parser and to the
+// request reader.
 namespace {
 
 struct Channel {
@@ -61,8 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return 0;
     const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
         case 0: {
+            const std::optional<HandOverMessage::Contents> message = HandOverMessage::decode(input);
+            if (message && HandOverMessage::decode(HandOverMessage::encode(*message)) != message)
+                std::abort();
+            break;
+        }
+        case 1: {
             QByteArray framed;
             QDataStream out(&framed, QIODevice::WriteOnly);
             out.setVersion(QDataStream::Qt_6_0);
@@ -70,13 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             send(framed);
             break;
         }
-        case 1:
+        case 2:
             send(input);
             break;
-        default:
-            (void)OpenRequests::fromArguments(QString::fromUtf8(input).split(u'\n'),
-                                              QStringLiteral("/nonexistent"));
+        default: {
+            const QStringList arguments = QString::fromUtf8(input).split(u'\n');
+            (void)LauncherArguments::parse(arguments);
+            QList<OpenRequests::Unusable> unusable;
+            (void)OpenRequests::fromArguments(arguments, QStringLiteral("/nonexistent"), &unusable);
             break;
+        }
     }
     return 0;
 }
