@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/documents/DocumentLocation.h"
 
@@ -14,7 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::optional<QString> userFolder =
         data[0] & 2 ? std::optional<QString>(QStringLiteral("/home/u/.local/share/vantamere"))
                     : std::nullopt;
-    (void)DocumentLocation::isPlaceable(document, QStringLiteral("/opt/games/vantamere"),
-                                        data[0] & 1, userFolder);
+    const QString game = QStringLiteral("/opt/games/vantamere");
+    const bool userMode = data[0] & 1;
+    // A path placed by its text is handed on unchanged; links are only looked at otherwise.
+    const bool placeable = DocumentLocation::isPlaceable(document, game, userMode, userFolder);
+    const std::optional<QString> placed =
+        DocumentLocation::placedPath(document, game, userMode, userFolder);
+    if (placeable && placed != document.pathWithoutExtension)
+        std::abort();
     return 0;
 }
