@@ -44,8 +44,9 @@ void maskBinaryNuls(QByteArray &bytes) {
         const quint64 offset = bigEndian(data + tableOffset + i * offsetSize, offsetSize);
         if (offset >= size)
             continue;
+        // 0x5: ASCII, 0x6: UTF-16, 0x7: UTF-8 (a later revision of the format).
         const int type = data[offset] >> 4;
-        if (type != 0x5 && type != 0x6)
+        if (type != 0x5 && type != 0x6 && type != 0x7)
             continue;
         quint64 count = data[offset] & 0xf;
         quint64 pos = offset + 1;
@@ -58,7 +59,7 @@ void maskBinaryNuls(QByteArray &bytes) {
             count = bigEndian(data + pos + 1, width);
             pos += 1 + width;
         }
-        const quint64 unit = type == 0x5 ? 1 : 2;
+        const quint64 unit = type == 0x6 ? 2 : 1;
         if (pos > size || count > (size - pos) / unit)
             continue;
         for (quint64 j = 0; j < count; ++j) {
