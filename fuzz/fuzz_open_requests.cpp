@@ -28,6 +28,8 @@ struct Channel {
         static char name[] = "fuzz_open_requests";
         static char *argv[] = {name, nullptr};
         app = std::make_unique<QCoreApplication>(argc, argv);
+        // Odd paths make Qt warn once an input; the fuzzer's own output is what counts.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         char folder[] = "/tmp/fuzz-open-requests-XXXXXX";
         if (!::mkdtemp(folder))
             std::abort();
