@@ -9,12 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/settings/PreferenceKeys.h"
 #include "platform/diagnostics/LauncherLog.h"
 #include "platform/storage/Preferences.h"
 
 namespace {
-
-const QString versionKey = QStringLiteral("version");
 
 // lstat: a dangling link or a folder standing at the name counts as taken too.
 bool occupied(const QString &path) {
@@ -71,10 +70,10 @@ VersionUpgrade::Outcome VersionUpgrade::check(Preferences &preferences,
                                               const std::optional<QString> &userFolder) {
     Outcome outcome;
     // A value of another type (a list, a table) counts as no version at all.
-    const std::optional<QString> stored = preferences.stringForKey(versionKey);
+    const std::optional<QString> stored = preferences.stringForKey(PreferenceKeys::version);
     // Recorded first: files moved aside while the new version cannot be stored would be moved
     // again at every start, the game's fresh config.cfg with them.
-    preferences.setString(versionKey, bundleVersion);
+    preferences.setString(PreferenceKeys::version, bundleVersion);
     if (stored && *stored == bundleVersion)
         return outcome;
     if (preferences.lastWriteFailed()) {
