@@ -242,6 +242,10 @@ class LocalizationTest : public QObject {
                                          << ""
                                          << ""
                                          << "" << QStringList{"de_AT", "de"};
+        QTest::newRow("a name ending in a line break") << ""
+                                                       << "pt\n"
+                                                       << ""
+                                                       << "de_DE" << QStringList{};
         QTest::newRow("names that are no language skipped") << "../../etc:de/x::C:de"
                                                             << ""
                                                             << ""

@@ -17,7 +17,9 @@ QStringList fromEnvironment(const QProcessEnvironment &environment) {
         }
     }
 
-    static const QRegularExpression language(QStringLiteral("^[A-Za-z]{2,3}(_[A-Za-z0-9]{2,8})?$"));
+    // Anchored over the whole name: "$" alone would let a trailing line break through.
+    static const QRegularExpression language(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2,3}(_[A-Za-z0-9]{2,8})?")));
     QStringList out;
     const auto add = [&out](const QString &name) {
         if (!out.contains(name))
