@@ -6,7 +6,7 @@
 // The preference keys the launcher and its window use, with the type each is stored as.
 namespace PreferenceKeys {
 
-enum class Type { Integer, Boolean, Text };
+enum class Type { Integer, Boolean, Text, TextList };
 
 inline const QHash<QString, Type> &types() {
     static const QHash<QString, Type> table{
@@ -22,6 +22,8 @@ inline const QHash<QString, Type> &types() {
         {QStringLiteral("server_description"), Type::Text},
         {QStringLiteral("server_password"), Type::Text},
         {QStringLiteral("version"), Type::Text},
+        // Ours: the servers joined lately, newest first ("host" or "host:port").
+        {QStringLiteral("recentServers"), Type::TextList},
     };
     return table;
 }
