@@ -4,12 +4,40 @@
 #include "core/documents/GameAddress.h"
 #include "core/launch/GameCommandLine.h"
 #include "platform/storage/Preferences.h"
+#include "platform/widgets/WindowBinder.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
+    return launchGame(clientArguments(request));
+}
+
+QString Launcher::editedText(const QString &key, const QString &stored) const {
+    return binder ? binder->editedText(key).value_or(stored) : stored;
+}
+
+GameCommandLine::ClientSettings Launcher::clientSettings() const {
     auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), userdir());
     if (resolutions && resolutions->currentIndex() >= 0)
         settings.resolutionTitle = resolutions->currentText();
-    return launchGame(GameCommandLine::client(settings, request));
+    settings.name = editedText(QStringLiteral("name"), settings.name);
+    settings.advancedOptions =
+        editedText(QStringLiteral("advancedOptions"), settings.advancedOptions);
+    return settings;
+}
+
+GameCommandLine::ServerSettings Launcher::serverSettings() const {
+    auto settings = GameCommandLine::ServerSettings::read(Preferences::standard(), userdir());
+    settings.options = editedText(QStringLiteral("server_options"), settings.options);
+    settings.description = editedText(QStringLiteral("server_description"), settings.description);
+    settings.password = editedText(QStringLiteral("server_password"), settings.password);
+    return settings;
+}
+
+QStringList Launcher::clientArguments(const std::optional<QString> &request) const {
+    return GameCommandLine::client(clientSettings(), request);
+}
+
+QStringList Launcher::serverArguments() const {
+    return GameCommandLine::server(serverSettings());
 }
 
 void Launcher::playAction(QObject *) {
@@ -27,11 +55,13 @@ void Launcher::multiplayerAction(QObject *) {
         killServer();
         return;
     }
-    launchGame(GameCommandLine::server(
-        GameCommandLine::ServerSettings::read(Preferences::standard(), userdir())));
+    launchGame(serverArguments());
 }
 
 void Launcher::getUrl(const QString &address) {
-    if (const std::optional<QString> host = GameAddress::host(address))
-        playFile(QStringLiteral("-xconnect ") + *host);
+    const std::optional<QString> host = GameAddress::host(address);
+    if (!host)
+        return;
+    if (playFile(QStringLiteral("-xconnect ") + *host))
+        rememberServer(address);
 }
