@@ -11,60 +11,17 @@
 #include <QTest>
 
 #include "Launcher.h"
-#include "platform/desktop/DisplayList.h"
 #include "platform/storage/Preferences.h"
-#include "platform/widgets/Alerts.h"
 #include "support/LaunchRecord.h"
-#include "support/TestSupport.h"
+#include "support/StartedLauncher.h"
 
 namespace {
 
-class QuietAlerts : public Alerts {
-  public:
-    void beginCriticalAlertSheet(QWidget *, const QString &, const QString &, const QString &,
-                                 const QString &, std::function<void(int)>) override {}
-};
+using Fixture = StartedLauncher;
 
-class OneDisplay : public DisplayList {
-  public:
-    std::optional<QList<quint32>> activeDisplays(int) override { return QList<quint32>{1}; }
-    std::optional<QList<DisplayMode>> availableModes(quint32) override {
-        return QList<DisplayMode>{{1024, 768}, {800, 600}};
-    }
-};
-
-// A started controller on its own TestHome with the stand-in game, its Main page in the window.
-struct Fixture {
-    TestHome home;
-    int terminations = 0;
-    std::unique_ptr<Launcher> launcher;
-
-    Fixture() {
-        home.installGame();
-        Preferences &prefs = Preferences::standard();
-        prefs.setString(QStringLiteral("name"), QStringLiteral("Player"));
-        prefs.setInteger(QStringLiteral("fullscreen"), 1);
-        LauncherServices services;
-        services.alerts = std::make_shared<QuietAlerts>();
-        services.displays = std::make_shared<OneDisplay>();
-        services.terminate = [this] { ++terminations; };
-        launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
-        launcher->awakeFromNib();
-    }
-    ~Fixture() {
-        if (launcher && launcher->server > 0)
-            launcher->killServer();
-        launcher.reset();
-    }
-    QString shown() const { return launcher->commandLine->toPlainText(); }
-    template <class T>
-    T *control(const char *name) const {
-        for (QWidget *page : {launcher->view1, launcher->view4})
-            if (T *found = page->findChild<T *>(QLatin1String(name)))
-                return found;
-        return nullptr;
-    }
-};
+QString shown(const Fixture &f) {
+    return f.launcher->commandLine->toPlainText();
+}
 
 // Runs `command` as a user would paste it, from another folder, with `variables` added to the
 // test's environment. Gives the exit code and standard output.
@@ -121,7 +78,7 @@ void TestCommandShown::shownCommandStartsWhatPlayStarts() {
     prefs.setString(QStringLiteral("name"), name);
     prefs.setString(QStringLiteral("advancedOptions"), options);
     prefs.setBool(QStringLiteral("userdir"), userFolder);
-    const QString command = f.shown();
+    const QString command = shown(f);
     QCOMPARE(command, f.launcher->shownCommand());
 
     const auto [code, output] = runInShell(command, f.home.path());
@@ -144,45 +101,40 @@ void TestCommandShown::shownCommandStartsWhatPlayStarts() {
 
 void TestCommandShown::followsTheControls() {
     Fixture f;
-    f.launcher->window->setCentralWidget(f.launcher->view1);
-    f.launcher->window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.launcher->window));
-    QVERIFY(f.shown().contains(QStringLiteral(" -w1024 -h768 -z32 -a0 -f0 ")));
+    QVERIFY(f.showMainPage());
+    QVERIFY(shown(f).contains(QStringLiteral(" -w1024 -h768 -z32 -a0 -f0 ")));
 
     // A name while it is typed, before the field is left.
     auto *name = f.control<QLineEdit>("name");
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Ty ped"));
-    QVERIFY2(f.shown().endsWith(QStringLiteral(" '-xname \"Ty ped\"'")), qPrintable(f.shown()));
+    QVERIFY2(shown(f).endsWith(QStringLiteral(" '-xname \"Ty ped\"'")), qPrintable(shown(f)));
 
     auto *options = f.control<QLineEdit>("advancedOptions");
     options->setFocus();
     QTest::keyClicks(options, QStringLiteral("-k"));
-    QVERIFY(f.shown().endsWith(QStringLiteral(" -k")));
+    QVERIFY(shown(f).endsWith(QStringLiteral(" -k")));
 
     f.control<QCheckBox>("fullscreen")->click();
-    QVERIFY(f.shown().contains(QStringLiteral(" -z32 -t ")));
+    QVERIFY(shown(f).contains(QStringLiteral(" -z32 -t ")));
 
     f.launcher->resolutions->setCurrentIndex(1);
-    QVERIFY(f.shown().contains(QStringLiteral(" -w800 -h600 ")));
+    QVERIFY(shown(f).contains(QStringLiteral(" -w800 -h600 ")));
 
     f.control<QCheckBox>("userdir")->click();
-    QVERIFY(f.shown().contains(QStringLiteral(" -q") + f.home.userFolder() + u' '));
+    QVERIFY(shown(f).contains(QStringLiteral(" -q") + f.home.userFolder() + u' '));
 }
 
 void TestCommandShown::copiedByButtonAndShortcut() {
     Fixture f;
-    f.launcher->window->setCentralWidget(f.launcher->view1);
-    f.launcher->window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.launcher->window));
+    QVERIFY(f.showMainPage());
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     f.control<QPushButton>("copyCommandButton")->click();
     QCOMPARE(clipboard->text(), f.launcher->shownCommand());
 
     clipboard->clear();
-    QApplication::setActiveWindow(f.launcher->window);
     f.control<QLineEdit>("name")->setFocus();
     QTest::keyClick(f.control<QLineEdit>("name"), Qt::Key_C,
                     Qt::ControlModifier | Qt::ShiftModifier);

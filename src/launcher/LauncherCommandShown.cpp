@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -63,6 +64,10 @@ void Launcher::setUpCommandDisplays() {
         display->setReadOnly(true);
         display->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         display->setTabChangesFocus(true);
+        // Four lines: a usual command whole, a long one scrolled.
+        const int margins =
+            int(2 * display->document()->documentMargin()) + 2 * display->frameWidth();
+        display->setFixedHeight(4 * QFontMetrics(fixed).lineSpacing() + margins);
     }
     const auto copyShortcut = [this](QWidget *page, void (Launcher::*copyAction)(QObject *)) {
         if (!page)

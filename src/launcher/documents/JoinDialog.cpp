@@ -78,6 +78,7 @@ JoinDialog::JoinDialog(const QStringList &recent, QWidget *parent)
     layout->addStretch();
     layout->addWidget(buttons);
     fillRecent();
+    setMinimumWidth(360);
     address->setFocus();
 }
 
