@@ -10,6 +10,7 @@
 #include "console/ConsoleView.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/desktop/OpenRequests.h"
 #include "platform/process/ClientStart.h"
 #include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
@@ -23,6 +24,10 @@ QString localized(const char *key) {
 }  // namespace
 
 bool Launcher::launchGame(const QStringList &arguments) {
+    // The launcher is ending with the client it started: nothing asked for meanwhile (a second
+    // file of the same hand-over, a click still queued) may start another.
+    if (endingWithClient)
+        return false;
     const GameStart start = gameStart(arguments);
     return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
 }
@@ -44,8 +49,12 @@ bool Launcher::startClient(const GameStart &start) {
                                                    expand(localized("ClientAlertMesg")));
         return false;
     }
-    if (server == -1)
+    if (server == -1) {
+        endingWithClient = true;
+        if (openRequests)
+            openRequests->close();
         services().terminate();
+    }
     return true;
 }
 
