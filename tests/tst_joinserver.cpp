@@ -119,28 +119,29 @@ void TestJoinServer::recentListedNewestFirstAndRemoved() {
 }
 
 void TestJoinServer::joinedOneMovesToTheTopAndIsKept() {
-    StartedLauncher f;
     QStringList ten;
     for (int i = 1; i <= 10; ++i)
         ten << QStringLiteral("s%1.example").arg(i);
+    {
+        StartedLauncher f;
+        Preferences::standard().setObject(key, ten);
+        QVERIFY(f.showMainPage());
+        JoinDialog *dialog = openDialog(f);
+        QVERIFY(dialog);
+        entryButton(dialog, "s7.example")->click();
+        QCOMPARE(lastArgument(f), QStringLiteral("-xname \"Player\";connect s7.example"));
+        QStringList expected = ten;
+        expected.move(6, 0);
+        QCOMPARE(f.launcher->recentServers(), expected);
+    }
+    // An eleventh, joined from the desktop, pushes the oldest out; the list reads back from the
+    // file as it was written.
+    StartedLauncher f;
     Preferences::standard().setObject(key, ten);
-    QVERIFY(f.showMainPage());
-    JoinDialog *dialog = openDialog(f);
-    QVERIFY(dialog);
-    entryButton(dialog, "s7.example")->click();
-    QCOMPARE(lastArgument(f), QStringLiteral("-xname \"Player\";connect s7.example"));
-    QStringList expected = ten;
-    expected.move(6, 0);
-    QCOMPARE(f.launcher->recentServers(), expected);
-
-    // An eleventh pushes the oldest out; the list reads back from the file as written.
-    QVERIFY(QFile::remove(LaunchRecord::fileIn(f.home.gameFolder())));
     f.launcher->getUrl(QStringLiteral("vantamere://eleven.example:4"));
-    QVERIFY(!lastArgument(f).isEmpty());
-    expected.prepend("eleven.example:4");
-    expected.removeLast();
+    QCOMPARE(lastArgument(f), QStringLiteral("-xname \"Player\";connect eleven.example"));
     Preferences::setStandardFile(f.home.preferencesFile());
-    QCOMPARE(f.launcher->recentServers(), expected);
+    QCOMPARE(f.launcher->recentServers(), QStringList{"eleven.example:4"} + ten.mid(0, 9));
 }
 
 // Tab and Space alone reach the dialog and join from its list.
