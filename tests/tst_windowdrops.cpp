@@ -138,6 +138,10 @@ void TestWindowDrops::manyFilesStartOneGame() {
         QVERIFY(writeFile(path, "x"));
         urls.append(QUrl::fromLocalFile(path));
     }
+    // Nor does a misplaced one after them ask anything of a launcher on its way out.
+    const QString outside = f.home.path() + "/Downloads/late.vmz";
+    QVERIFY(writeFile(outside, "map"));
+    urls.append(QUrl::fromLocalFile(outside));
     QVERIFY(dragAndDrop(f.launcher->view1, urls));
     const std::optional<LaunchRecord> record = LaunchRecord::waitFor(f.home.gameFolder());
     QVERIFY(record);

@@ -15,18 +15,18 @@
 #include <sys/types.h>
 
 #include "WindowDescription.h"
+#include "core/documents/DroppedItems.h"
 #include "core/launch/GameCommandLine.h"
 #include "core/launch/GameStart.h"
 
 class QAction;
 class QComboBox;
-class QPlainTextEdit;
 class QMainWindow;
+class QPlainTextEdit;
 class QProgressBar;
 class QPropertyAnimation;
 class QPushButton;
 class QToolBar;
-class QUrl;
 class QWidget;
 
 class Alerts;
@@ -38,7 +38,6 @@ class MapScanner;
 class PaintThrottle;
 class ServerTerminal;
 class WindowBinder;
-class WindowDropTarget;
 class Workspace;
 
 // The services the controller reaches the desktop through. Tests hand in fakes; an empty member
@@ -94,7 +93,7 @@ class Launcher : public QObject {
     QStringList recentServers() const;
     void forgetServer(const QString &entry);
     // What was dropped on the window, opened as the desktop's documents and addresses are.
-    void openDropped(const QList<QUrl> &urls, const QString &text);
+    void openDropped(const QList<DroppedItems::Item> &items);
 
     // --- Game and server processes (LauncherProcesses.cpp) --------------------------------
     bool launchGame(const QStringList &arguments);
@@ -178,7 +177,6 @@ class Launcher : public QObject {
     void setUpCommandDisplays();
     void showCommands();
     void rememberServer(const QString &address);
-    WindowDropTarget *dropTarget = nullptr;
 
     // --- Processes (LauncherProcesses.cpp) ---
     // A chunk of the server terminal's output, or its end when `data` is empty.

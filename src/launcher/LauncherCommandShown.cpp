@@ -39,11 +39,8 @@ void copy(const QString &text) {
 }  // namespace
 
 QString Launcher::shownCommand() const {
-    const GameStart start = gameStart(clientArguments(std::nullopt));
-    if (!start.program)
-        return QString();
     // Advanced options holding "-d" make Play start a server, whose password is not among them.
-    return ShellCommand::text(start);
+    return ShellCommand::text(gameStart(clientArguments(std::nullopt)));
 }
 
 QString Launcher::shownServerCommand() const {
@@ -85,14 +82,21 @@ void Launcher::setUpCommandDisplays() {
     if (resolutions)
         connect(resolutions, &QComboBox::currentIndexChanged, this, &Launcher::showCommands);
 
+    // A drop is taken when it holds something to open; its addresses come as text only when it
+    // carries no files or links.
+    const auto dropped = [this](const QList<QUrl> &urls, const QString &text) {
+        return urls.isEmpty() ? DroppedItems::fromText(text)
+                              : DroppedItems::fromUrls(urls, fileRoles);
+    };
     if (window)
-        dropTarget = new WindowDropTarget(
+        new WindowDropTarget(
             window,
-            [this](const QList<QUrl> &urls, const QString &text) {
-                return !DroppedItems::fromUrls(urls, fileRoles).isEmpty() ||
-                       (urls.isEmpty() && !DroppedItems::fromText(text).isEmpty());
+            [dropped](const QList<QUrl> &urls, const QString &text) {
+                return !dropped(urls, text).isEmpty();
             },
-            [this](const QList<QUrl> &urls, const QString &text) { openDropped(urls, text); });
+            [this, dropped](const QList<QUrl> &urls, const QString &text) {
+                openDropped(dropped(urls, text));
+            });
     showCommands();
 }
 
@@ -144,11 +148,11 @@ void Launcher::joinAction(QObject *) {
     dialog->open();
 }
 
-void Launcher::openDropped(const QList<QUrl> &urls, const QString &text) {
-    const QList<DroppedItems::Item> items =
-        urls.isEmpty() ? DroppedItems::fromText(text) : DroppedItems::fromUrls(urls, fileRoles);
+void Launcher::openDropped(const QList<DroppedItems::Item> &items) {
     // One by one, as the desktop's documents: the first that starts a client ends the launcher.
     for (const DroppedItems::Item &item : items) {
+        if (endingWithClient)
+            break;
         if (item.kind == DroppedItems::Item::Kind::File)
             applicationOpenFile(item.text);
         else
