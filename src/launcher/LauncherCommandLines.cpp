@@ -3,6 +3,7 @@
 #include "Launcher.h"
 #include "core/documents/GameAddress.h"
 #include "core/launch/GameCommandLine.h"
+#include "core/settings/PreferenceKeys.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 
@@ -18,17 +19,17 @@ GameCommandLine::ClientSettings Launcher::clientSettings() const {
     auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), userdir());
     if (resolutions && resolutions->currentIndex() >= 0)
         settings.resolutionTitle = resolutions->currentText();
-    settings.name = editedText(QStringLiteral("name"), settings.name);
+    settings.name = editedText(PreferenceKeys::name, settings.name);
     settings.advancedOptions =
-        editedText(QStringLiteral("advancedOptions"), settings.advancedOptions);
+        editedText(PreferenceKeys::advancedOptions, settings.advancedOptions);
     return settings;
 }
 
 GameCommandLine::ServerSettings Launcher::serverSettings() const {
     auto settings = GameCommandLine::ServerSettings::read(Preferences::standard(), userdir());
-    settings.options = editedText(QStringLiteral("server_options"), settings.options);
-    settings.description = editedText(QStringLiteral("server_description"), settings.description);
-    settings.password = editedText(QStringLiteral("server_password"), settings.password);
+    settings.options = editedText(PreferenceKeys::serverOptions, settings.options);
+    settings.description = editedText(PreferenceKeys::serverDescription, settings.description);
+    settings.password = editedText(PreferenceKeys::serverPassword, settings.password);
     return settings;
 }
 

@@ -12,6 +12,7 @@
 #include "core/documents/RecentServers.h"
 #include "core/launch/ShellCommand.h"
 #include "core/settings/Extras.h"
+#include "core/settings/PreferenceKeys.h"
 #include "documents/JoinDialog.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
@@ -19,8 +20,6 @@
 #include "platform/widgets/WindowDropTarget.h"
 
 namespace {
-
-const QString recentServersKey = QStringLiteral("recentServers");
 
 // Pasted without the variable set, the shell stops with its name instead of starting a server
 // that anyone may join.
@@ -121,22 +120,23 @@ void Launcher::copyServerCommand(QObject *) {
 }
 
 QStringList Launcher::recentServers() const {
-    return RecentServers::fromStored(Preferences::standard().objectForKey(recentServersKey));
+    return RecentServers::fromStored(
+        Preferences::standard().objectForKey(PreferenceKeys::recentServers));
 }
 
 void Launcher::rememberServer(const QString &address) {
     const std::optional<QString> entry = RecentServers::entryOfAddress(address);
     if (entry)
-        Preferences::standard().setObject(recentServersKey,
+        Preferences::standard().setObject(PreferenceKeys::recentServers,
                                           RecentServers::withJoined(recentServers(), *entry));
 }
 
 void Launcher::forgetServer(const QString &entry) {
     const QStringList left = RecentServers::without(recentServers(), entry);
     if (left.isEmpty())
-        Preferences::standard().removeObject(recentServersKey);
+        Preferences::standard().removeObject(PreferenceKeys::recentServers);
     else
-        Preferences::standard().setObject(recentServersKey, left);
+        Preferences::standard().setObject(PreferenceKeys::recentServers, left);
 }
 
 void Launcher::joinAction(QObject *) {

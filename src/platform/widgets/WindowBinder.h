@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/storage/PreferenceType.h"
+
 class ListModel;
 class Preferences;
 class QWidget;
@@ -27,8 +29,6 @@ class QWidget;
 class WindowBinder : public QObject {
     Q_OBJECT
   public:
-    enum class PreferenceType { Integer, Boolean, Text };
-
     WindowBinder(QObject *controller, Preferences &preferences,
                  QHash<QString, PreferenceType> keyTypes, QObject *parent = nullptr);
 
