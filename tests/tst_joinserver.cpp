@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "Launcher.h"
+#include "core/settings/PreferenceKeys.h"
 #include "documents/JoinDialog.h"
 #include "platform/storage/Preferences.h"
 #include "support/LaunchRecord.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString key = QStringLiteral("recentServers");
+const QString key = PreferenceKeys::recentServers;
 
 JoinDialog *openDialog(StartedLauncher &f) {
     f.control<QPushButton>("joinButton")->click();

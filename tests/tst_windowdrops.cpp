@@ -99,7 +99,7 @@ void TestWindowDrops::dropped() {
         QTest::qWait(200);
         QVERIFY(!QFile::exists(LaunchRecord::fileIn(game)));
         QCOMPARE(f.terminations, 0);
-        QVERIFY(f.alerts->isEmpty());
+        QVERIFY(f.alerts->shown.isEmpty());
         return;
     }
     QVERIFY(taken);
@@ -120,9 +120,10 @@ void TestWindowDrops::misplacedMapAsFromTheDesktop() {
     const QString outside = f.home.path() + "/Downloads/hill.vmz";
     QVERIFY(writeFile(outside, "map"));
     QVERIFY(dragAndDrop(f.launcher->view1, {QUrl::fromLocalFile(outside)}));
-    QCOMPARE(f.alerts->size(), 1);
+    QCOMPARE(f.alerts->shown.size(), 1);
     const QString text = expand(Bundle::main().localizedString("FileAlertMesg"));
-    QCOMPARE(f.alerts->first(), (QStringList{text, text}));
+    QCOMPARE(f.alerts->shown.first().title, text);
+    QCOMPARE(f.alerts->shown.first().message, text);
     QVERIFY(!QFile::exists(LaunchRecord::fileIn(f.home.gameFolder())));
 }
 
@@ -147,7 +148,7 @@ void TestWindowDrops::manyFilesStartOneGame() {
     QVERIFY(record);
     QVERIFY(record->arguments.contains("-l" + base + "m0"));
     QCOMPARE(f.terminations, 1);
-    QVERIFY(f.alerts->isEmpty());
+    QVERIFY(f.alerts->shown.isEmpty());
 }
 
 QTEST_MAIN(TestWindowDrops)

@@ -6,21 +6,8 @@
 
 #include "platform/desktop/DisplayList.h"
 #include "platform/storage/Preferences.h"
-#include "platform/widgets/Alerts.h"
 
 namespace {
-
-class RecordedAlerts : public Alerts {
-  public:
-    explicit RecordedAlerts(std::shared_ptr<QList<QStringList>> shown) : shown(std::move(shown)) {}
-    void beginCriticalAlertSheet(QWidget *, const QString &title, const QString &, const QString &,
-                                 const QString &message, std::function<void(int)>) override {
-        shown->append({title, message});
-    }
-
-  private:
-    std::shared_ptr<QList<QStringList>> shown;
-};
 
 class OneDisplay : public DisplayList {
   public:
@@ -38,7 +25,7 @@ StartedLauncher::StartedLauncher() {
     prefs.setString(QStringLiteral("name"), QStringLiteral("Player"));
     prefs.setInteger(QStringLiteral("fullscreen"), 1);
     LauncherServices services;
-    services.alerts = std::make_shared<RecordedAlerts>(alerts);
+    services.alerts = alerts;
     services.displays = std::make_shared<OneDisplay>();
     services.terminate = [this] { ++terminations; };
     launcher = std::make_unique<Launcher>(WindowDescription::load(), services);

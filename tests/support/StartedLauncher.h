@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "Launcher.h"
+#include "support/FakeAlerts.h"
 #include "support/TestSupport.h"
 
 // A controller after start-up on its own TestHome with the stand-in game installed: one display
 // of 1024 x 768 and 800 x 600, alerts recorded instead of shown, the request to quit counted.
 struct StartedLauncher {
     TestHome home;
-    // Title and message of each alert, in order.
-    std::shared_ptr<QList<QStringList>> alerts = std::make_shared<QList<QStringList>>();
+    std::shared_ptr<FakeAlerts> alerts = std::make_shared<FakeAlerts>();
     int terminations = 0;
     std::unique_ptr<Launcher> launcher;
 
