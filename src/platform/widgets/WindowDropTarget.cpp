@@ -47,8 +47,13 @@ bool WindowDropTarget::eventFilter(QObject *watched, QEvent *event) {
         drop->ignore();
         return true;
     }
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
+    // Nothing is moved: the source keeps its file, whatever it proposed.
+    if (drop->possibleActions() & Qt::CopyAction) {
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+    } else {
+        drop->acceptProposedAction();
+    }
     if (type == QEvent::Drop) {
         current = Answer::NotOurs;
         const QList<QUrl> urls = drop->mimeData()->urls();
