@@ -8,6 +8,7 @@
 #include "platform/widgets/WindowBinder.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
+    awaitResolutions();
     return launchGame(clientArguments(request));
 }
 
