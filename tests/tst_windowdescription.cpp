@@ -81,8 +81,9 @@ void TestWindowDescription::everyActionReachesAnOperation() {
                 QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
             }
     actions.sort();
-    QCOMPARE(actions, (QStringList{"console.delete_", "multiplayerAction", "openUserdir",
-                                   "playAction", "playMap", "playRpg", "showForum"}));
+    QCOMPARE(actions, (QStringList{"console.delete_", "copyCommand", "copyServerCommand",
+                                   "joinAction", "multiplayerAction", "openUserdir", "playAction",
+                                   "playMap", "playRpg", "showForum"}));
 }
 
 void TestWindowDescription::everyControlHasAnAccessibleName() {

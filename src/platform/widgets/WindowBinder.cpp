@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
@@ -53,9 +54,8 @@ void WindowBinder::bind(const QList<QWidget *> &newRoots) {
                 bindAction(object, action);
             if (auto *widget = qobject_cast<QWidget *>(object)) {
                 const QString titleKey = widget->property("titleKey").toString();
-                if (auto *button = qobject_cast<QAbstractButton *>(widget);
-                    button && !titleKey.isEmpty())
-                    button->setText(Bundle::main().localizedString(titleKey, QString()));
+                if (!titleKey.isEmpty())
+                    showTitle(widget, Bundle::main().localizedString(titleKey, QString()));
                 const QString key = widget->property("preference").toString();
                 if (!key.isEmpty())
                     bindPreference(widget, key);
@@ -65,6 +65,20 @@ void WindowBinder::bind(const QList<QWidget *> &newRoots) {
         }
         bindDefaultButton(root);
     }
+}
+
+void WindowBinder::showTitle(QWidget *control, const QString &title) {
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(title);
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(title);
+}
+
+std::optional<QString> WindowBinder::editedText(const QString &key) const {
+    for (const QPointer<QWidget> &control : bound.value(key))
+        if (auto *edit = qobject_cast<QLineEdit *>(control.data()))
+            return edit->text();
+    return std::nullopt;
 }
 
 void WindowBinder::bindDefaultButton(QWidget *root) {
@@ -138,6 +152,7 @@ void WindowBinder::bindPreference(QWidget *control, const QString &key) {
     if (auto *edit = qobject_cast<QLineEdit *>(control)) {
         connect(edit, &QLineEdit::editingFinished, this,
                 [this, control, key] { storeFrom(control, key); });
+        connect(edit, &QLineEdit::textEdited, this, [this, key] { emit edited(key); });
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         connect(combo, &QComboBox::activated, this,
                 [this, control, key] { storeFrom(control, key); });
