@@ -81,7 +81,7 @@ const QHash<QString, Type> keyTypes{{QStringLiteral("name"), Type::Text},
                                     {QStringLiteral("fullscreen"), Type::Integer},
                                     {QStringLiteral("server_maxclients"), Type::Integer}};
 
-class TestWindowBinder : public QObject {
+class WindowBinderTest : public QObject {
     Q_OBJECT
   private slots:
     void init();
@@ -106,7 +106,7 @@ class TestWindowBinder : public QObject {
     }
 };
 
-void TestWindowBinder::init() {
+void WindowBinderTest::init() {
     home = std::make_unique<TestHome>();
     prefs = std::make_unique<Preferences>(home->path() + QStringLiteral("/binder.ini"));
     page = std::make_unique<Page>();
@@ -116,7 +116,7 @@ void TestWindowBinder::init() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("noSuchOperation"));
 }
 
-void TestWindowBinder::cleanup() {
+void WindowBinderTest::cleanup() {
     binder.reset();
     page.reset();
     controller.reset();
@@ -124,7 +124,7 @@ void TestWindowBinder::cleanup() {
     home.reset();
 }
 
-void TestWindowBinder::storedValuesShownWhenBound() {
+void WindowBinderTest::storedValuesShownWhenBound() {
     prefs->setString(QStringLiteral("name"), QStringLiteral("Rook"));
     prefs->setInteger(QStringLiteral("fsaa"), 4);
     prefs->setBool(QStringLiteral("userdir"), true);
@@ -144,7 +144,7 @@ void TestWindowBinder::storedValuesShownWhenBound() {
     QCOMPARE(prefs->integerForKey(QStringLiteral("resolution")), 2);
 }
 
-void TestWindowBinder::userEditsWriteTheStore() {
+void WindowBinderTest::userEditsWriteTheStore() {
     bind();
     page->name->setFocus();
     QTest::keyClicks(page->name, QStringLiteral("Ada"));
@@ -169,7 +169,7 @@ void TestWindowBinder::userEditsWriteTheStore() {
     QCOMPARE(prefs->objectForKey(QStringLiteral("server_maxclients")), QVariant(1));
 }
 
-void TestWindowBinder::programmaticChangesWriteNothing() {
+void WindowBinderTest::programmaticChangesWriteNothing() {
     prefs->setInteger(QStringLiteral("resolution"), 1);
     bind();
     QSignalSpy writes(prefs.get(), &Preferences::changed);
@@ -187,7 +187,7 @@ void TestWindowBinder::programmaticChangesWriteNothing() {
     QCOMPARE(writes.count(), 0);
 }
 
-void TestWindowBinder::storeChangesShowAtOnce() {
+void WindowBinderTest::storeChangesShowAtOnce() {
     bind();
     QSignalSpy writes(prefs.get(), &Preferences::changed);
     prefs->setString(QStringLiteral("name"), QStringLiteral("Written by code"));
@@ -206,7 +206,7 @@ void TestWindowBinder::storeChangesShowAtOnce() {
     QCOMPARE(prefs->integerForKey(QStringLiteral("fsaa")), 3);
 }
 
-void TestWindowBinder::actionsCallTheirOperation() {
+void WindowBinderTest::actionsCallTheirOperation() {
     bind();
     QTest::mouseClick(page->play, Qt::LeftButton);
     page->other->click();
@@ -222,14 +222,14 @@ void TestWindowBinder::actionsCallTheirOperation() {
     QTRY_COMPARE(controller->others.size(), 2);
 }
 
-void TestWindowBinder::unresolvedActionDisablesItsControl() {
+void WindowBinderTest::unresolvedActionDisablesItsControl() {
     bind();
     QVERIFY(!page->missing->isEnabled());
     QVERIFY(page->play->isEnabled());
     QCOMPARE(binder->unresolvedActions(), QStringList{QStringLiteral("noSuchOperation")});
 }
 
-void TestWindowBinder::returnPressesTheDefaultButton() {
+void WindowBinderTest::returnPressesTheDefaultButton() {
     bind();
     page->name->setFocus();
     QTest::keyClick(page->name, Qt::Key_Return);
@@ -244,5 +244,5 @@ void TestWindowBinder::returnPressesTheDefaultButton() {
     QCOMPARE(controller->senders.size(), 2);
 }
 
-QTEST_MAIN(TestWindowBinder)
+QTEST_MAIN(WindowBinderTest)
 #include "tst_windowbinder.moc"
