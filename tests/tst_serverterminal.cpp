@@ -171,7 +171,7 @@ void ServerTerminalTest::floodLeavesTheEventLoopFree() {
     QVERIFY(timerRan);
     QVERIFY(!endedBeforeTimer);
     for (const QString &chunk : run.chunks)
-        QVERIFY(chunk.size() <= ServerTerminal::ReadBudget);
+        QVERIFY(chunk.size() <= ServerTerminal::readBudgetBytes);
     // Every byte arrives: 64-byte lines, each line feed read as two characters.
     const qsizetype started = qsizetype(strlen("vantamere server started\r\n"));
     QCOMPARE(run.text().size(), started + bytes + bytes / 64);
