@@ -42,7 +42,7 @@ bool Launcher::startClient(const std::optional<QString> &executable, const QStri
                                                       ClientEnvironment::entries(environ), cwd())
                                  : ENOENT;
     if (error != 0) {
-        services().alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
+        svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                                    QString(), QString(),
                                                    expand(localized("ClientAlertMesg")));
         return false;
@@ -51,7 +51,7 @@ bool Launcher::startClient(const std::optional<QString> &executable, const QStri
         endingWithClient = true;
         if (openRequests)
             openRequests->close();
-        services().terminate();
+        svc.terminate();
     }
     return true;
 }
