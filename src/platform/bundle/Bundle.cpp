@@ -9,6 +9,7 @@
 
 #include "platform/bundle/PropertyList.h"
 #include "platform/bundle/StringsFile.h"
+#include "platform/diagnostics/LauncherLog.h"
 
 namespace {
 
@@ -159,6 +160,8 @@ QImage Bundle::imageNamed(const QString &name) const {
         QImage image = reader.read();
         if (!image.isNull())
             return image;
+        qCWarning(launcherLog) << "Could not read the image" << candidate << ":"
+                               << reader.errorString();
     }
     return {};
 }

@@ -137,8 +137,11 @@ QString OpenRequests::channelFolder() {
         return QDir::cleanPath(runtime);
     const QString ours =
         QDir::tempPath() + QStringLiteral("/vantamere-launcher-%1").arg(::getuid());
-    if (::mkdir(QFile::encodeName(ours).constData(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(QFile::encodeName(ours).constData(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        qCWarning(launcherLog) << "Could not make" << ours << ":" << qt_error_string(error);
         return QString();
+    }
     return isPrivateFolder(ours) ? ours : QString();
 }
 

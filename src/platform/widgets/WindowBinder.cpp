@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/DefaultButtonKey.h"
@@ -105,8 +106,9 @@ void WindowBinder::bindAction(QObject *control, const QString &action) {
     }
     if (index < 0) {
         unresolved.append(action);
-        qWarning("window description: no operation \"%s\" for control \"%s\"; control disabled",
-                 qPrintable(action), qPrintable(control->objectName()));
+        qCWarning(launcherLog,
+                  "window description: no operation \"%s\" for control \"%s\"; control disabled",
+                  qPrintable(action), qPrintable(control->objectName()));
         if (auto *widget = qobject_cast<QWidget *>(control))
             widget->setEnabled(false);
         else if (auto *act = qobject_cast<QAction *>(control))
@@ -124,8 +126,8 @@ void WindowBinder::bindAction(QObject *control, const QString &action) {
     else if (auto *act = qobject_cast<QAction *>(control))
         connect(act, &QAction::triggered, target, invoke);
     else if (auto *widget = qobject_cast<QWidget *>(control))
-        qWarning("window description: control \"%s\" cannot send \"%s\"",
-                 qPrintable(widget->objectName()), qPrintable(action));
+        qCWarning(launcherLog, "window description: control \"%s\" cannot send \"%s\"",
+                  qPrintable(widget->objectName()), qPrintable(action));
 }
 
 PreferenceType WindowBinder::typeOf(const QString &key) const {
