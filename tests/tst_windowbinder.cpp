@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 #include "support/TestSupport.h"
@@ -101,7 +102,7 @@ class WindowBinderTest : public QObject {
     std::unique_ptr<Controller> controller;
     std::unique_ptr<WindowBinder> binder;
     void bind() {
-        binder = std::make_unique<WindowBinder>(controller.get(), *prefs, keyTypes);
+        binder = std::make_unique<WindowBinder>(controller.get(), *prefs, Bundle::main(), keyTypes);
         binder->bind({&page->root});
     }
 };

@@ -18,6 +18,7 @@
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/DefaultButtonKey.h"
+#include "platform/widgets/NamedImageLabel.h"
 
 namespace {
 
@@ -33,9 +34,13 @@ QList<int> itemValuesOf(const QWidget *combo) {
 
 }  // namespace
 
-WindowBinder::WindowBinder(QObject *controller, Preferences &preferences,
+WindowBinder::WindowBinder(QObject *controller, Preferences &preferences, const Bundle &bundle,
                            QHash<QString, PreferenceType> keyTypes, QObject *parent)
-    : QObject(parent), controller(controller), prefs(preferences), types(std::move(keyTypes)) {
+    : QObject(parent),
+      controller(controller),
+      prefs(preferences),
+      bundle(bundle),
+      types(std::move(keyTypes)) {
     connect(&prefs, &Preferences::changed, this, [this](const QString &key) {
         for (const QPointer<QWidget> &control : bound.value(key))
             if (control)
@@ -56,7 +61,9 @@ void WindowBinder::bind(const QList<QWidget *> &newRoots) {
                 const QString titleKey = widget->property("titleKey").toString();
                 if (auto *button = qobject_cast<QAbstractButton *>(widget);
                     button && !titleKey.isEmpty())
-                    button->setText(Bundle::main().localizedString(titleKey, QString()));
+                    button->setText(bundle.localizedString(titleKey, QString()));
+                if (auto *label = qobject_cast<NamedImageLabel *>(widget))
+                    label->setBundle(&bundle);
                 const QString key = widget->property("preference").toString();
                 if (!key.isEmpty())
                     bindPreference(widget, key);
