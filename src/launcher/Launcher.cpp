@@ -44,7 +44,8 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
-    binder = new WindowBinder(this, Preferences::standard(), PreferenceKeys::types(), this);
+    binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
+                              PreferenceKeys::types(), this);
     binder->bind(description.roots());
 
     window = description.window.get();

@@ -164,6 +164,7 @@ class Launcher : public QObject {
     pid_t server = -1;
     QHash<QString, QString> fileRoles;
 
+    // For those outside; the controller's own operations use `svc`.
     const LauncherServices &services() const { return svc; }
 
   private:

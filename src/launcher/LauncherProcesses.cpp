@@ -44,7 +44,7 @@ bool Launcher::startClient(const GameStart &start) {
                                                          start.environment, start.workingDirectory)
                                     : ENOENT;
     if (error != 0) {
-        services().alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
+        svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                                    QString(), QString(),
                                                    expand(localized("ClientAlertMesg")));
         return false;
@@ -53,7 +53,7 @@ bool Launcher::startClient(const GameStart &start) {
         endingWithClient = true;
         if (openRequests)
             openRequests->close();
-        services().terminate();
+        svc.terminate();
     }
     return true;
 }

@@ -15,9 +15,11 @@
 #include <QToolButton>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/DefaultButtonKey.h"
+#include "platform/widgets/NamedImageLabel.h"
 
 namespace {
 
@@ -33,9 +35,13 @@ QList<int> itemValuesOf(const QWidget *combo) {
 
 }  // namespace
 
-WindowBinder::WindowBinder(QObject *controller, Preferences &preferences,
+WindowBinder::WindowBinder(QObject *controller, Preferences &preferences, const Bundle &bundle,
                            QHash<QString, PreferenceType> keyTypes, QObject *parent)
-    : QObject(parent), controller(controller), prefs(preferences), types(std::move(keyTypes)) {
+    : QObject(parent),
+      controller(controller),
+      prefs(preferences),
+      bundle(bundle),
+      types(std::move(keyTypes)) {
     connect(&prefs, &Preferences::changed, this, [this](const QString &key) {
         for (const QPointer<QWidget> &control : bound.value(key))
             if (control)
@@ -55,7 +61,9 @@ void WindowBinder::bind(const QList<QWidget *> &newRoots) {
             if (auto *widget = qobject_cast<QWidget *>(object)) {
                 const QString titleKey = widget->property("titleKey").toString();
                 if (!titleKey.isEmpty())
-                    showTitle(widget, Bundle::main().localizedString(titleKey, QString()));
+                    showTitle(widget, bundle.localizedString(titleKey, QString()));
+                if (auto *label = qobject_cast<NamedImageLabel *>(widget))
+                    label->setBundle(&bundle);
                 const QString key = widget->property("preference").toString();
                 if (!key.isEmpty())
                     bindPreference(widget, key);
@@ -119,8 +127,9 @@ void WindowBinder::bindAction(QObject *control, const QString &action) {
     }
     if (index < 0) {
         unresolved.append(action);
-        qWarning("window description: no operation \"%s\" for control \"%s\"; control disabled",
-                 qPrintable(action), qPrintable(control->objectName()));
+        qCWarning(launcherLog,
+                  "window description: no operation \"%s\" for control \"%s\"; control disabled",
+                  qPrintable(action), qPrintable(control->objectName()));
         if (auto *widget = qobject_cast<QWidget *>(control))
             widget->setEnabled(false);
         else if (auto *act = qobject_cast<QAction *>(control))
@@ -138,8 +147,8 @@ void WindowBinder::bindAction(QObject *control, const QString &action) {
     else if (auto *act = qobject_cast<QAction *>(control))
         connect(act, &QAction::triggered, target, invoke);
     else if (auto *widget = qobject_cast<QWidget *>(control))
-        qWarning("window description: control \"%s\" cannot send \"%s\"",
-                 qPrintable(widget->objectName()), qPrintable(action));
+        qCWarning(launcherLog, "window description: control \"%s\" cannot send \"%s\"",
+                  qPrintable(widget->objectName()), qPrintable(action));
 }
 
 PreferenceType WindowBinder::typeOf(const QString &key) const {

@@ -10,6 +10,7 @@
 
 #include "platform/storage/PreferenceType.h"
 
+class Bundle;
 class ListModel;
 class Preferences;
 class QWidget;
@@ -29,7 +30,8 @@ class QWidget;
 class WindowBinder : public QObject {
     Q_OBJECT
   public:
-    WindowBinder(QObject *controller, Preferences &preferences,
+    // `bundle` gives the controls' texts and the named images; it must outlive the window.
+    WindowBinder(QObject *controller, Preferences &preferences, const Bundle &bundle,
                  QHash<QString, PreferenceType> keyTypes, QObject *parent = nullptr);
 
     // Binds every control below the roots. Call once, after the window is built.
@@ -66,6 +68,7 @@ class WindowBinder : public QObject {
 
     QObject *controller;
     Preferences &prefs;
+    const Bundle &bundle;
     QHash<QString, PreferenceType> types;
     QList<QWidget *> roots;
     QHash<QString, ListModel *> models;
