@@ -99,7 +99,7 @@ const QString startLine = QStringLiteral("vantamere server started\r");
 
 }  // namespace
 
-class TestLaunch : public QObject {
+class LaunchTest : public QObject {
     Q_OBJECT
   private slots:
     void playStartsTheClientAndQuits();
@@ -118,7 +118,7 @@ class TestLaunch : public QObject {
     void quittingKillsTheServer();
 };
 
-void TestLaunch::playStartsTheClientAndQuits() {
+void LaunchTest::playStartsTheClientAndQuits() {
     const PassedOnVariables clean;
     qputenv("DISPLAY", ":7");
     qputenv("LAUNCH_SECRET", "not for the game");
@@ -143,7 +143,7 @@ void TestLaunch::playStartsTheClientAndQuits() {
     QCOMPARE(f.terminations, 1);
 }
 
-void TestLaunch::playCommitsTheNameBeingEdited() {
+void LaunchTest::playCommitsTheNameBeingEdited() {
     Fixture f;
     f.launcher->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.launcher->window));
@@ -160,7 +160,7 @@ void TestLaunch::playCommitsTheNameBeingEdited() {
     QCOMPARE(Preferences::standard().stringForKey(QStringLiteral("name")), QStringLiteral("Typed"));
 }
 
-void TestLaunch::clientWhileServerRunsKeepsTheLauncher() {
+void LaunchTest::clientWhileServerRunsKeepsTheLauncher() {
     Fixture f;
     f.launcher->multiplayerAction(nullptr);
     const pid_t server = f.launcher->server;
@@ -173,7 +173,7 @@ void TestLaunch::clientWhileServerRunsKeepsTheLauncher() {
     QCOMPARE(f.title(), localized("Stop"));
 }
 
-void TestLaunch::clientVectorWithServerFlagStartsAServer() {
+void LaunchTest::clientVectorWithServerFlagStartsAServer() {
     Fixture f;
     Preferences::standard().setString(QStringLiteral("advancedOptions"), QStringLiteral("-k -d"));
     QVERIFY(f.launcher->playFile(std::nullopt));
@@ -188,14 +188,14 @@ void TestLaunch::clientVectorWithServerFlagStartsAServer() {
     QCOMPARE(f.launcher->server, running);
 }
 
-void TestLaunch::clientThatCannotStartShowsTheAlert_data() {
+void LaunchTest::clientThatCannotStartShowsTheAlert_data() {
     QTest::addColumn<bool>("withGame");
     QTest::addColumn<bool>("executable");
     QTest::newRow("no game folder") << false << true;
     QTest::newRow("game not executable") << true << false;
 }
 
-void TestLaunch::clientThatCannotStartShowsTheAlert() {
+void LaunchTest::clientThatCannotStartShowsTheAlert() {
     QFETCH(bool, withGame);
     QFETCH(bool, executable);
     Fixture f(withGame);
@@ -210,7 +210,7 @@ void TestLaunch::clientThatCannotStartShowsTheAlert() {
     QCOMPARE(f.launcher->server, pid_t(-1));
 }
 
-void TestLaunch::gameAddresses_data() {
+void LaunchTest::gameAddresses_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("lastArgument");  // empty: nothing may start
     QTest::newRow("host and port") << "vantamere://play.example.org:28785"
@@ -224,7 +224,7 @@ void TestLaunch::gameAddresses_data() {
                                 << "";
 }
 
-void TestLaunch::gameAddresses() {
+void LaunchTest::gameAddresses() {
     QFETCH(QString, address);
     QFETCH(QString, lastArgument);
     Fixture f;
@@ -240,7 +240,7 @@ void TestLaunch::gameAddresses() {
     QCOMPARE(record->arguments.last(), lastArgument);
 }
 
-void TestLaunch::serverStartedAndStoppedByTheButton() {
+void LaunchTest::serverStartedAndStoppedByTheButton() {
     Fixture f;
     QCOMPARE(f.title(), localized("Start"));
     f.launcher->multiplayer->click();
@@ -262,7 +262,7 @@ void TestLaunch::serverStartedAndStoppedByTheButton() {
     QVERIFY(LaunchRecord::read(f.home.gameFolder()) == std::nullopt);
 }
 
-void TestLaunch::serverThatExitsByItself() {
+void LaunchTest::serverThatExitsByItself() {
     Fixture f;
     Preferences &prefs = Preferences::standard();
     prefs.setString(QStringLiteral("server_options"), QStringLiteral("--report  --exit=0"));
@@ -286,13 +286,13 @@ void TestLaunch::serverThatExitsByItself() {
     QVERIFY(waitGone(pid));
 }
 
-void TestLaunch::serverThatCannotBeExecuted_data() {
+void LaunchTest::serverThatCannotBeExecuted_data() {
     QTest::addColumn<bool>("withGame");
     QTest::newRow("no game bundle") << false;
     QTest::newRow("game not executable") << true;
 }
 
-void TestLaunch::serverThatCannotBeExecuted() {
+void LaunchTest::serverThatCannotBeExecuted() {
     QFETCH(bool, withGame);
     Fixture f(withGame);
     if (withGame)
@@ -306,7 +306,7 @@ void TestLaunch::serverThatCannotBeExecuted() {
     QVERIFY(f.alerts->shown.isEmpty());
 }
 
-void TestLaunch::staleEndAfterARestart() {
+void LaunchTest::staleEndAfterARestart() {
     Fixture f;
     f.launcher->multiplayerAction(nullptr);
     const pid_t first = f.launcher->server;
@@ -329,7 +329,7 @@ void TestLaunch::staleEndAfterARestart() {
     QVERIFY(waitGone(second));
 }
 
-void TestLaunch::quittingKillsTheServer() {
+void LaunchTest::quittingKillsTheServer() {
     Fixture f;
     f.launcher->multiplayerAction(nullptr);
     const pid_t pid = f.launcher->server;
@@ -339,5 +339,5 @@ void TestLaunch::quittingKillsTheServer() {
     QVERIFY(waitGone(pid));
 }
 
-QTEST_MAIN(TestLaunch)
+QTEST_MAIN(LaunchTest)
 #include "tst_launch.moc"

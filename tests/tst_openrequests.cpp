@@ -239,7 +239,7 @@ class OpenRequestsTest : public QObject {
             << body(0, false).replace(7, 1, "\x01") + QByteArray("\x02\x00\x00\x00\x00", 5) << false
             << "";
         QTest::newRow("above the size limit")
-            << body(0, false, QByteArray(HandOverMessage::maxSize, 0)) << false << "";
+            << body(0, false, QByteArray(HandOverMessage::maxSizeBytes, 0)) << false << "";
     }
     void decode() {
         QFETCH(QByteArray, body);
@@ -338,7 +338,7 @@ class OpenRequestsTest : public QObject {
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         // Each announces a message of the largest size and sends all of it but its last byte.
-        const qint64 announced = HandOverMessage::maxSize;
+        const qint64 announced = HandOverMessage::maxSizeBytes;
         struct Sender {
             int fd;
             qint64 sent;

@@ -40,7 +40,7 @@ QString executableIn(const TestHome &home) {
 
 }  // namespace
 
-class TestServerTerminal : public QObject {
+class ServerTerminalTest : public QObject {
     Q_OBJECT
   private slots:
     void startsCleanOnItsTerminal();
@@ -52,7 +52,7 @@ class TestServerTerminal : public QObject {
     void killEndsARunningServer();
 };
 
-void TestServerTerminal::startsCleanOnItsTerminal() {
+void ServerTerminalTest::startsCleanOnItsTerminal() {
     TestHome home;
     home.installGame();
     Run run;
@@ -83,7 +83,7 @@ void TestServerTerminal::startsCleanOnItsTerminal() {
     QCOMPARE(run.text().split(QStringLiteral("\r\n")), expected);
 }
 
-void TestServerTerminal::endsAndCollects_data() {
+void ServerTerminalTest::endsAndCollects_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("output");
@@ -103,7 +103,7 @@ void TestServerTerminal::endsAndCollects_data() {
         << 0;
 }
 
-void TestServerTerminal::endsAndCollects() {
+void ServerTerminalTest::endsAndCollects() {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(QString, output);
@@ -122,7 +122,7 @@ void TestServerTerminal::endsAndCollects() {
     QCOMPARE(WEXITSTATUS(status), exitCode);
 }
 
-void TestServerTerminal::decodesUtf8AcrossChunks_data() {
+void ServerTerminalTest::decodesUtf8AcrossChunks_data() {
     QTest::addColumn<QStringList>("writes");
     QTest::addColumn<QString>("text");
     QTest::newRow("character split across two writes")
@@ -135,7 +135,7 @@ void TestServerTerminal::decodesUtf8AcrossChunks_data() {
         << QStringList{"--hex=61E282"} << QString::fromUtf8("a\uFFFD");
 }
 
-void TestServerTerminal::decodesUtf8AcrossChunks() {
+void ServerTerminalTest::decodesUtf8AcrossChunks() {
     QFETCH(QStringList, writes);
     QFETCH(QString, text);
     TestHome home;
@@ -151,7 +151,7 @@ void TestServerTerminal::decodesUtf8AcrossChunks() {
     QCOMPARE(out, QStringLiteral("vantamere server started\r\n") + text);
 }
 
-void TestServerTerminal::floodLeavesTheEventLoopFree() {
+void ServerTerminalTest::floodLeavesTheEventLoopFree() {
     TestHome home;
     home.installGame();
     Run run;
@@ -171,13 +171,13 @@ void TestServerTerminal::floodLeavesTheEventLoopFree() {
     QVERIFY(timerRan);
     QVERIFY(!endedBeforeTimer);
     for (const QString &chunk : run.chunks)
-        QVERIFY(chunk.size() <= ServerTerminal::ReadBudget);
+        QVERIFY(chunk.size() <= ServerTerminal::readBudgetBytes);
     // Every byte arrives: 64-byte lines, each line feed read as two characters.
     const qsizetype started = qsizetype(strlen("vantamere server started\r\n"));
     QCOMPARE(run.text().size(), started + bytes + bytes / 64);
 }
 
-void TestServerTerminal::killEndsARunningServer() {
+void ServerTerminalTest::killEndsARunningServer() {
     TestHome home;
     home.installGame();
     Run run;
@@ -193,5 +193,5 @@ void TestServerTerminal::killEndsARunningServer() {
     run.terminal.kill();  // collected: nothing is sent, nothing breaks
 }
 
-QTEST_GUILESS_MAIN(TestServerTerminal)
+QTEST_GUILESS_MAIN(ServerTerminalTest)
 #include "tst_serverterminal.moc"

@@ -341,10 +341,10 @@ class StartupTest : public QObject {
         QTest::addColumn<bool>("userMode");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("shown");  // "game", "user" or ""
-        QTest::newRow("Ok shows the game folder") << false << int(Alerts::DefaultReturn) << "game";
+        QTest::newRow("Ok shows the game folder") << false << int(Alerts::defaultReturn) << "game";
         QTest::newRow("Ok in user folder mode makes and shows the user folder")
-            << true << int(Alerts::DefaultReturn) << "user";
-        QTest::newRow("Cancel shows nothing") << false << int(Alerts::AlternateReturn) << "";
+            << true << int(Alerts::defaultReturn) << "user";
+        QTest::newRow("Cancel shows nothing") << false << int(Alerts::alternateReturn) << "";
         QTest::newRow("any other code counts as Ok") << false << 7 << "game";
     }
     void misplacedFile() {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -43,7 +44,8 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
-    auto *binder = new WindowBinder(this, Preferences::standard(), PreferenceKeys::types(), this);
+    binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
+                              PreferenceKeys::types(), this);
     binder->bind(description.roots());
 
     window = description.window.get();
@@ -58,6 +60,8 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
     console = binder->outlet<ConsoleView>(QStringLiteral("console"));
+    commandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("commandLine"));
+    serverCommandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandLine"));
 
     // The description's own views are ready once it is loaded, before the controller's start-up.
     if (console)
@@ -151,6 +155,7 @@ void Launcher::awakeSettings() {
 
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
+    setUpCommandDisplays();
 }
 
 void Launcher::applicationDidFinishLaunching() {

@@ -8,7 +8,6 @@
 
 #include "Launcher.h"
 #include "console/ConsoleView.h"
-#include "core/launch/ClientEnvironment.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
@@ -29,20 +28,23 @@ bool Launcher::launchGame(const QStringList &arguments) {
     // file of the same hand-over, a click still queued) may start another.
     if (endingWithClient)
         return false;
-    const QString gameFolder = cwd();
-    const std::optional<QString> executable =
-        Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app")));
-    if (arguments.contains(QStringLiteral("-d")))
-        return startServer(executable, arguments);
-    return startClient(executable, arguments);
+    const GameStart start = gameStart(arguments);
+    return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
 }
 
-bool Launcher::startClient(const std::optional<QString> &executable, const QStringList &arguments) {
-    const int error = executable ? ClientStart::start(*executable, arguments,
-                                                      ClientEnvironment::entries(environ), cwd())
-                                 : ENOENT;
+GameStart Launcher::gameStart(const QStringList &arguments) const {
+    const QString gameFolder = cwd();
+    return GameStart::describe(
+        gameFolder, Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
+        arguments, environ);
+}
+
+bool Launcher::startClient(const GameStart &start) {
+    const int error = start.program ? ClientStart::start(*start.program, start.arguments,
+                                                         start.environment, start.workingDirectory)
+                                    : ENOENT;
     if (error != 0) {
-        services().alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
+        svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                                    QString(), QString(),
                                                    expand(localized("ClientAlertMesg")));
         return false;
@@ -51,19 +53,20 @@ bool Launcher::startClient(const std::optional<QString> &executable, const QStri
         endingWithClient = true;
         if (openRequests)
             openRequests->close();
-        services().terminate();
+        svc.terminate();
     }
     return true;
 }
 
-bool Launcher::startServer(const std::optional<QString> &executable, const QStringList &arguments) {
+bool Launcher::startServer(const GameStart &start) {
     if (server != -1)
         return false;
     const QString failure = expand(localized("ServerAlertMesg"));
     auto *terminal = new ServerTerminal(this);
     // With no game bundle there is nothing to execute: the child reports that like any other
     // failed exec, through the terminal.
-    server = terminal->start(executable.value_or(QString()), arguments, cwd(), failure);
+    server = terminal->start(start.program.value_or(QString()), start.arguments,
+                             start.workingDirectory, failure);
     if (server == -1) {
         delete terminal;
         if (console)

@@ -29,7 +29,7 @@ QRect toWidgetRect(const geo::Rect &r) {
 
 // About one frame: repaints and accessibility notices go out at most this often, however many
 // chunks arrive in between.
-constexpr int frameIntervalMs = 16;
+constexpr int frameIntervalMilliseconds = 16;
 
 }  // namespace
 
@@ -59,7 +59,7 @@ ConsoleView::ConsoleView(QWidget *parent)
 
     // A flooding server hands over many chunks per frame; painting each would starve the reads.
     repaintTimer.setSingleShot(true);
-    repaintTimer.setInterval(frameIntervalMs);
+    repaintTimer.setInterval(frameIntervalMilliseconds);
     connect(&repaintTimer, &QTimer::timeout, this, [this] {
         if (repaintWhole)
             update();
@@ -71,7 +71,7 @@ ConsoleView::ConsoleView(QWidget *parent)
 
     ConsoleAccessible::install();
     announceTimer.setSingleShot(true);
-    announceTimer.setInterval(frameIntervalMs);
+    announceTimer.setInterval(frameIntervalMilliseconds);
     connect(&announceTimer, &QTimer::timeout, this, &ConsoleView::announceChanges);
 }
 

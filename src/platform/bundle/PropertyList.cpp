@@ -10,6 +10,8 @@
 
 #include <plist/plist.h>
 
+#include "platform/diagnostics/LauncherLog.h"
+
 namespace {
 
 constexpr int maxDepth = 64;
@@ -181,7 +183,12 @@ QVariant PropertyList::parse(const QByteArray &bytes) {
 
 QVariant PropertyList::readFile(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A bundle without a property list is common; one that cannot be read is worth a word.
+        if (file.exists())
+            qCWarning(launcherLog).noquote()
+                << "Could not read" << path << ":" << file.errorString();
         return {};
+    }
     return parse(file.readAll());
 }

@@ -29,9 +29,9 @@ namespace {
 // largest messages. Beyond either bound the oldest unfinished sender is cut off first, since a
 // sender that has not finished by then is most likely stuck.
 constexpr int maxPeers = 8;
-constexpr qint64 maxHeld = 2 * (HandOverMessage::maxSize + 4);
-constexpr int connectTimeout = 2000;
-constexpr int replyTimeout = 10000;
+constexpr qint64 maxHeldBytes = 2 * (HandOverMessage::maxSizeBytes + 4);
+constexpr int connectTimeoutMilliseconds = 2000;
+constexpr int replyTimeoutMilliseconds = 10000;
 
 // A folder only we can enter: our own, a real folder (no link), no access for group or others.
 bool isPrivateFolder(const QString &path) {
@@ -61,7 +61,7 @@ int connectTo(const QString &path) {
     if (size_t(name.size()) >= sizeof address.sun_path)
         return -ENAMETOOLONG;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    QDeadlineTimer deadline(connectTimeout);
+    QDeadlineTimer deadline(connectTimeoutMilliseconds);
     for (;;) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
@@ -137,8 +137,11 @@ QString OpenRequests::channelFolder() {
         return QDir::cleanPath(runtime);
     const QString ours =
         QDir::tempPath() + QStringLiteral("/vantamere-launcher-%1").arg(::getuid());
-    if (::mkdir(QFile::encodeName(ours).constData(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(QFile::encodeName(ours).constData(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        qCWarning(launcherLog) << "Could not make" << ours << ":" << qt_error_string(error);
         return QString();
+    }
     return isPrivateFolder(ours) ? ours : QString();
 }
 
@@ -166,7 +169,7 @@ OpenRequests::Role OpenRequests::claim(const QList<Request> &requests) {
     // Two launchers started at once must not both decide to be the first.
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
-    lock.tryLock(replyTimeout);
+    lock.tryLock(replyTimeoutMilliseconds);
 
     const int fd = connectTo(path);
     if (fd >= 0) {
@@ -181,9 +184,9 @@ OpenRequests::Role OpenRequests::claim(const QList<Request> &requests) {
         framing.setVersion(QDataStream::Qt_6_0);
         framing << HandOverMessage::encode({requests, activationToken()});
         peer.flush();
-        while (peer.bytesToWrite() > 0 && peer.waitForBytesWritten(replyTimeout)) {
+        while (peer.bytesToWrite() > 0 && peer.waitForBytesWritten(replyTimeoutMilliseconds)) {
         }
-        if (peer.waitForReadyRead(replyTimeout) && peer.read(1) == "k")
+        if (peer.waitForReadyRead(replyTimeoutMilliseconds) && peer.read(1) == "k")
             return Role::HandedOver;
         qCWarning(launcherLog) << "The running launcher did not take the request.";
         return Role::Failed;
@@ -236,10 +239,10 @@ void OpenRequests::accept() {
             drop(peers.first());
         peers.append(peer);
         // Qt reads no more than one message ahead; the kernel holds the rest of a flood.
-        peer->setReadBufferSize(HandOverMessage::maxSize + 4);
+        peer->setReadBufferSize(HandOverMessage::maxSizeBytes + 4);
         connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readFrom(peer); });
         // A peer that never finishes its message is not kept waiting on.
-        QTimer::singleShot(replyTimeout, peer, [this, peer] { drop(peer); });
+        QTimer::singleShot(replyTimeoutMilliseconds, peer, [this, peer] { drop(peer); });
         readFrom(peer);
     }
 }
@@ -255,8 +258,8 @@ void OpenRequests::readFrom(QLocalSocket *peer) {
         return;
     const std::optional<quint32> length = framedLength(peer);
     if (!length)
-        return;                                // wait for the rest
-    if (*length > HandOverMessage::maxSize) {  // also a null array, 0xffffffff
+        return;                                     // wait for the rest
+    if (*length > HandOverMessage::maxSizeBytes) {  // also a null array, 0xffffffff
         drop(peer);
         return;
     }
@@ -264,7 +267,7 @@ void OpenRequests::readFrom(QLocalSocket *peer) {
         qint64 held = 0;
         for (const auto &p : std::as_const(peers))
             held += p ? p->bytesAvailable() : 0;
-        while (held > maxHeld && !peers.isEmpty()) {
+        while (held > maxHeldBytes && !peers.isEmpty()) {
             QLocalSocket *oldest = peers.first();
             held -= oldest ? oldest->bytesAvailable() : 0;
             drop(oldest);

@@ -263,6 +263,8 @@ QString Preferences::save(const QHash<QString, QVariant> &snapshot) {
                 ::rename(QFile::encodeName(path).constData(),
                          QFile::encodeName(aside).constData()) != 0)
                 return failed(QStringLiteral("cannot set the unreadable file aside"));
+            qCWarning(launcherLog).noquote()
+                << "The unreadable preferences file was kept as" << aside;
             broken = false;
         }
     }

@@ -86,8 +86,8 @@ void ServerTerminal::readAvailable() {
     QByteArray chunk;
     char buffer[16 * 1024];
     bool end = false;
-    while (chunk.size() < ReadBudget) {
-        const size_t want = std::min(sizeof buffer, size_t(ReadBudget - chunk.size()));
+    while (chunk.size() < readBudgetBytes) {
+        const size_t want = std::min(sizeof buffer, size_t(readBudgetBytes - chunk.size()));
         const ssize_t n = read(master, buffer, want);
         if (n > 0) {
             chunk.append(buffer, n);

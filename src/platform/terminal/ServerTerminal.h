@@ -20,7 +20,7 @@ class ServerTerminal : public QObject {
     Q_OBJECT
   public:
     // The most read from the terminal per wake-up, so that a flood leaves the event loop free.
-    static constexpr qsizetype ReadBudget = 64 * 1024;
+    static constexpr qsizetype readBudgetBytes = 64 * 1024;
 
     explicit ServerTerminal(QObject *parent = nullptr);
     // Closes the terminal if it is still open; a server still running gets the terminal's hang-up.

@@ -46,8 +46,11 @@ bool moveAside(const QString &folder, const QString &fileName,
             *movedTo = to;
             return true;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            qCWarning(launcherLog).noquote()
+                << "Could not move" << from << "aside:" << qt_error_string(errno);
             return false;
+        }
     }
     return false;
 }
