@@ -239,6 +239,30 @@
         <source>&amp;Keep my game files in my user folder</source>
         <translation>Spieldateien im &amp;Benutzerordner ablegen</translation>
     </message>
+    <message>
+        <source>The command Play runs now; paste it into a terminal to start the same game</source>
+        <translation>Der Befehl, den „Spielen“ jetzt ausführt; in ein Terminal eingefügt startet er dasselbe Spiel</translation>
+    </message>
+    <message>
+        <source>Command Play runs</source>
+        <translation>Befehl von „Spielen“</translation>
+    </message>
+    <message>
+        <source>Copy the command to the clipboard (Ctrl+Shift+C)</source>
+        <translation>Den Befehl in die Zwischenablage kopieren (Strg+Umschalt+C)</translation>
+    </message>
+    <message>
+        <source>Copy the command</source>
+        <translation>Befehl kopieren</translation>
+    </message>
+    <message>
+        <source>Join a server by its address, or one you joined before</source>
+        <translation>Einem Server über seine Adresse beitreten oder einem, dem Sie schon beigetreten sind</translation>
+    </message>
+    <message>
+        <source>Join a server</source>
+        <translation>Einem Server beitreten</translation>
+    </message>
 </context>
 <context>
     <name>MapsPage</name>
@@ -368,6 +392,22 @@
     <message>
         <source>Start or stop a dedicated server on this computer</source>
         <translation>Einen dedizierten Server auf diesem Rechner starten oder anhalten</translation>
+    </message>
+    <message>
+        <source>The command Start runs now; the password is left for you to set as a variable</source>
+        <translation>Der Befehl, den „Starten“ jetzt ausführt; das Passwort setzen Sie selbst als Variable</translation>
+    </message>
+    <message>
+        <source>Command Start runs</source>
+        <translation>Befehl von „Starten“</translation>
+    </message>
+    <message>
+        <source>Copy the server&apos;s command to the clipboard (Ctrl+Shift+C)</source>
+        <translation>Den Befehl des Servers in die Zwischenablage kopieren (Strg+Umschalt+C)</translation>
+    </message>
+    <message>
+        <source>Copy the server&apos;s command</source>
+        <translation>Befehl des Servers kopieren</translation>
     </message>
 </context>
 </TS>
