@@ -105,6 +105,8 @@ bool waitGone(pid_t pid) {
 
 const QString separator = QStringLiteral(" ");
 const QString startLine = QStringLiteral("vantamere server started\r");
+const QString exitedLine = QStringLiteral("Server exited with status 0");
+const QString killedLine = QStringLiteral("Server was stopped by signal 9 (SIGKILL)");
 
 }  // namespace
 
@@ -257,9 +259,10 @@ void TestLaunch::serverStartedAndStoppedByTheButton() {
     QCOMPARE(f.launcher->server, pid_t(-1));
     QCOMPARE(f.title(), localized("Start"));
     QCOMPARE(f.console().last(), separator);
-    // The terminal's end brings the second separator.
-    QVERIFY(f.waitForLastLine(separator, 2));
-    QCOMPARE(f.console().mid(f.console().size() - 2), (QStringList{separator, separator}));
+    // The terminal's end brings the second separator, the server's collection how it ended.
+    QVERIFY(f.waitForLastLine(killedLine));
+    QCOMPARE(f.console().mid(f.console().size() - 3),
+             (QStringList{separator, separator, killedLine}));
     QCOMPARE(f.title(), localized("Start"));
     QVERIFY(waitGone(pid));
     QVERIFY(LaunchRecord::read(f.home.gameFolder()) == std::nullopt);
@@ -274,12 +277,12 @@ void TestLaunch::serverThatExitsByItself() {
     f.launcher->multiplayerAction(nullptr);
     const pid_t pid = f.launcher->server;
     QVERIFY(pid > 0);
-    QVERIFY(f.waitForLastLine(separator));
+    QVERIFY(f.waitForLastLine(exitedLine));
     QCOMPARE(f.launcher->server, pid_t(-1));
     QCOMPARE(f.title(), localized("Start"));
     const QStringList lines = f.console();
     QCOMPARE(lines.first(), startLine);
-    QCOMPARE(lines.last(), separator);
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{separator, exitedLine}));
     QCOMPARE(lines.count(separator), 1);
     for (const QString &expected :
          {QStringLiteral("cwd ") + f.home.gameFolder(), QStringLiteral("argv0 ") + f.executable(),
@@ -302,8 +305,9 @@ void TestLaunch::serverThatCannotBeExecuted() {
         QVERIFY(::chmod(QFile::encodeName(f.executable()).constData(), 0644) == 0);
     QVERIFY(f.launcher->launchGame({QStringLiteral("-d")}));
     QCOMPARE(f.title(), localized("Stop"));
-    QVERIFY(f.waitForLastLine(separator));
-    QCOMPARE(f.console(), (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator}));
+    QVERIFY(f.waitForLastLine(exitedLine));
+    QCOMPARE(f.console(),
+             (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator, exitedLine}));
     QCOMPARE(f.title(), localized("Start"));
     QCOMPARE(f.launcher->server, pid_t(-1));
     QVERIFY(f.alerts->shown.isEmpty());

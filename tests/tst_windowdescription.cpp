@@ -79,8 +79,9 @@ void TestWindowDescription::everyActionReachesAnOperation() {
                 QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
             }
     actions.sort();
-    QCOMPARE(actions, (QStringList{"console.delete_", "multiplayerAction", "openUserdir",
-                                   "playAction", "playMap", "playRpg", "showForum"}));
+    QCOMPARE(actions, (QStringList{"console.delete_", "multiplayerAction", "openLog",
+                                   "openUserdir", "playAction", "playMap", "playRpg",
+                                   "showForum"}));
 }
 
 void TestWindowDescription::everyControlHasAnAccessibleName() {

@@ -26,6 +26,8 @@ class QToolBar;
 class QWidget;
 
 class Alerts;
+class CommandField;
+class ConsoleFindBar;
 class ConsoleView;
 class DisplayList;
 class ListModel;
@@ -33,6 +35,7 @@ class OpenRequests;
 class MapScanner;
 class PaintThrottle;
 class ServerTerminal;
+class WindowBinder;
 class Workspace;
 
 // The services the controller reaches the desktop through. Tests hand in fakes; an empty member
@@ -75,6 +78,12 @@ class Launcher : public QObject {
     bool launchGame(const QStringList &arguments);
     void killServer();
     void applicationWillTerminate();
+
+    // --- The console's own controls (LauncherConsole.cpp) ---------------------------------
+    // Opens the latest server run's log, or the logs' folder when there is none.
+    Q_INVOKABLE void openLog(QObject *sender);
+    // Writes a command and a line feed to the running server's terminal.
+    void sendCommand(const QString &command);
 
     // --- Game settings (LauncherSettings.cpp) ---------------------------------------------
     QHash<QString, QString> readConfigFiles();
@@ -147,6 +156,20 @@ class Launcher : public QObject {
     bool startServer(const std::optional<QString> &executable, const QStringList &arguments);
     // The terminal of the most recently started server; an older terminal's end is stale.
     QPointer<ServerTerminal> serverTerminal;
+    // The terminal has been collected: how the server ended, for the latest one.
+    void serverCollected(ServerTerminal *reader, int waitStatus);
+
+    // --- Console (LauncherConsole.cpp) ---
+    void setUpConsole(WindowBinder *binder);
+    // Starts keeping everything `terminal` reads in a new log file.
+    void keepServerLog(ServerTerminal *terminal);
+    // Enables the command field while a server runs.
+    void serverRunning(bool running);
+    CommandField *serverCommand = nullptr;
+    ConsoleFindBar *consoleFind = nullptr;
+    QAction *openLogAction = nullptr;
+    QString serverLogPath;  // the latest run's log, empty when it has none
+    bool historyLoaded = false;
 
     // --- Maps (LauncherMaps.cpp) ---
     // Made on the first scan, with the map table's set-up; a child, so it is joined with us.

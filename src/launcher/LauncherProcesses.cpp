@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -11,11 +13,16 @@
 #include "core/launch/ClientEnvironment.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/process/ClientStart.h"
+#include "platform/storage/RunLogFolder.h"
+#include "platform/storage/StateFolder.h"
 #include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
 
 namespace {
+
+constexpr int clientRunsKept = 10;
 
 QString localized(const char *key) {
     return Bundle::main().localizedString(QLatin1String(key));
@@ -33,9 +40,25 @@ bool Launcher::launchGame(const QStringList &arguments) {
 }
 
 bool Launcher::startClient(const std::optional<QString> &executable, const QStringList &arguments) {
+    // The launcher usually quits right after the start; a crash message of the client's would be
+    // lost with its terminal, so its output goes to a log of its own.
+    const QString state = StateFolder::path();
+    const RunLogFolder logs(state.isEmpty() ? QString() : state + QStringLiteral("/client-logs"),
+                            clientRunsKept);
+    const RunLogFolder::Opened log =
+        executable ? logs.create(QDateTime::currentDateTime()) : RunLogFolder::Opened{};
+    if (executable && log.descriptor < 0)
+        qCWarning(launcherLog) << "the client's output is not kept in" << logs.path() << ":"
+                               << log.error;
     const int error = executable ? ClientStart::start(*executable, arguments,
-                                                      ClientEnvironment::entries(environ), cwd())
+                                                      ClientEnvironment::entries(environ), cwd(),
+                                                      log.descriptor)
                                  : ENOENT;
+    if (log.descriptor >= 0) {
+        ::close(log.descriptor);
+        if (error != 0)
+            ::unlink(QFile::encodeName(log.path).constData());
+    }
     if (error != 0) {
         services().alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                                    QString(), QString(),
@@ -65,10 +88,15 @@ bool Launcher::startServer(const std::optional<QString> &executable, const QStri
     serverTerminal = terminal;
     if (multiplayer)
         multiplayer->setText(localized("Stop"));
+    serverRunning(true);
+    // Nothing is read before the event loop runs again, so the log misses no byte.
+    keepServerLog(terminal);
     connect(terminal, &ServerTerminal::output, this,
             [this, terminal](const QString &text) { serverDataAvailable(terminal, text); });
     connect(terminal, &ServerTerminal::ended, this,
             [this, terminal] { serverDataAvailable(terminal, QString()); });
+    connect(terminal, &ServerTerminal::collected, this,
+            [this, terminal](int status) { serverCollected(terminal, status); });
     connect(terminal, &ServerTerminal::collected, terminal, &QObject::deleteLater);
     return true;
 }
@@ -92,6 +120,7 @@ void Launcher::killServer() {
     server = -1;
     if (multiplayer)
         multiplayer->setText(localized("Start"));
+    serverRunning(false);
     if (console)
         console->appendText(QStringLiteral("\n \n"));
 }
