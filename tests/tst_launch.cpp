@@ -338,12 +338,17 @@ void TestLaunch::staleEndAfterARestart() {
 
 void TestLaunch::quittingKillsTheServer() {
     Fixture f;
+    // With a helper of the server's that ignores the terminal's hang-up: it goes too.
+    Preferences::standard().setString(QStringLiteral("server_options"), QStringLiteral("--child"));
     f.launcher->multiplayerAction(nullptr);
     const pid_t pid = f.launcher->server;
-    QVERIFY(f.waitForLastLine(startLine));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !f.console().isEmpty() && f.console().last().startsWith("child "); }, 15000));
+    QCOMPARE(processesInGroup(pid).size(), 2);
     f.launcher->applicationWillTerminate();
     QCOMPARE(f.launcher->server, pid_t(-1));
     QVERIFY(waitGone(pid));
+    QVERIFY(QTest::qWaitFor([&] { return processesInGroup(pid).isEmpty(); }, 10000));
 }
 
 QTEST_MAIN(TestLaunch)

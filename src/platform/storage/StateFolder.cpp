@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QString StateFolder::path() {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
@@ -47,5 +48,8 @@ bool StateFolder::makePrivate(const QString &folder, QString *error) {
         *error = qt_error_string(ENOTDIR);
         return false;
     }
+    // One of ours made open to others (by hand, or by an older tool) is closed again.
+    if ((info.st_mode & 077) && info.st_uid == ::geteuid())
+        ::chmod(QFile::encodeName(clean).constData(), 0700);
     return true;
 }

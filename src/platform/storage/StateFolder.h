@@ -10,8 +10,9 @@ namespace StateFolder {
 // The folder's path, or empty when neither XDG_STATE_HOME nor HOME gives one.
 QString path();
 
-// Makes `folder` and any missing parent with mode 0700. Returns true when it is a folder now;
-// else false with the reason in `error`.
+// Makes `folder` and any missing parent with mode 0700 (and closes `folder` itself to others when
+// it is the user's and open to them). Returns true when it is a folder now; else false with the
+// reason in `error`.
 bool makePrivate(const QString &folder, QString *error);
 
 }  // namespace StateFolder
