@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QScrollArea>
@@ -311,10 +311,12 @@ int main(int argc, char **argv) {
 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("flood: %lld MB of short lines through a pseudo-terminal, %d interleaved runs, "
-                "load average %.2f %.2f %.2f\n",
-                megabytes, runs, load[0], load[1], load[2]);
-    auto row = [](const char *what, const std::vector<double> &rate, const std::vector<double> &cpu) {
+    std::printf(
+        "flood: %lld MB of short lines through a pseudo-terminal, %d interleaved runs, "
+        "load average %.2f %.2f %.2f\n",
+        megabytes, runs, load[0], load[1], load[2]);
+    auto row = [](const char *what, const std::vector<double> &rate,
+                  const std::vector<double> &cpu) {
         std::printf("%-28s ingest min %6.1f median %6.1f MB/s   CPU min %6.1f median %6.1f ms/MB\n",
                     what, minOf(rate), medianOf(rate), minOf(cpu), medianOf(cpu));
     };
@@ -327,8 +329,8 @@ int main(int argc, char **argv) {
                 medianOf(loggedRate) / medianOf(bareRate), medianOf(loggedCpu) / medianOf(bareCpu));
     std::printf("longest event-loop gap: %.1f ms, 99th percentile %.1f ms (1 ms timer)\n",
                 longestGap, p99Gap);
-    std::printf("memory growth: %.1f MB at the end, %.1f MB at the peak (target < 5 MB)\n",
-                growth, peakGrowth);
+    std::printf("memory growth: %.1f MB at the end, %.1f MB at the peak (target < 5 MB)\n", growth,
+                peakGrowth);
     std::printf(
         "console holds %lld lines, last: %s\n", (long long)console->lines().size(),
         console->lines().value(console->lines().size() - 1).trimmed().toLocal8Bit().constData());

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -64,9 +65,7 @@ struct Fixture {
     CommandField *field() const { return launcher->view4->findChild<CommandField *>(); }
     ConsoleFindBar *findBar() const { return launcher->view4->findChild<ConsoleFindBar *>(); }
     QString logFolder() const { return home.stateFolder() + QStringLiteral("/server-logs"); }
-    QStringList logs() const {
-        return QDir(logFolder()).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList logs() const { return QDir(logFolder()).entryList(QDir::Files, QDir::Name); }
     // Starts the stand-in server with `options` as its server options.
     bool startServer(const QString &options) {
         Preferences::standard().setString(QStringLiteral("server_options"), options);
@@ -92,8 +91,7 @@ const QString separator = QStringLiteral(" ");
 
 int modeOf(const QString &path) {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
-                                                                     : -1;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 }  // namespace
@@ -187,7 +185,10 @@ void TestServerConsole::endLine() {
     QCOMPARE(f.lines().at(f.lines().size() - 2), separator);
     QCOMPARE(f.launcher->multiplayer->text(), QStringLiteral("Start"));
     QVERIFY(QTest::qWaitFor([&] { return processesInGroup(pid).isEmpty(); }, 10000));
-    QCOMPARE(f.console()->status(), line);
+    // Assistive technology hears it as the console's description.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(f.console());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Description), line);
 }
 
 void TestServerConsole::logThatCannotBeWritten_data() {
@@ -195,8 +196,8 @@ void TestServerConsole::logThatCannotBeWritten_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("state folder is a file")
         << true << "The server's output is not kept in a log: Not a directory";
-    QTest::newRow("disk full") << false
-                               << "The server's output is no longer written to its log: File too large";
+    QTest::newRow("disk full")
+        << false << "The server's output is no longer written to its log: File too large";
 }
 
 void TestServerConsole::logThatCannotBeWritten() {
@@ -293,13 +294,16 @@ void TestServerConsole::clientOutputLandsInItsLog() {
     Fixture f;
     const QString folder = f.home.stateFolder() + QStringLiteral("/client-logs");
     for (int day = 1; day <= 10; ++day)
-        QVERIFY(writeFile(folder + QStringLiteral("/2025-02-%1T10-00-00.log").arg(day, 2, 10, QLatin1Char('0')), "old\n"));
+        QVERIFY(writeFile(
+            folder + QStringLiteral("/2025-02-%1T10-00-00.log").arg(day, 2, 10, QLatin1Char('0')),
+            "old\n"));
     QVERIFY(writeFile(folder + QStringLiteral("/keep.txt"), "not ours\n"));
     f.launcher->resolutions->addItem(QStringLiteral("1024 x 768"));
     f.launcher->resolutions->setCurrentIndex(0);
     f.launcher->playAction(nullptr);
     QVERIFY(LaunchRecord::waitFor(f.home.gameFolder()));
-    const QStringList logs = QDir(folder).entryList({"2026-*.log", "20*.log"}, QDir::Files, QDir::Name);
+    const QStringList logs =
+        QDir(folder).entryList({"2026-*.log", "20*.log"}, QDir::Files, QDir::Name);
     QCOMPARE(logs.size(), 10);
     QVERIFY(!logs.contains(QStringLiteral("2025-02-01T10-00-00.log")));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/keep.txt")));

@@ -231,8 +231,8 @@ void TestServerTerminal::runEndsOnceTheServerIsCollected() {
     Run run;
     QSignalSpy ended(&run.terminal, &ServerTerminal::ended);
     QSignalSpy collected(&run.terminal, &ServerTerminal::collected);
-    const pid_t pid = run.start(executableIn(home),
-                                {"-d", "--child", "--say=last words", "--exit=4"}, home.gameFolder());
+    const pid_t pid = run.start(
+        executableIn(home), {"-d", "--child", "--say=last words", "--exit=4"}, home.gameFolder());
     QVERIFY(pid > 0);
     // The child keeps the terminal open; the run ends all the same, with all the server wrote.
     QVERIFY(run.waitCollected());

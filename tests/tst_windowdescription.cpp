@@ -79,9 +79,8 @@ void TestWindowDescription::everyActionReachesAnOperation() {
                 QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
             }
     actions.sort();
-    QCOMPARE(actions, (QStringList{"console.delete_", "multiplayerAction", "openLog",
-                                   "openUserdir", "playAction", "playMap", "playRpg",
-                                   "showForum"}));
+    QCOMPARE(actions, (QStringList{"console.delete_", "multiplayerAction", "openLog", "openUserdir",
+                                   "playAction", "playMap", "playRpg", "showForum"}));
 }
 
 void TestWindowDescription::everyControlHasAnAccessibleName() {

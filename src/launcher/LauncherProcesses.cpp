@@ -50,10 +50,10 @@ bool Launcher::startClient(const std::optional<QString> &executable, const QStri
     if (executable && log.descriptor < 0)
         qCWarning(launcherLog) << "the client's output is not kept in" << logs.path() << ":"
                                << log.error;
-    const int error = executable ? ClientStart::start(*executable, arguments,
-                                                      ClientEnvironment::entries(environ), cwd(),
-                                                      log.descriptor)
-                                 : ENOENT;
+    const int error =
+        executable ? ClientStart::start(*executable, arguments, ClientEnvironment::entries(environ),
+                                        cwd(), log.descriptor)
+                   : ENOENT;
     if (log.descriptor >= 0) {
         ::close(log.descriptor);
         if (error != 0)

@@ -8,8 +8,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -164,8 +164,8 @@ void ConsoleView::showLine(qsizetype line) {
         return;
     const geo::Rect r = geo::lineRect(line);
     QScrollBar *bar = area->verticalScrollBar();
-    const float top = geo::scrollTopToShow(r, float(bar->value()), float(area->viewport()->height()),
-                                           float(height()));
+    const float top = geo::scrollTopToShow(r, float(bar->value()),
+                                           float(area->viewport()->height()), float(height()));
     bar->setValue(int(top));
 }
 
@@ -197,9 +197,9 @@ void ConsoleView::moveCursor(qsizetype line, bool extend) {
     // Brought into view without touching follow mode: only the scroller decides that.
     if (QAbstractScrollArea *area = enclosingScrollView()) {
         QScrollBar *bar = area->verticalScrollBar();
-        bar->setValue(int(geo::scrollTopToShow(geo::lineRect(line), float(bar->value()),
-                                               float(area->viewport()->height()),
-                                               float(height()))));
+        bar->setValue(
+            int(geo::scrollTopToShow(geo::lineRect(line), float(bar->value()),
+                                     float(area->viewport()->height()), float(height()))));
     }
     update();
 }
@@ -238,21 +238,21 @@ void ConsoleView::keyPressEvent(QKeyEvent *event) {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const qsizetype cursor = selected.isEmpty() ? -1 : selected.cursorLine();
     switch (event->key()) {
-    case Qt::Key_Up:
-        moveCursor(cursor < 0 ? array.size() - 1 : cursor - 1, extend);
-        return;
-    case Qt::Key_Down:
-        moveCursor(cursor < 0 ? array.size() - 1 : cursor + 1, extend);
-        return;
-    case Qt::Key_Escape:
-        if (!selected.isEmpty()) {
-            selected.clear();
-            update();
+        case Qt::Key_Up:
+            moveCursor(cursor < 0 ? array.size() - 1 : cursor - 1, extend);
             return;
-        }
-        break;
-    default:
-        break;
+        case Qt::Key_Down:
+            moveCursor(cursor < 0 ? array.size() - 1 : cursor + 1, extend);
+            return;
+        case Qt::Key_Escape:
+            if (!selected.isEmpty()) {
+                selected.clear();
+                update();
+                return;
+            }
+            break;
+        default:
+            break;
     }
     QWidget::keyPressEvent(event);
 }

@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/storage/RunLogNames.h"
 #include "platform/diagnostics/LauncherLog.h"
+#include "platform/storage/RunLogNames.h"
 #include "platform/storage/StateFolder.h"
 
 RunLogFolder::RunLogFolder(QString folder, int keepRuns, qint64 keepBytes)
@@ -41,14 +41,15 @@ RunLogFolder::Opened RunLogFolder::create(const QDateTime &start) const {
 
 void RunLogFolder::prune() const {
     QList<RunLogNames::Entry> entries;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &file : files)
         if (!file.isSymLink() && RunLogNames::isOurs(file.fileName()))
             entries.append({file.fileName(), file.size()});
     for (const QString &name : RunLogNames::toDelete(entries, keepRuns, keepBytes)) {
         const QString path = folder + u'/' + name;
         if (::unlink(QFile::encodeName(path).constData()) != 0)
-            qCWarning(launcherLog) << "could not delete the old log" << path << ":"
-                                   << qt_error_string(errno);
+            qCWarning(launcherLog)
+                << "could not delete the old log" << path << ":" << qt_error_string(errno);
     }
 }

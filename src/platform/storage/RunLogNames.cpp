@@ -6,8 +6,8 @@
 namespace {
 
 const QRegularExpression &ourName() {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2})(?:-([2-9]|[1-9]\d+))?\.log$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2})(?:-([2-9]|[1-9]\d+))?\.log$)"));
     return pattern;
 }
 

@@ -105,8 +105,7 @@ void ServerTerminal::watchExit() {
     if (exitDescriptor >= 0) {
         fcntl(exitDescriptor, F_SETFD, fcntl(exitDescriptor, F_GETFD) | FD_CLOEXEC);
         exitNotifier = std::make_unique<QSocketNotifier>(exitDescriptor, QSocketNotifier::Read);
-        connect(exitNotifier.get(), &QSocketNotifier::activated, this,
-                &ServerTerminal::tryCollect);
+        connect(exitNotifier.get(), &QSocketNotifier::activated, this, &ServerTerminal::tryCollect);
         return;
     }
     // No process descriptors on this kernel: look now and then.

@@ -17,9 +17,9 @@
 // One dedicated server on a pseudo-terminal of its own, in a session and process group of its
 // own. The terminal's output is read without blocking on the thread that owns this object, at
 // most ReadBudget bytes per wake-up and usually in one read, and handed on both as the bytes
-// received and as UTF-8 text. The run ends once the server has been collected and its output read, even when a
-// process it started still holds the terminal: `ended` comes first, then `collected`. From then
-// on no signal is sent. The owner deletes the terminal once `collected`.
+// received and as UTF-8 text. The run ends once the server has been collected and its output read,
+// even when a process it started still holds the terminal: `ended` comes first, then `collected`.
+// From then on no signal is sent. The owner deletes the terminal once `collected`.
 class ServerTerminal : public QObject {
     Q_OBJECT
   public:

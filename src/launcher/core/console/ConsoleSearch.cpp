@@ -18,10 +18,9 @@ QList<ConsoleSearch::Match> ConsoleSearch::find(const QStringList &lines, const 
 qsizetype ConsoleSearch::firstFrom(const QList<Match> &matches, qsizetype line, qsizetype start) {
     if (matches.isEmpty())
         return -1;
-    const auto it = std::lower_bound(matches.begin(), matches.end(), Match{line, start, 0},
-                                     [](const Match &a, const Match &b) {
-                                         return a.line != b.line ? a.line < b.line
-                                                                 : a.start < b.start;
-                                     });
+    const auto it = std::lower_bound(
+        matches.begin(), matches.end(), Match{line, start, 0}, [](const Match &a, const Match &b) {
+            return a.line != b.line ? a.line < b.line : a.start < b.start;
+        });
     return it == matches.end() ? 0 : qsizetype(it - matches.begin());
 }
