@@ -360,7 +360,7 @@ void TestServerConsole::findBarFindsHighlightsAndScrolls() {
     const QImage shot = console->grab().toImage();
     bool marked = false;
     for (int x = 0; x < shot.width() && !marked; ++x)
-        marked = shot.pixelColor(x, 107 * 12 + 6) == QColor(255, 150, 0);
+        marked = shot.pixelColor(x, 107 * 12 + 6) == QColor(30, 60, 170);
     QVERIFY(marked);
 
     // New output keeps the current match on its text.

@@ -386,7 +386,8 @@ void ConsoleView::paintMarks(QPainter &painter, qsizetype first, qsizetype last)
         const QString &line = array.lines().at(m.line);
         const qreal x = geo::leftInset + metrics.horizontalAdvance(line.left(m.start));
         const qreal w = metrics.horizontalAdvance(line.mid(m.start, m.length));
-        const QColor mark = k == currentHighlight ? QColor(255, 150, 0) : QColor(90, 90, 0);
+        // Dark marks, so that the green text stays readable on them.
+        const QColor mark = k == currentHighlight ? QColor(30, 60, 170) : QColor(90, 90, 0);
         painter.fillRect(QRectF(x, geo::lineRect(m.line).y, w, geo::lineHeight), mark);
     }
 }
