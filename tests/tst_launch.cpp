@@ -327,6 +327,8 @@ void TestLaunch::staleEndAfterARestart() {
     QVERIFY(f.waitForLastLine(startLine, 2));
     QTest::qWait(200);
     QCOMPARE(f.console().count(separator), 1);
+    // The older server's end says nothing of how it ended either.
+    QVERIFY(!f.console().contains(killedLine));
     QCOMPARE(f.launcher->server, second);
     QCOMPARE(f.title(), localized("Stop"));
     QCOMPARE(::kill(second, 0), 0);
