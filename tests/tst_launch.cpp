@@ -146,6 +146,12 @@ void TestLaunch::playStartsTheClientAndQuits() {
     QCOMPARE(record->workingDirectory, f.home.gameFolder());
     QCOMPARE(f.terminations, 1);
     QVERIFY(f.alerts->shown.isEmpty());
+
+    // On its way out, the launcher starts nothing more: neither a client nor a server.
+    QVERIFY(!f.launcher->playFile(QStringLiteral("/maps/hill")));
+    f.launcher->multiplayerAction(nullptr);
+    QCOMPARE(f.launcher->server, -1);
+    QCOMPARE(f.terminations, 1);
 }
 
 void TestLaunch::playCommitsTheNameBeingEdited() {
