@@ -30,11 +30,6 @@ constexpr qint64 serverLogBytesKept = 200 * 1024 * 1024;
 // The longest line a terminal hands its reader whole (a line feed ends it).
 constexpr qsizetype longestCommand = 4095;
 
-QString serverLogFolder() {
-    const QString state = StateFolder::path();
-    return state.isEmpty() ? QString() : state + QStringLiteral("/server-logs");
-}
-
 }  // namespace
 
 void Launcher::setUpConsole(WindowBinder *binder) {
@@ -66,7 +61,7 @@ void Launcher::serverRunning(bool running) {
 }
 
 void Launcher::keepServerLog(ServerTerminal *terminal) {
-    const RunLogFolder logs(serverLogFolder(), serverRunsKept, serverLogBytesKept);
+    const RunLogFolder logs(StateFolder::serverLogs(), serverRunsKept, serverLogBytesKept);
     const RunLogFolder::Opened opened = logs.create(QDateTime::currentDateTime());
     serverLogPath = opened.path;
     if (opened.descriptor < 0) {
@@ -117,7 +112,7 @@ void Launcher::openLog(QObject *) {
         return;
     }
     // No run yet: the folder, made if need be so that there is something to show.
-    const QString folder = serverLogFolder();
+    const QString folder = StateFolder::serverLogs();
     QString error;
     if (StateFolder::makePrivate(folder, &error))
         services().workspace->openFile(folder);

@@ -47,9 +47,7 @@ bool Launcher::launchGame(const QStringList &arguments) {
 bool Launcher::startClient(const std::optional<QString> &executable, const QStringList &arguments) {
     // The launcher usually quits right after the start; a crash message of the client's would be
     // lost with its terminal, so its output goes to a log of its own.
-    const QString state = StateFolder::path();
-    const RunLogFolder logs(state.isEmpty() ? QString() : state + QStringLiteral("/client-logs"),
-                            clientRunsKept);
+    const RunLogFolder logs(StateFolder::clientLogs(), clientRunsKept);
     const RunLogFolder::Opened log =
         executable ? logs.create(QDateTime::currentDateTime()) : RunLogFolder::Opened{};
     if (executable && log.descriptor < 0)

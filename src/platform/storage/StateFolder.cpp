@@ -19,6 +19,23 @@ QString StateFolder::path() {
     return QDir::cleanPath(state) + QStringLiteral("/vantamere");
 }
 
+namespace {
+
+QString inState(const QString &name) {
+    const QString state = StateFolder::path();
+    return state.isEmpty() ? QString() : state + u'/' + name;
+}
+
+}  // namespace
+
+QString StateFolder::serverLogs() {
+    return inState(QStringLiteral("server-logs"));
+}
+
+QString StateFolder::clientLogs() {
+    return inState(QStringLiteral("client-logs"));
+}
+
 bool StateFolder::makePrivate(const QString &folder, QString *error) {
     if (folder.isEmpty()) {
         *error = qt_error_string(ENOENT);

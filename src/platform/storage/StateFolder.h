@@ -10,6 +10,10 @@ namespace StateFolder {
 // The folder's path, or empty when neither XDG_STATE_HOME nor HOME gives one.
 QString path();
 
+// Its folders of per-run logs; empty when there is no state folder.
+QString serverLogs();
+QString clientLogs();
+
 // Makes `folder` and any missing parent with mode 0700 (and closes `folder` itself to others when
 // it is the user's and open to them). Returns true when it is a folder now; else false with the
 // reason in `error`.
