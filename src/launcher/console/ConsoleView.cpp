@@ -186,14 +186,11 @@ qsizetype ConsoleView::lineAt(QPointF pos) const {
     return qMin(line, array.size() - 1);
 }
 
-void ConsoleView::moveCursor(qsizetype line, bool extend) {
+void ConsoleView::moveCursor(qsizetype line) {
     if (array.isEmpty())
         return;
     line = qBound(qsizetype(0), line, array.size() - 1);
-    if (extend)
-        selected.extendTo(line);
-    else
-        selected.select(line);
+    selected.extendTo(line);
     // Brought into view without touching follow mode: only the scroller decides that.
     if (QAbstractScrollArea *area = enclosingScrollView()) {
         QScrollBar *bar = area->verticalScrollBar();
@@ -235,14 +232,19 @@ void ConsoleView::keyPressEvent(QKeyEvent *event) {
         update();
         return;
     }
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    const qsizetype cursor = selected.isEmpty() ? -1 : selected.cursorLine();
+    // Shift+arrows select; plain arrows still scroll the area as they always have.
+    const bool shift = event->modifiers() == Qt::ShiftModifier;
+    const qsizetype cursor = selected.isEmpty() ? array.size() : selected.cursorLine();
     switch (event->key()) {
         case Qt::Key_Up:
-            moveCursor(cursor < 0 ? array.size() - 1 : cursor - 1, extend);
+            if (!shift)
+                break;
+            moveCursor(cursor - 1);
             return;
         case Qt::Key_Down:
-            moveCursor(cursor < 0 ? array.size() - 1 : cursor + 1, extend);
+            if (!shift)
+                break;
+            moveCursor(selected.isEmpty() ? array.size() - 1 : cursor + 1);
             return;
         case Qt::Key_Escape:
             if (!selected.isEmpty()) {

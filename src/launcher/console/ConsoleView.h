@@ -106,7 +106,8 @@ class ConsoleView : public QWidget {
     qsizetype lineAt(QPointF pos) const;
     // Selection and find marks behind lines first .. last-1.
     void paintMarks(QPainter &painter, qsizetype first, qsizetype last);
-    void moveCursor(qsizetype line, bool extend);
+    // Extends the selection to `line` (from it, when none) and brings it into view.
+    void moveCursor(qsizetype line);
 
     QAction *copyAction = nullptr;
     QAction *clearAction = nullptr;
