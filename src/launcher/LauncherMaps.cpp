@@ -9,6 +9,7 @@
 #include "core/catalogue/FileRoles.h"
 #include "core/catalogue/MapScanner.h"
 #include "core/catalogue/map_record.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
 
 namespace {
@@ -40,7 +41,8 @@ void Launcher::initMaps() {
         mapsPainting->setActive(true);
     if (maps)
         maps->removeObjects(maps->arrangedObjects());
-    mapScanner->start(fileRoles, {&Launcher::hasUserdir, &Launcher::cwd, &Launcher::userdir});
+    mapScanner->start(fileRoles, {&Launcher::hasUserdir, &Launcher::cwd, &Launcher::userdir},
+                      Map::fallbacksFrom(Bundle::main()));
 }
 
 void Launcher::mapScanEnded() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/catalogue/FileRoles.h"
+#include "core/catalogue/map_record.h"
 
 // Runs the map scan on a thread of its own, one thread per scan, and hands the records found to
 // the thread that owns the scanner in the order they were found, in batches, without waiting.
@@ -44,7 +45,9 @@ class MapScanner : public QObject {
 
     // Starts a scan: user folder mode is read once; the game folder is walked, then, in user
     // folder mode, the user folder (its records marked `user`). A missing folder gives nothing.
-    void start(FileRoles::Table roles, Locations locations);
+    // Every record gets `fallbacks` for its image.
+    void start(FileRoles::Table roles, Locations locations,
+               std::shared_ptr<const Map::Fallbacks> fallbacks = nullptr);
     // A scan started and its end not yet announced.
     bool isScanning() const { return scanning; }
 
