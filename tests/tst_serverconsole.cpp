@@ -21,21 +21,12 @@
 #include "console/CommandField.h"
 #include "console/ConsoleFindBar.h"
 #include "console/ConsoleView.h"
-#include "platform/desktop/Workspace.h"
 #include "platform/storage/Preferences.h"
+#include "support/FakeWorkspace.h"
 #include "support/LaunchRecord.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-class FakeWorkspace : public Workspace {
-  public:
-    bool openFile(const QString &path) override {
-        opened.append(path);
-        return true;
-    }
-    QStringList opened;
-};
 
 // A controller on its own TestHome with the stand-in game, its Server page on show.
 struct Fixture {
