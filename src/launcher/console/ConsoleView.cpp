@@ -134,17 +134,6 @@ void ConsoleView::copy(QObject *) {
     QGuiApplication::clipboard()->setText(selected.isEmpty() ? text() : selectedText());
 }
 
-void ConsoleView::selectLines(qsizetype anchor, qsizetype cursor) {
-    const qsizetype last = array.size() - 1;
-    if (last < 0) {
-        selected.clear();
-    } else {
-        selected.select(qBound(qsizetype(0), anchor, last));
-        selected.extendTo(qBound(qsizetype(0), cursor, last));
-    }
-    update();
-}
-
 QString ConsoleView::selectedText() const {
     if (selected.isEmpty())
         return {};
@@ -159,14 +148,16 @@ void ConsoleView::setHighlights(const QList<ConsoleSearch::Match> &matches, qsiz
 
 void ConsoleView::showLine(qsizetype line) {
     scrollToEnd(false);
+    scrollLineIntoView(line);
+}
+
+void ConsoleView::scrollLineIntoView(qsizetype line) {
     QAbstractScrollArea *area = enclosingScrollView();
     if (!area || line < 0)
         return;
-    const geo::Rect r = geo::lineRect(line);
     QScrollBar *bar = area->verticalScrollBar();
-    const float top = geo::scrollTopToShow(r, float(bar->value()),
-                                           float(area->viewport()->height()), float(height()));
-    bar->setValue(int(top));
+    bar->setValue(int(geo::scrollTopToShow(geo::lineRect(line), float(bar->value()),
+                                           float(area->viewport()->height()), float(height()))));
 }
 
 void ConsoleView::setStatus(const QString &status) {
@@ -192,12 +183,7 @@ void ConsoleView::moveCursor(qsizetype line) {
     line = qBound(qsizetype(0), line, array.size() - 1);
     selected.extendTo(line);
     // Brought into view without touching follow mode: only the scroller decides that.
-    if (QAbstractScrollArea *area = enclosingScrollView()) {
-        QScrollBar *bar = area->verticalScrollBar();
-        bar->setValue(
-            int(geo::scrollTopToShow(geo::lineRect(line), float(bar->value()),
-                                     float(area->viewport()->height()), float(height()))));
-    }
+    scrollLineIntoView(line);
     update();
 }
 

@@ -46,7 +46,6 @@ class ConsoleView : public QWidget {
 
     // Line selection (mouse, Shift+arrows), kept on its text as old lines drop.
     const LineSelection &selection() const { return selected; }
-    void selectLines(qsizetype anchor, qsizetype cursor);
     QString selectedText() const;
 
     // Find results drawn behind the text; `current` (an index into `matches`, or -1) stands out.
@@ -106,6 +105,8 @@ class ConsoleView : public QWidget {
     qsizetype lineAt(QPointF pos) const;
     // Selection and find marks behind lines first .. last-1.
     void paintMarks(QPainter &painter, qsizetype first, qsizetype last);
+    // The least scroll that shows `line`; follow mode is not touched.
+    void scrollLineIntoView(qsizetype line);
     // Extends the selection to `line` (from it, when none) and brings it into view.
     void moveCursor(qsizetype line);
 
