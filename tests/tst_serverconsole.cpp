@@ -21,6 +21,7 @@
 #include "console/CommandField.h"
 #include "console/ConsoleFindBar.h"
 #include "console/ConsoleView.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
 #include "support/FakeWorkspace.h"
 #include "support/LaunchRecord.h"
@@ -79,6 +80,10 @@ struct Fixture {
 };
 
 const QString separator = QStringLiteral(" ");
+
+QString localized(const char *key) {
+    return Bundle::main().localizedString(QLatin1String(key));
+}
 
 int modeOf(const QString &path) {
     struct stat info {};
@@ -174,7 +179,7 @@ void TestServerConsole::endLine() {
     // After the separator lines, and the button back at Start: no process of the server's is left.
     QCOMPARE(f.lines().last(), line);
     QCOMPARE(f.lines().at(f.lines().size() - 2), separator);
-    QCOMPARE(f.launcher->multiplayer->text(), QStringLiteral("Start"));
+    QCOMPARE(f.launcher->multiplayer->text(), localized("Start"));
     QVERIFY(QTest::qWaitFor([&] { return processesInGroup(pid).isEmpty(); }, 10000));
     // Assistive technology hears it as the console's description.
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(f.console());
@@ -212,7 +217,7 @@ void TestServerConsole::logThatCannotBeWritten() {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     QVERIFY(ticked);
     QCOMPARE(f.lines().count(message), 1);
-    QCOMPARE(f.launcher->multiplayer->text(), QStringLiteral("Stop"));
+    QCOMPARE(f.launcher->multiplayer->text(), localized("Stop"));
     f.field()->setText(QStringLiteral("still here"));
     QTest::keyClick(f.field(), Qt::Key_Return);
     QVERIFY(f.waitForLine(QStringLiteral("echo: still here\r")));
@@ -278,7 +283,7 @@ void TestServerConsole::commandsTheTerminalDoesNotTake() {
     QVERIFY(f.waitForLineStarting(message));
     // The window goes on: the server's output still arrives.
     QVERIFY(f.waitForLine(QStringLiteral("tick 1\r")));
-    QCOMPARE(f.launcher->multiplayer->text(), QStringLiteral("Stop"));
+    QCOMPARE(f.launcher->multiplayer->text(), localized("Stop"));
 }
 
 void TestServerConsole::clientOutputLandsInItsLog() {

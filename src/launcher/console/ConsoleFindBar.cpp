@@ -23,10 +23,12 @@ ConsoleFindBar::ConsoleFindBar(QWidget *parent) : QWidget(parent) {
     label->setBuddy(edit);
     previousButton = new QToolButton(this);
     previousButton->setArrowType(Qt::UpArrow);
+    previousButton->setText(tr("Pre&vious"));
     previousButton->setToolTip(tr("Previous match (Shift+F3)"));
     previousButton->setAccessibleName(tr("Previous match"));
     nextButton = new QToolButton(this);
     nextButton->setArrowType(Qt::DownArrow);
+    nextButton->setText(tr("Ne&xt"));
     nextButton->setToolTip(tr("Next match (F3)"));
     nextButton->setAccessibleName(tr("Next match"));
     result = new QLabel(this);
@@ -34,9 +36,14 @@ ConsoleFindBar::ConsoleFindBar(QWidget *parent) : QWidget(parent) {
     result->setAccessibleName(tr("Find results"));
     result->setMinimumWidth(result->fontMetrics().horizontalAdvance(QStringLiteral("000 of 000")));
     closeButton = new QToolButton(this);
-    closeButton->setText(tr("Done"));
+    closeButton->setText(tr("Do&ne"));
     closeButton->setToolTip(tr("Close the find bar (Escape)"));
     closeButton->setAccessibleName(tr("Close the find bar"));
+    previousButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    nextButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    previousButton->setObjectName(QStringLiteral("consoleFindPrevious"));
+    nextButton->setObjectName(QStringLiteral("consoleFindNext"));
+    closeButton->setObjectName(QStringLiteral("consoleFindClose"));
     for (QToolButton *button : {previousButton, nextButton, closeButton}) {
         button->setFocusPolicy(Qt::StrongFocus);
         button->installEventFilter(this);
