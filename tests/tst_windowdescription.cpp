@@ -82,8 +82,8 @@ void WindowDescriptionTest::everyActionReachesAnOperation() {
             }
     actions.sort();
     QCOMPARE(actions, (QStringList{"console.delete_", "copyCommand", "copyServerCommand",
-                                   "joinAction", "multiplayerAction", "openUserdir", "playAction",
-                                   "playMap", "playRpg", "showForum"}));
+                                   "joinAction", "multiplayerAction", "openLog", "openUserdir",
+                                   "playAction", "playMap", "playRpg", "showForum"}));
 }
 
 void WindowDescriptionTest::everyControlHasAnAccessibleName() {
