@@ -43,13 +43,12 @@ class TestListModel : public QObject {
 void TestListModel::arrangedBySortKey() {
     ListModel model({QStringLiteral("key"), QStringLiteral("action")});
     QAbstractItemModelTester sourceTester(&model);
-    QAbstractItemModelTester arrangedTester(model.arranged());
     model.setSortKey(QStringLiteral("key"));
     model.addObjects({key("w", "forward"), key("A", "left"), key("space", "jump")});
     model.addObject(key("b", "back"));
     QCOMPARE(keysOf(model.content()), (QStringList{"w", "A", "space", "b"}));
     QCOMPARE(keysOf(model.arrangedObjects()), (QStringList{"A", "b", "space", "w"}));
-    QCOMPARE(model.arranged()->index(0, 1).data().toString(), QStringLiteral("left"));
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("left"));
     model.setSortKey(QStringLiteral("action"), Qt::DescendingOrder);
     QCOMPARE(keysOf(model.arrangedObjects()), (QStringList{"A", "space", "w", "b"}));
     // A key that names no column leaves the records in the order they came.
@@ -74,7 +73,7 @@ void TestListModel::removeObjects() {
     QFETCH(QStringList, toRemove);
     QFETCH(QStringList, left);
     ListModel model({QStringLiteral("key")});
-    QAbstractItemModelTester tester(model.arranged());
+    QAbstractItemModelTester tester(&model);
     model.setSortKey(QStringLiteral("key"));
     model.addObjects({key("a", ""), key("c", ""), key("b", ""), key("b2", "")});
     QVariantList records;
@@ -82,7 +81,7 @@ void TestListModel::removeObjects() {
         records << key(k, "");
     model.removeObjects(records);
     QCOMPARE(keysOf(model.content()), left);
-    QCOMPARE(model.arranged()->rowCount(), left.size());
+    QCOMPARE(model.rowCount(), left.size());
 }
 
 void TestListModel::selectedObjectsInArrangedOrder() {
@@ -91,11 +90,9 @@ void TestListModel::selectedObjectsInArrangedOrder() {
     model.addObjects({key("a", ""), key("c", ""), key("b", "")});
     QVERIFY(model.selectedObjects().isEmpty());
     QItemSelectionModel *selection = model.selection();
-    QCOMPARE(selection->model(), model.arranged());
-    selection->select(model.arranged()->index(2, 0),
-                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    selection->select(model.arranged()->index(0, 0),
-                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(selection->model(), &model);
+    selection->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(keysOf(model.selectedObjects()), (QStringList{"c", "a"}));
     // The selection follows its records through a removal.
     model.removeObjects({key("c", "")});
@@ -112,9 +109,9 @@ void TestListModel::gadgetRecordCells() {
     model.addObjects({QVariant::fromValue(Entry{QStringLiteral("zeta"), picture}),
                       QVariant::fromValue(Entry{QStringLiteral("alpha"), QImage()})});
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Preview"));
-    const QModelIndex first = model.arranged()->index(0, 1);
+    const QModelIndex first = model.index(0, 1);
     QCOMPARE(first.data().toString(), QStringLiteral("alpha"));
-    const QModelIndex zetaImage = model.arranged()->index(1, 0);
+    const QModelIndex zetaImage = model.index(1, 0);
     QVERIFY(!zetaImage.data(Qt::DisplayRole).isValid());
     QCOMPARE(zetaImage.data(Qt::DecorationRole).value<QImage>(), picture);
     QCOMPARE(ListModel::valueOf(model.arrangedObjects().at(1), QStringLiteral("name")),
@@ -132,7 +129,7 @@ void TestListModel::batchesMergeIntoOrder() {
         {"m", "map10", "B"}, {"map2", "a", "m"}, {}, {"z", "Map3", "b", "m"}, {"0"},
     };
     ListModel model({QStringLiteral("key"), QStringLiteral("action")});
-    QAbstractItemModelTester tester(model.arranged());
+    QAbstractItemModelTester tester(&model);
     model.setSortKey(QStringLiteral("key"));
     int arrival = 0;
     for (const QStringList &batch : batches) {
@@ -141,7 +138,7 @@ void TestListModel::batchesMergeIntoOrder() {
             records << key(k, QString::number(arrival++));
         model.addObjects(records);
         if (model.rowCount() == 3) {  // select "map10" and follow it through the later batches
-            model.selection()->select(model.arranged()->index(2, 0),
+            model.selection()->select(model.index(2, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
             QCOMPARE(keysOf(model.selectedObjects()), QStringList{"map10"});
         }
@@ -154,7 +151,7 @@ void TestListModel::batchesMergeIntoOrder() {
     // Equal keys keep the order they came in.
     QCOMPARE(actions.mid(4, 3), (QStringList{"0", "5", "9"}));
     QCOMPARE(keysOf(model.selectedObjects()), QStringList{"map10"});
-    QCOMPARE(model.arranged()->index(0, 0).data().toString(), QStringLiteral("0"));
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestListModel)

@@ -76,7 +76,7 @@ class MapsPageTest : public QObject {
     }
 
     void scanFillsTheList() {
-        QAbstractItemModelTester tester(launcher->maps->arranged(),
+        QAbstractItemModelTester tester(launcher->maps,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         launcher->initMaps();
         QVERIFY(scanning(*launcher));

@@ -103,7 +103,8 @@ void MapScanner::deliver() {
     QElapsedTimer spent;
     spent.start();
     for (;;) {
-        Handover next;
+        QVariantList slice;
+        bool end = false;
         {
             QMutexLocker lock(&queueLock);
             if (queue.empty()) {
@@ -115,17 +116,32 @@ void MapScanner::deliver() {
                 QTimer::singleShot(0, this, &MapScanner::deliver);
                 return;
             }
-            next = std::move(queue.front());
-            queue.pop_front();
+            Handover &front = queue.front();
+            // An older scan's records, even those queued before the newer scan began, are
+            // dropped.
+            if (front.generation != generation) {
+                queue.pop_front();
+                continue;
+            }
+            if (front.end) {
+                end = true;
+            } else {
+                // A batch goes over in slices, so the clock is read often whatever a batch
+                // costs the receiver.
+                const qsizetype n = std::min(front.records.size() - front.taken, sliceSize);
+                slice = front.taken == 0 && n == front.records.size()
+                            ? std::move(front.records)
+                            : front.records.mid(front.taken, n);
+                front.taken += n;
+            }
+            if (end || front.taken >= front.records.size())
+                queue.pop_front();
         }
-        // An older scan's records, even those queued before the newer scan began, are dropped.
-        if (next.generation != generation)
-            continue;
-        if (next.end) {
+        if (end) {
             scanning = false;
             emit finished();
         } else {
-            emit recordsFound(next.records);
+            emit recordsFound(slice);
         }
     }
 }

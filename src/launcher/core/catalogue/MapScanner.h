@@ -17,8 +17,9 @@
 
 // Runs the map scan on a thread of its own, one thread per scan, and hands the records found to
 // the thread that owns the scanner in the order they were found, in batches, without waiting.
-// The owning thread takes the batches from a queue a few milliseconds' worth at a time, so a
-// fast scan never holds its event loop for long.
+// The owning thread takes the records from a queue in slices of a few dozen, for a few
+// milliseconds at a time, so a fast scan never holds its event loop for long, however much each
+// record costs the receiver.
 // Starting a new scan abandons the one before: it is asked to stop, and whatever it still hands
 // over is dropped, so only the newest scan's records arrive and only its end is announced.
 // The scanner owns its threads; destroying it stops and joins them.
@@ -36,8 +37,10 @@ class MapScanner : public QObject {
     // waited this long, whichever comes first.
     static constexpr int batchSize = 250;
     static constexpr int batchMilliseconds = 10;
-    // How long the owning thread spends on batches before it lets other events run.
+    // How long the owning thread spends on records before it lets other events run, and how
+    // many it hands on at once between two looks at the clock.
     static constexpr int deliveryMilliseconds = 8;
+    static constexpr qsizetype sliceSize = 64;
 
     explicit MapScanner(QObject *parent = nullptr);
     ~MapScanner() override;
@@ -49,7 +52,8 @@ class MapScanner : public QObject {
     bool isScanning() const { return scanning; }
 
   signals:
-    // Map records (QVariant holding Map) of the newest scan, in the order found.
+    // Map records (QVariant holding Map) of the newest scan, in the order found, at most
+    // `sliceSize` at a time.
     void recordsFound(const QVariantList &records);
     // The newest scan has handed over its last record.
     void finished();
@@ -65,6 +69,7 @@ class MapScanner : public QObject {
         quint64 generation;
         QVariantList records;
         bool end;
+        qsizetype taken = 0;  // records already handed on
     };
 
     void post(Handover handover);
