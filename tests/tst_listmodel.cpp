@@ -1,6 +1,8 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "platform/lists/ListModel.h"
 
@@ -18,6 +20,10 @@ struct Entry {
 
 QVariant key(const QString &k, const QString &action) {
     return QVariantMap{{QStringLiteral("key"), k}, {QStringLiteral("action"), action}};
+}
+
+QVariant described(const QString &k, const QString &text) {
+    return QVariantMap{{QStringLiteral("key"), k}, {QStringLiteral("text"), text}};
 }
 
 QStringList keysOf(const QVariantList &records) {
@@ -38,6 +44,11 @@ class TestListModel : public QObject {
     void selectedObjectsInArrangedOrder();
     void gadgetRecordCells();
     void batchesMergeIntoOrder();
+    void batchIntoLargeTable();
+    void filter_data();
+    void filter();
+    void filterKeepsSortAndSelection();
+    void oneLineCells();
 };
 
 void TestListModel::arrangedBySortKey() {
@@ -152,6 +163,145 @@ void TestListModel::batchesMergeIntoOrder() {
     QCOMPARE(actions.mid(4, 3), (QStringList{"0", "5", "9"}));
     QCOMPARE(keysOf(model.selectedObjects()), QStringList{"map10"});
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("0"));
+}
+
+// A batch landing all over a table of thousands: each arrival in its place, the view told of the
+// rows inserted there (never a layout change of the whole table), the selection on its record,
+// equal keys in the order they came.
+void TestListModel::batchIntoLargeTable() {
+    ListModel model({QStringLiteral("key"), QStringLiteral("action")});
+    model.setSortKey(QStringLiteral("key"));
+    QVariantList first;
+    // Large enough for arrivals to land far apart; small enough for the tester, which checks
+    // every row at each insertion.
+    for (int i = 0; i < 5000; ++i)
+        first << key(QStringLiteral("k%1").arg((i * 7919) % 5000 * 4, 5, 10, QChar(u'0')),
+                     QStringLiteral("old"));
+    model.addObjects(first);
+    const int chosenRow = 3210;
+    const QString chosen = model.index(chosenRow, 0).data().toString();
+    model.selection()->select(model.index(chosenRow, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QVariantList batch;
+    for (int i = 0; i < 300; ++i)  // some equal to rows already there, some new, some twice
+        batch << key(QStringLiteral("k%1").arg((i * 104729) % 22000, 5, 10, QChar(u'0')),
+                     QStringLiteral("new%1").arg(i));
+    model.addObjects(batch);
+
+    QCOMPARE(model.rowCount(), 5300);
+    QCOMPARE(layout.size(), 0);
+    QCOMPARE(reset.size(), 0);
+    int rowsTold = 0;
+    for (const QList<QVariant> &arguments : inserted)
+        rowsTold += arguments.at(2).toInt() - arguments.at(1).toInt() + 1;
+    QCOMPARE(rowsTold, 300);
+
+    const QVariantList arranged = model.arrangedObjects();
+    for (qsizetype i = 1; i < arranged.size(); ++i) {
+        const QString a = ListModel::valueOf(arranged.at(i - 1), "key").toString();
+        const QString b = ListModel::valueOf(arranged.at(i), "key").toString();
+        QVERIFY2(a <= b, qPrintable(a + " after " + b));
+        if (a == b) {  // ties: the old record first, then new ones in their order
+            const QString x = ListModel::valueOf(arranged.at(i - 1), "action").toString();
+            const QString y = ListModel::valueOf(arranged.at(i), "action").toString();
+            QVERIFY2(x == "old" || (y != "old" && x.mid(3).toInt() < y.mid(3).toInt()),
+                     qPrintable(a + ": " + x + " before " + y));
+        }
+    }
+    QCOMPARE(keysOf(model.selectedObjects()), QStringList{chosen});
+}
+
+void TestListModel::filter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");  // in the table's order
+    const QStringList every{"Castle", "citadel", "Dune", "Fjörd", "harbor"};
+    QTest::newRow("nothing typed") << "" << every;
+    QTest::newRow("blanks only") << " \t " << every;
+    QTest::newRow("part of a name") << "cit" << QStringList{"citadel"};
+    QTest::newRow("any case") << "CASTLE" << QStringList{"Castle"};
+    QTest::newRow("accents ignored, typed") << "dùne" << QStringList{"Dune"};
+    QTest::newRow("accents ignored, in the name") << "fjord" << QStringList{"Fjörd"};
+    QTest::newRow("word of the description") << "night" << QStringList{"Castle", "harbor"};
+    QTest::newRow("every word, in any order") << "night  castle" << QStringList{"Castle"};
+    QTest::newRow("words across name and description") << "harbor fog" << QStringList{"harbor"};
+    QTest::newRow("no word spans two values") << "castleby" << QStringList{};
+    QTest::newRow("line ends are blanks") << "by\nnight" << QStringList{"Castle"};
+    QTest::newRow("nothing matches") << "volcano" << QStringList{};
+    QTest::newRow("a word held by another") << "cas castle" << QStringList{"Castle"};
+    QTest::newRow("10,000 characters") << QString(10000, u'x') << QStringList{};
+    QTest::newRow("10,000 characters of words")
+        << QStringLiteral("a ").repeated(5000)
+        << QStringList{"Castle", "citadel", "Dune", "harbor"};
+}
+
+void TestListModel::filter() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    ListModel model({QStringLiteral("key"), QStringLiteral("text")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortKey(QStringLiteral("key"));
+    model.setFilterKeys({QStringLiteral("key"), QStringLiteral("text")});
+    model.addObjects({described("harbor", "A harbor at night,\nin fog"), described("Dune", "sand"),
+                      described("Castle", "by night"), described("Fjörd", "ice")});
+    model.setFilterText(typed);
+    // Arrivals while the filter is set are narrowed as they come.
+    model.addObject(described("citadel", "a hill"));
+    QCOMPARE(keysOf(model.arrangedObjects()), shown);
+    QCOMPARE(model.rowCount(), shown.size());
+    QCOMPARE(model.contentCount(), 5);
+    QCOMPARE(model.filterText(), typed);
+}
+
+// Typing narrows, deleting widens: the sort stays, and the selected record stays selected
+// whenever it is shown.
+void TestListModel::filterKeepsSortAndSelection() {
+    ListModel model({QStringLiteral("key"), QStringLiteral("text")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
+    model.setFilterKeys({QStringLiteral("key")});
+    model.addObjects({described("map1", ""), described("map2", ""), described("duel", ""),
+                      described("map10", ""), described("mars", "")});
+    model.selection()->select(
+        model.index(2, 0),  // map2 (descending: mars, map10, map2, map1, duel)
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(keysOf(model.selectedObjects()), QStringList{"map2"});
+    const QList<QPair<QString, QStringList>> steps{
+        {"m", {"mars", "map10", "map2", "map1"}}, {"ma", {"mars", "map10", "map2", "map1"}},
+        {"map", {"map10", "map2", "map1"}},       {"map1", {"map10", "map1"}},
+        {"map", {"map10", "map2", "map1"}},       {"", {"mars", "map10", "map2", "map1", "duel"}},
+    };
+    for (const auto &[typed, shown] : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), shown);
+        const bool visible = shown.contains("map2");
+        QCOMPARE(keysOf(model.selectedObjects()), visible ? QStringList{"map2"} : QStringList{});
+    }
+    model.sort(0, Qt::AscendingOrder);  // a heading click
+    QCOMPARE(keysOf(model.arrangedObjects()),
+             (QStringList{"duel", "map1", "map2", "map10", "mars"}));
+}
+
+// A cell shows its text on one line and the whole text as its tooltip; the record is unchanged.
+void TestListModel::oneLineCells() {
+    ListModel model({QStringLiteral("key"), QStringLiteral("text")});
+    const QString text = QStringLiteral("First line\r\nsecond\rthird\nend\n");
+    model.addObject(described("a", text));
+    model.addObject(described("b", ""));
+    model.setAccessibleText(QStringLiteral("key"), [](const QVariant &record) {
+        return "spoken " + ListModel::valueOf(record, "key").toString();
+    });
+    const QModelIndex cell = model.index(0, 1);
+    QCOMPARE(cell.data().toString(), QStringLiteral("First line second third end "));
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), text);
+    QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), cell.data().toString());
+    QCOMPARE(ListModel::valueOf(model.arrangedObjects().first(), "text").toString(), text);
+    QVERIFY(!model.index(1, 1).data(Qt::ToolTipRole).isValid());  // no empty tooltip
+    QCOMPARE(model.index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("spoken b"));
 }
 
 QTEST_GUILESS_MAIN(TestListModel)

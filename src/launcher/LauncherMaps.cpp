@@ -28,6 +28,11 @@ constexpr int mapRowHeight = 48;
 // each repaint reads every shown record's preview and files from disk.
 constexpr int scanPaintMilliseconds = 100;
 
+// What the Maps search looks in.
+QStringList mapSearchKeys() {
+    return {QStringLiteral("name"), QStringLiteral("text")};
+}
+
 // What a screen reader says for a preview cell: which of the pictures the record shows.
 QString previewName(const QVariant &record) {
     const Map map = record.value<Map>();
@@ -52,6 +57,14 @@ void Launcher::initMaps() {
                 maps->addObjects(records);
         });
         connect(mapScanner, &MapScanner::finished, this, &Launcher::mapScanEnded);
+        connect(mapScanner, &MapScanner::searchTextsFound, this,
+                [this](qsizetype first, const QStringList &texts) {
+                    if (maps)
+                        maps->setSearchTexts(first, texts);
+                });
+        mapScanner->setSearchText([](const Map &map) {
+            return ListModel::searchTextOf(QVariant::fromValue(map), mapSearchKeys());
+        });
         setUpMapsTable();
     }
 
@@ -134,7 +147,7 @@ void Launcher::setUpMapsTable() {
         });
     }
 
-    maps->setFilterKeys({QStringLiteral("name"), QStringLiteral("text")});
+    maps->setFilterKeys(mapSearchKeys());
     new MapsSearch(view2, view2->findChild<QLineEdit *>(QStringLiteral("mapsFilter")),
                    view2->findChild<QLabel *>(QStringLiteral("mapsCount")),
                    view2->findChild<QPushButton *>(QStringLiteral("rescanMapsButton")), maps,

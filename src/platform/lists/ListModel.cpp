@@ -37,6 +37,10 @@ ListModel::ListModel(QStringList columns, QObject *parent)
       selectionModel(this) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);  // "map2" before "map10"
+    connect(&selectionModel, &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!selecting)
+            held.clear();
+    });
 }
 
 QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
@@ -217,6 +221,7 @@ void ListModel::removeObjects(const QVariantList &toRemove) {
     const qsizetype count = std::count(gone.begin(), gone.end(), true);
     if (count == 0)
         return;
+    held.clear();
     if (qsizetype(entries.size()) == count) {
         removeAllObjects();
         return;
@@ -254,6 +259,8 @@ void ListModel::removeObjects(const QVariantList &toRemove) {
         renumbered[id] = Id(kept.size());
         kept.push_back(entries[id]);
     }
+    searchTextsMade = size_t(std::count_if(kept.begin(), kept.end(),
+                                           [](const Entry &e) { return e.searched.has_value(); }));
     entries.swap(kept);
     if (oneByOne) {
         all.forEach([&](Id &id) { id = renumbered[id]; });
@@ -278,6 +285,8 @@ void ListModel::removeAllObjects() {
     if (entries.empty())
         return;
     beginResetModel();
+    held.clear();
+    searchTextsMade = 0;
     std::deque<Entry>().swap(entries);  // gives the memory back, so rescans do not grow
     all.clear();
     matched.clear();
@@ -324,6 +333,7 @@ void ListModel::setFilterKeys(const QStringList &names) {
     filterNames = names;
     for (Entry &entry : entries)
         entry.searched.reset();
+    searchTextsMade = 0;
     if (filtering)
         refilter(false);
 }
@@ -340,15 +350,30 @@ void ListModel::setFilterText(const QString &text) {
     refilter(narrowing);
 }
 
+QString ListModel::searchTextOf(const QVariant &record, const QStringList &names) {
+    QString text;
+    for (const QString &name : names) {
+        text += valueOf(record, name).toString();
+        text += u'\n';  // no word spans two values
+    }
+    return WordFilter::fold(text);
+}
+
+void ListModel::setSearchTexts(qsizetype first, const QStringList &texts) {
+    for (qsizetype i = 0; i < texts.size() && first + i < qsizetype(entries.size()); ++i) {
+        std::optional<QString> &searched = entries[size_t(first + i)].searched;
+        if (first + i >= 0 && !searched) {
+            searched = texts.at(i);
+            ++searchTextsMade;
+        }
+    }
+}
+
 const QString &ListModel::searchText(Id id) {
     Entry &entry = entries[id];
     if (!entry.searched) {
-        QString text;
-        for (const QString &name : filterNames) {
-            text += valueOf(entry.record, name).toString();
-            text += u'\n';  // no word spans two values
-        }
-        entry.searched = WordFilter::fold(text);
+        entry.searched = searchTextOf(entry.record, filterNames);
+        ++searchTextsMade;
     }
     return *entry.searched;
 }
@@ -358,7 +383,8 @@ bool ListModel::shows(Id id) {
 }
 
 void ListModel::refilter(bool narrowing) {
-    const std::vector<Id> selected = selectedIds();
+    std::vector<Id> wanted = selectedIds();
+    wanted.insert(wanted.end(), held.begin(), held.end());
     std::optional<Id> current;
     const QModelIndex currentIndex = selectionModel.currentIndex();
     if (currentIndex.isValid() && currentIndex.row() < rows().size())
@@ -369,11 +395,17 @@ void ListModel::refilter(bool narrowing) {
         kept = narrowing ? matched.toVector() : all.toVector();
         std::erase_if(kept, [this](Id id) { return !shows(id); });
     }
+    selecting = true;
     beginResetModel();
     filtering = !words.isEmpty();
     matched.assign(kept);
     endResetModel();
-    select(selected, current);
+    held.clear();
+    for (const Id id : wanted)
+        if (rowOf(id) < 0)
+            held.push_back(id);
+    select(wanted, current);
+    selecting = false;
 }
 
 int ListModel::rowCount(const QModelIndex &parent) const {

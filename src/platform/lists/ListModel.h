@@ -53,6 +53,13 @@ class ListModel : public QAbstractTableModel {
     // hold every word, ignoring case and accents. An empty text shows every record.
     void setFilterKeys(const QStringList &names);
     void setFilterText(const QString &text);
+    // What the filter looks in for a record: its filter values, folded.
+    static QString searchTextOf(const QVariant &record, const QStringList &names);
+    // Search texts made elsewhere (by `searchTextOf`) for the records from the `first`th in the
+    // order they came, so the first keystroke need not read them.
+    void setSearchTexts(qsizetype first, const QStringList &texts);
+    // Whether every record's search text is made.
+    bool searchTextsKnown() const { return searchTextsMade == entries.size(); }
     QString filterText() const { return filter; }
 
     // What an assistive technology reads for a column's cell, in place of the value shown.
@@ -107,6 +114,11 @@ class ListModel : public QAbstractTableModel {
     RowOrder all;      // every record, arranged
     RowOrder matched;  // the filter's matches, arranged, while a filter is set
     bool filtering = false;
+    size_t searchTextsMade = 0;
+    // Selected records the filter hides, selected again once shown; forgotten when the user
+    // chooses anew.
+    std::vector<Id> held;
+    bool selecting = false;
     QStringList filterNames;
     QString filter;
     QStringList words;

@@ -15,9 +15,12 @@ using Clock = std::chrono::steady_clock;
 // Collects records on the scan thread and posts them to the scanner in order.
 class BatchSink : public MapWalker::Sink {
   public:
-    explicit BatchSink(std::function<void(QVariantList)> post) : post(std::move(post)) {}
+    BatchSink(std::function<void(QVariantList)> post, bool keep)
+        : post(std::move(post)), keep(keep) {}
 
     void found(Map record) override {
+        if (keep)
+            made.append(record);
         if (batch.isEmpty()) {
             first = Clock::now();
             batch.reserve(MapScanner::batchSize);
@@ -43,8 +46,12 @@ class BatchSink : public MapWalker::Sink {
         post(std::exchange(batch, {}));
     }
 
+    // Every record found, in order, when asked to keep them.
+    QList<Map> made;
+
   private:
     std::function<void(QVariantList)> post;
+    bool keep;
     QVariantList batch;
     Clock::time_point first;
     int sinceCheck = 0;
@@ -71,10 +78,11 @@ void MapScanner::start(FileRoles::Table roles, Locations locations) {
     scanning = true;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([this, mine, done, roles = std::move(roles),
-                         locations = std::move(locations)](std::stop_token stop) {
-        BatchSink sink([this, mine](QVariantList records) {
-            post({mine, std::move(records), false});
-        });
+                         locations = std::move(locations),
+                         searchText = searchText](std::stop_token stop) {
+        BatchSink sink(
+            [this, mine](QVariantList records) { post(Handover::batch(mine, std::move(records))); },
+            bool(searchText));
         const bool userMode = locations.hasUserdir && locations.hasUserdir();
         if (locations.gameFolder)
             MapWalker::walk(locations.gameFolder(), false, roles, sink, stop);
@@ -85,7 +93,19 @@ void MapScanner::start(FileRoles::Table roles, Locations locations) {
                 MapWalker::walk(*user, true, roles, sink, stop);
         }
         sink.flush();
-        post({mine, {}, true});
+        post(Handover::last(mine));
+
+        // Then, with every record listed, the texts a search looks in, read from the disk here
+        // rather than on the first keystroke.
+        QStringList texts;
+        qsizetype first = 0;
+        for (qsizetype i = 0; searchText && i < sink.made.size() && !stop.stop_requested(); ++i) {
+            texts.append(searchText(sink.made.at(i)));
+            if (texts.size() == 512 || i + 1 == sink.made.size()) {
+                post(Handover::searchTexts(mine, first, std::exchange(texts, {})));
+                first = i + 1;
+            }
+        }
         done->store(true);
     });
     scans.push_back({std::move(done), std::move(thread)});
@@ -105,6 +125,8 @@ void MapScanner::deliver() {
     for (;;) {
         QVariantList slice;
         bool end = false;
+        QStringList texts;
+        qsizetype firstText = -1;
         {
             QMutexLocker lock(&queueLock);
             if (queue.empty()) {
@@ -123,7 +145,10 @@ void MapScanner::deliver() {
                 queue.pop_front();
                 continue;
             }
-            if (front.end) {
+            if (front.firstText >= 0) {
+                texts = std::move(front.texts);
+                firstText = front.firstText;
+            } else if (front.end) {
                 end = true;
             } else {
                 // A batch goes over in slices, so the clock is read often whatever a batch
@@ -137,7 +162,9 @@ void MapScanner::deliver() {
             if (end || front.taken >= front.records.size())
                 queue.pop_front();
         }
-        if (end) {
+        if (firstText >= 0) {
+            emit searchTextsFound(firstText, texts);
+        } else if (end) {
             scanning = false;
             emit finished();
         } else {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/catalogue/FileRoles.h"
+#include "core/catalogue/map_record.h"
 
 // Runs the map scan on a thread of its own, one thread per scan, and hands the records found to
 // the thread that owns the scanner in the order they were found, in batches, without waiting.
@@ -48,6 +49,10 @@ class MapScanner : public QObject {
     // Starts a scan: user folder mode is read once; the game folder is walked, then, in user
     // folder mode, the user folder (its records marked `user`). A missing folder gives nothing.
     void start(FileRoles::Table roles, Locations locations);
+    // After its last record, a scan reads what a search looks in for each record it found
+    // (`searchText`, called on the scan thread) and hands those texts over too.
+    void setSearchText(std::function<QString(const Map &)> text) { searchText = std::move(text); }
+
     // A scan started and its end not yet announced.
     bool isScanning() const { return scanning; }
 
@@ -57,6 +62,8 @@ class MapScanner : public QObject {
     void recordsFound(const QVariantList &records);
     // The newest scan has handed over its last record.
     void finished();
+    // The search texts of the newest scan's records from the `first`th found, in order.
+    void searchTextsFound(qsizetype first, const QStringList &texts);
 
   private:
     struct Scan {
@@ -66,15 +73,37 @@ class MapScanner : public QObject {
 
     // What a scan thread hands over: a batch of records, or the scan's end.
     struct Handover {
-        quint64 generation;
+        static Handover batch(quint64 of, QVariantList records) {
+            Handover h;
+            h.generation = of;
+            h.records = std::move(records);
+            return h;
+        }
+        static Handover last(quint64 of) {
+            Handover h;
+            h.generation = of;
+            h.end = true;
+            return h;
+        }
+        static Handover searchTexts(quint64 of, qsizetype first, QStringList texts) {
+            Handover h;
+            h.generation = of;
+            h.texts = std::move(texts);
+            h.firstText = first;
+            return h;
+        }
+        quint64 generation = 0;
         QVariantList records;
-        bool end;
+        bool end = false;
         qsizetype taken = 0;  // records already handed on
+        QStringList texts;
+        qsizetype firstText = -1;  // set when this hands over search texts
     };
 
     void post(Handover handover);
     void deliver();
 
+    std::function<QString(const Map &)> searchText;
     quint64 generation = 0;  // the newest scan's; read and written on the owning thread only
     bool scanning = false;
     QMutex queueLock;
