@@ -11,6 +11,7 @@
 // Exits non-zero when a record is missing or listed twice: a figure of an empty run is worthless.
 // BENCH_MAP_SIZES (say "10000,100000") sets the sizes, the gap, memory and filter figures coming
 // from the last; BENCH_MAP_RUNS sets the runs a size.
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -217,9 +218,12 @@ Started startUp(std::vector<double> *lateness = nullptr) {
     Launcher &launcher = *started.launcher;
     launcher.awakeFromNib();
     launcher.window->show();
-    launcher.switchViews(launcher.toolBarItems.value(QStringLiteral("Maps")));
+    if (QAction *maps = launcher.toolBarItems.value(QStringLiteral("2")))  // the Maps page
+        maps->trigger();
     waitForScan(launcher, lateness);
     started.seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (launcher.window->centralWidget() != launcher.view2)
+        std::fprintf(stderr, "the Maps page was not shown\n");
     return started;
 }
 
