@@ -10,7 +10,8 @@
 //           10,000 characters
 // Exits non-zero when a record is missing or listed twice: a figure of an empty run is worthless.
 // BENCH_MAP_SIZES (say "10000,100000") sets the sizes, the gap, memory and filter figures coming
-// from the last; BENCH_MAP_RUNS sets the runs a size.
+// from the last; BENCH_MAP_RUNS sets the runs a size; BENCH_MAP_TREES names a folder (on the same
+// file system as the temporary folder) where the trees are kept from one run to the next.
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -33,6 +34,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,7 +79,7 @@ std::string mapName(quint32 n) {
     return name;
 }
 
-const char *const vocabulary[] = {"harbor", "canyon", "fortress", "duel", "night",
+const char *const vocabulary[] = {"harbor", "canyon", "fortress", "duel",       "night",
                                   "frozen", "temple", "ruins",    "deathmatch", "castle"};
 
 // A tree of `entries` entries: folders of 100 entries each (up to ten subfolders among them),
@@ -91,7 +93,8 @@ bool makeTree(const QString &where, int entries) {
         previews.push_back(previewJpeg(i));
     quint32 n = 0;
     for (int f = 0; f < folders; ++f) {
-        paths[size_t(f)] = f == 0 ? root : paths[size_t((f - 1) / fanOut)] + "/d" + std::to_string(f);
+        paths[size_t(f)] =
+            f == 0 ? root : paths[size_t((f - 1) / fanOut)] + "/d" + std::to_string(f);
         const std::string &dir = paths[size_t(f)];
         if (mkdir(dir.c_str(), 0755) != 0)
             return false;
@@ -144,6 +147,13 @@ QString loadAverage() {
     QFile load("/proc/loadavg");
     return load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(' ', 0, 2)
                                           : QStringLiteral("?");
+}
+
+// This thread's processor time, which the machine's load does not stretch.
+double threadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> values) {
@@ -222,7 +232,7 @@ Started startUp(std::vector<double> *lateness = nullptr) {
         maps->trigger();
     waitForScan(launcher, lateness);
     started.seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (launcher.window->centralWidget() != launcher.view2)
+    if (launcher.maps->contentCount() > 0 && launcher.window->centralWidget() != launcher.view2)
         std::fprintf(stderr, "the Maps page was not shown\n");
     return started;
 }
@@ -265,11 +275,17 @@ int main(int argc, char *argv[]) {
     for (size_t sizeIndex = 0; sizeIndex < sizes.size(); ++sizeIndex) {
         const int entries = sizes[sizeIndex];
         const int expected = entries / entriesPerFolder * recordsPerFolder;
-        std::printf("\n== %d entries, %d maps and demos; generating...\n", entries, expected);
+        std::printf("\n== %d entries, %d maps and demos\n", entries, expected);
         std::fflush(stdout);
-        if (!makeTree(game, entries)) {
-            std::fprintf(stderr, "could not make the tree of %d entries\n", entries);
-            return 1;
+        const QString kept =
+            qEnvironmentVariableIsSet("BENCH_MAP_TREES")
+                ? qEnvironmentVariable("BENCH_MAP_TREES") + QStringLiteral("/tree-%1").arg(entries)
+                : QString();
+        if (kept.isEmpty() || !QFile::rename(kept, game)) {
+            if (!makeTree(game, entries)) {
+                std::fprintf(stderr, "could not make the tree of %d entries\n", entries);
+                return 1;
+            }
         }
         findSeconds(game);  // the caches warm for both
         std::vector<double> finds, scans;
@@ -285,10 +301,11 @@ int main(int argc, char *argv[]) {
         figures.push_back(size);
         std::printf("scan: %.3f s min, %.3f s median   find: %.3f s min, %.3f s median\n",
                     size.scanMin, size.scanMedian, size.findMin, size.findMedian);
-        std::printf("ratio to find: %.2f (min) %.2f (median); to find + start-up: %.2f   "
-                    "(load %s)\n",
-                    size.scanMin / size.findMin, size.scanMedian / size.findMedian,
-                    size.scanMedian / (size.findMedian + startup), qPrintable(loadAverage()));
+        std::printf(
+            "ratio to find: %.2f (min) %.2f (median); to find + start-up: %.2f   "
+            "(load %s)\n",
+            size.scanMin / size.findMin, size.scanMedian / size.findMedian,
+            size.scanMedian / (size.findMedian + startup), qPrintable(loadAverage()));
         if (figures.size() > 1) {
             const SizeFigures &before = figures[figures.size() - 2];
             const double scanGrowth = size.scanMedian / before.scanMedian;
@@ -304,9 +321,10 @@ int main(int argc, char *argv[]) {
             Launcher &launcher = *started.launcher;
             if (!listedOnce(launcher, expected, "measured scan"))
                 status = 1;
-            std::printf("event-loop gap while listing: 1 ms timer late by %.1f ms (p99), "
-                        "%.1f ms (most), %zu ticks\n",
-                        percentile(lateness, 0.99), percentile(lateness, 1.0), lateness.size());
+            std::printf(
+                "event-loop gap while listing: 1 ms timer late by %.1f ms (p99), "
+                "%.1f ms (most), %zu ticks\n",
+                percentile(lateness, 0.99), percentile(lateness, 1.0), lateness.size());
             malloc_trim(0);
             const double first = residentMegabytes();
             for (int rescan = 0; rescan < 10; ++rescan) {
@@ -326,28 +344,32 @@ int main(int argc, char *argv[]) {
             settle.start();
             while (settle.elapsed() < 20000 && !launcher.maps->searchTextsKnown())
                 QApplication::processEvents(QEventLoop::AllEvents, 50);
-            std::printf("search texts known %.1f s after the scan\n", double(settle.elapsed()) / 1e3);
-            std::vector<double> filters, paints;
-            for (const QString &typed : {QStringLiteral("c"), QStringLiteral("ca"),
-                                         QStringLiteral("can"), QStringLiteral("cany"),
-                                         QStringLiteral("canyon"), QStringLiteral("canyon n"),
-                                         QStringLiteral("canyon ni"), QStringLiteral("canyon"),
-                                         QStringLiteral("")}) {
+            std::printf("search texts known %.1f s after the scan\n",
+                        double(settle.elapsed()) / 1e3);
+            std::vector<double> filters, paints, filterCpu;
+            for (const QString &typed :
+                 {QStringLiteral("c"), QStringLiteral("ca"), QStringLiteral("can"),
+                  QStringLiteral("cany"), QStringLiteral("canyon"), QStringLiteral("canyon n"),
+                  QStringLiteral("canyon ni"), QStringLiteral("canyon"), QStringLiteral("")}) {
                 QElapsedTimer key;
                 key.start();
+                const double cpu = threadCpuMilliseconds();
                 field->setText(typed);
                 filters.push_back(double(key.nsecsElapsed()) / 1e6);
+                filterCpu.push_back(threadCpuMilliseconds() - cpu);
                 key.restart();
                 QApplication::processEvents();
                 paints.push_back(double(key.nsecsElapsed()) / 1e6);
             }
             field->setText(QStringLiteral("canyon night"));
             const int matched = launcher.maps->rowCount();
-            std::printf("filter, %d records: a keystroke filters in %.1f ms median, %.1f ms most; "
-                        "the table then paints in %.1f ms median, %.1f ms most; "
-                        "\"canyon night\" shows %d\n",
-                        launcher.maps->contentCount(), median(filters), percentile(filters, 1.0),
-                        median(paints), percentile(paints, 1.0), matched);
+            std::printf(
+                "filter, %d records: a keystroke filters in %.1f ms median, %.1f ms most "
+                "(processor time %.1f ms median, %.1f ms most); the table then paints in "
+                "%.1f ms median, %.1f ms most; \"canyon night\" shows %d\n",
+                launcher.maps->contentCount(), median(filters), percentile(filters, 1.0),
+                median(filterCpu), percentile(filterCpu, 1.0), median(paints),
+                percentile(paints, 1.0), matched);
             if (matched != expected / 50) {
                 std::fprintf(stderr, "the filter shows %d records, expected %d\n", matched,
                              expected / 50);
@@ -365,7 +387,8 @@ int main(int argc, char *argv[]) {
             field->clear();
         }
         // The next tree takes the game folder's place.
-        QDir(game).removeRecursively();
+        if (kept.isEmpty() || !QFile::rename(game, kept))
+            QDir(game).removeRecursively();
     }
     std::printf("\nload average at the end: %s\n", qPrintable(loadAverage()));
     return status;

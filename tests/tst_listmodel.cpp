@@ -284,6 +284,12 @@ void TestListModel::filterKeepsSortAndSelection() {
     model.sort(0, Qt::AscendingOrder);  // a heading click
     QCOMPARE(keysOf(model.arrangedObjects()),
              (QStringList{"duel", "map1", "map2", "map10", "mars"}));
+    // A removal while filtered keeps each record's search text with its record.
+    model.setFilterText("map");
+    model.removeObjects({described("map1", "")});
+    QCOMPARE(keysOf(model.arrangedObjects()), (QStringList{"map2", "map10"}));
+    model.setFilterText("mar");
+    QCOMPARE(keysOf(model.arrangedObjects()), QStringList{"mars"});
 }
 
 // A cell shows its text on one line and the whole text as its tooltip; the record is unchanged.

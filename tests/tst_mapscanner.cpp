@@ -356,13 +356,14 @@ class MapScannerTest : public QObject {
             entries.append("m" + QByteArray::number(i) + (i % 2 ? ".vmz" : ".vdm"));
         QVERIFY(makeTree(QFile::encodeName(dir.path()), entries));
         MapScanner scanner;
-        scanner.setSearchText([](const Map &map) { return map.name() + '|' + map.text(); });
+        scanner.setSearchText(
+            [](const Map &map) { return (map.name() + '|' + map.text()).toUtf8(); });
         QSignalSpy batches(&scanner, &MapScanner::recordsFound);
         QSignalSpy finished(&scanner, &MapScanner::finished);
-        QStringList texts;
+        QByteArrayList texts;
         bool afterEnd = true;
         connect(&scanner, &MapScanner::searchTextsFound, this,
-                [&](qsizetype first, const QStringList &some) {
+                [&](qsizetype first, const QByteArrayList &some) {
                     afterEnd = afterEnd && finished.size() == 1;
                     QCOMPARE(first, texts.size());
                     texts += some;
@@ -374,7 +375,7 @@ class MapScannerTest : public QObject {
         const QList<Map> found = mapsIn(batches);
         QCOMPARE(found.size(), 700);
         for (qsizetype i = 0; i < found.size(); ++i)
-            QCOMPARE(texts.at(i), found.at(i).name() + '|' + found.at(i).text());
+            QCOMPARE(texts.at(i), (found.at(i).name() + '|' + found.at(i).text()).toUtf8());
     }
 
     // Destroying the scanner mid-scan stops and joins its thread; nothing arrives afterwards.

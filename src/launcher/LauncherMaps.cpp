@@ -58,7 +58,7 @@ void Launcher::initMaps() {
         });
         connect(mapScanner, &MapScanner::finished, this, &Launcher::mapScanEnded);
         connect(mapScanner, &MapScanner::searchTextsFound, this,
-                [this](qsizetype first, const QStringList &texts) {
+                [this](qsizetype first, const QByteArrayList &texts) {
                     if (maps)
                         maps->setSearchTexts(first, texts);
                 });

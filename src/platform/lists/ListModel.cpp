@@ -160,9 +160,10 @@ void ListModel::addObjects(const QVariantList &batch) {
         return;
     const Id first = Id(entries.size());
     for (const QVariant &record : batch) {
-        entries.push_back({record, std::nullopt, QString(), std::nullopt});
+        entries.push_back({record, std::nullopt, QString()});
         makeKey(entries.back());
     }
+    searched.resize(entries.size());
     std::vector<Id> arrived(size_t(batch.size()));
     std::iota(arrived.begin(), arrived.end(), first);
     const auto less = [this](Id a, Id b) { return before(a, b); };
@@ -259,8 +260,7 @@ void ListModel::removeObjects(const QVariantList &toRemove) {
         renumbered[id] = Id(kept.size());
         kept.push_back(entries[id]);
     }
-    searchTextsMade = size_t(std::count_if(kept.begin(), kept.end(),
-                                           [](const Entry &e) { return e.searched.has_value(); }));
+    searched.renumber(renumbered, kept.size());
     entries.swap(kept);
     if (oneByOne) {
         all.forEach([&](Id &id) { id = renumbered[id]; });
@@ -286,8 +286,8 @@ void ListModel::removeAllObjects() {
         return;
     beginResetModel();
     held.clear();
-    searchTextsMade = 0;
     std::deque<Entry>().swap(entries);  // gives the memory back, so rescans do not grow
+    searched.clear();
     all.clear();
     matched.clear();
     endResetModel();
@@ -331,9 +331,7 @@ void ListModel::select(const std::vector<Id> &ids, std::optional<Id> current) {
 
 void ListModel::setFilterKeys(const QStringList &names) {
     filterNames = names;
-    for (Entry &entry : entries)
-        entry.searched.reset();
-    searchTextsMade = 0;
+    searched.forget();
     if (filtering)
         refilter(false);
 }
@@ -347,39 +345,36 @@ void ListModel::setFilterText(const QString &text) {
         return;
     const bool narrowing = filtering && !newWords.isEmpty() && WordFilter::narrows(words, newWords);
     words = std::move(newWords);
+    wordBytes.clear();
+    for (const QString &word : words)
+        wordBytes.append(word.toUtf8());
     refilter(narrowing);
 }
 
-QString ListModel::searchTextOf(const QVariant &record, const QStringList &names) {
+QByteArray ListModel::searchTextOf(const QVariant &record, const QStringList &names) {
     QString text;
     for (const QString &name : names) {
         text += valueOf(record, name).toString();
         text += u'\n';  // no word spans two values
     }
-    return WordFilter::fold(text);
+    return WordFilter::fold(text).toUtf8();
 }
 
-void ListModel::setSearchTexts(qsizetype first, const QStringList &texts) {
+void ListModel::setSearchTexts(qsizetype first, const QByteArrayList &texts) {
     for (qsizetype i = 0; i < texts.size() && first + i < qsizetype(entries.size()); ++i) {
-        std::optional<QString> &searched = entries[size_t(first + i)].searched;
-        if (first + i >= 0 && !searched) {
-            searched = texts.at(i);
-            ++searchTextsMade;
-        }
+        if (first + i >= 0)
+            searched.set(Id(first + i), texts.at(i));
     }
 }
 
-const QString &ListModel::searchText(Id id) {
-    Entry &entry = entries[id];
-    if (!entry.searched) {
-        entry.searched = searchTextOf(entry.record, filterNames);
-        ++searchTextsMade;
-    }
-    return *entry.searched;
+std::string_view ListModel::searchText(Id id) {
+    if (!searched.known(id))
+        searched.set(id, searchTextOf(entries[id].record, filterNames));
+    return searched.at(id);
 }
 
 bool ListModel::shows(Id id) {
-    return words.isEmpty() || WordFilter::matches(searchText(id), words);
+    return words.isEmpty() || WordFilter::matches(searchText(id), wordBytes);
 }
 
 void ListModel::refilter(bool narrowing) {
@@ -390,10 +385,21 @@ void ListModel::refilter(bool narrowing) {
     if (currentIndex.isValid() && currentIndex.row() < rows().size())
         current = rows().at(currentIndex.row());
 
+    // Matched in arrival order, where the texts lie one after the other, then taken in the
+    // table's order.
     std::vector<Id> kept;
     if (!words.isEmpty()) {
-        kept = narrowing ? matched.toVector() : all.toVector();
-        std::erase_if(kept, [this](Id id) { return !shows(id); });
+        std::vector<char> candidate(entries.size(), narrowing ? 0 : 1);
+        if (narrowing)
+            matched.forEach([&](Id &id) { candidate[id] = 1; });
+        for (Id id = 0; id < candidate.size(); ++id)
+            if (candidate[id])
+                candidate[id] = WordFilter::matches(searchText(id), wordBytes);
+        kept.reserve(entries.size());
+        all.forEach([&](Id &id) {
+            if (candidate[id])
+                kept.push_back(id);
+        });
     }
     selecting = true;
     beginResetModel();

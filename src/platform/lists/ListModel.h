@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArrayList>
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QItemSelectionModel>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/lists/RowOrder.h"
+#include "platform/lists/SearchTexts.h"
 
 // The records behind a table, as an array controller keeps them, and the model the table shows.
 // A record is a QVariant holding either a QVariantMap or a Q_GADGET value; the cells are the
@@ -54,12 +56,12 @@ class ListModel : public QAbstractTableModel {
     void setFilterKeys(const QStringList &names);
     void setFilterText(const QString &text);
     // What the filter looks in for a record: its filter values, folded.
-    static QString searchTextOf(const QVariant &record, const QStringList &names);
+    static QByteArray searchTextOf(const QVariant &record, const QStringList &names);
     // Search texts made elsewhere (by `searchTextOf`) for the records from the `first`th in the
     // order they came, so the first keystroke need not read them.
-    void setSearchTexts(qsizetype first, const QStringList &texts);
+    void setSearchTexts(qsizetype first, const QByteArrayList &texts);
     // Whether every record's search text is made.
-    bool searchTextsKnown() const { return searchTextsMade == entries.size(); }
+    bool searchTextsKnown() const { return searched.knownCount() == entries.size(); }
     QString filterText() const { return filter; }
 
     // What an assistive technology reads for a column's cell, in place of the value shown.
@@ -86,13 +88,12 @@ class ListModel : public QAbstractTableModel {
         QVariant record;
         std::optional<QCollatorSortKey> collated;
         QString text;
-        std::optional<QString> searched;  // the folded filter values, made when first asked
     };
     using Id = quint32;  // an entry's place in `entries`
 
     void makeKey(Entry &entry) const;
     bool before(Id a, Id b) const;
-    const QString &searchText(Id id);
+    std::string_view searchText(Id id);
     bool shows(Id id);
     // Rows shown: every record, or the filter's matches.
     RowOrder &rows() { return filtering ? matched : all; }
@@ -111,10 +112,10 @@ class ListModel : public QAbstractTableModel {
     Qt::SortOrder order = Qt::AscendingOrder;
     QCollator collator;
     std::deque<Entry> entries;
-    RowOrder all;      // every record, arranged
-    RowOrder matched;  // the filter's matches, arranged, while a filter is set
+    SearchTexts searched;  // each entry's folded filter values in UTF-8
+    RowOrder all;          // every record, arranged
+    RowOrder matched;      // the filter's matches, arranged, while a filter is set
     bool filtering = false;
-    size_t searchTextsMade = 0;
     // Selected records the filter hides, selected again once shown; forgotten when the user
     // chooses anew.
     std::vector<Id> held;
@@ -122,6 +123,7 @@ class ListModel : public QAbstractTableModel {
     QStringList filterNames;
     QString filter;
     QStringList words;
+    QByteArrayList wordBytes;  // the same in UTF-8
     QHash<QString, AccessibleText> accessibleTexts;
     QItemSelectionModel selectionModel;
 };

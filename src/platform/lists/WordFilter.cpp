@@ -1,6 +1,7 @@
 #include "platform/lists/WordFilter.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace WordFilter {
 
@@ -40,9 +41,12 @@ QStringList words(const QString &query) {
     return kept;
 }
 
-bool matches(const QString &folded, const QStringList &words) {
-    return std::all_of(words.begin(), words.end(),
-                       [&](const QString &word) { return folded.contains(word); });
+bool matches(std::string_view text, const QByteArrayList &words) {
+    // A short text: a look for each word's first byte, then a compare, beats a general search.
+    return std::all_of(words.begin(), words.end(), [&](const QByteArray &word) {
+        return text.find(std::string_view(word.constData(), size_t(word.size()))) !=
+               std::string_view::npos;
+    });
 }
 
 bool narrows(const QStringList &older, const QStringList &newer) {

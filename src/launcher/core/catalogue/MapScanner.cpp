@@ -97,7 +97,7 @@ void MapScanner::start(FileRoles::Table roles, Locations locations) {
 
         // Then, with every record listed, the texts a search looks in, read from the disk here
         // rather than on the first keystroke.
-        QStringList texts;
+        QByteArrayList texts;
         qsizetype first = 0;
         for (qsizetype i = 0; searchText && i < sink.made.size() && !stop.stop_requested(); ++i) {
             texts.append(searchText(sink.made.at(i)));
@@ -125,7 +125,7 @@ void MapScanner::deliver() {
     for (;;) {
         QVariantList slice;
         bool end = false;
-        QStringList texts;
+        QByteArrayList texts;
         qsizetype firstText = -1;
         {
             QMutexLocker lock(&queueLock);

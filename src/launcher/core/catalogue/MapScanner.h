@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -40,7 +41,7 @@ class MapScanner : public QObject {
     static constexpr int batchMilliseconds = 10;
     // How long the owning thread spends on records before it lets other events run, and how
     // many it hands on at once between two looks at the clock.
-    static constexpr int deliveryMilliseconds = 8;
+    static constexpr int deliveryMilliseconds = 3;
     static constexpr qsizetype sliceSize = 64;
 
     explicit MapScanner(QObject *parent = nullptr);
@@ -51,7 +52,9 @@ class MapScanner : public QObject {
     void start(FileRoles::Table roles, Locations locations);
     // After its last record, a scan reads what a search looks in for each record it found
     // (`searchText`, called on the scan thread) and hands those texts over too.
-    void setSearchText(std::function<QString(const Map &)> text) { searchText = std::move(text); }
+    void setSearchText(std::function<QByteArray(const Map &)> text) {
+        searchText = std::move(text);
+    }
 
     // A scan started and its end not yet announced.
     bool isScanning() const { return scanning; }
@@ -63,7 +66,7 @@ class MapScanner : public QObject {
     // The newest scan has handed over its last record.
     void finished();
     // The search texts of the newest scan's records from the `first`th found, in order.
-    void searchTextsFound(qsizetype first, const QStringList &texts);
+    void searchTextsFound(qsizetype first, const QByteArrayList &texts);
 
   private:
     struct Scan {
@@ -85,7 +88,7 @@ class MapScanner : public QObject {
             h.end = true;
             return h;
         }
-        static Handover searchTexts(quint64 of, qsizetype first, QStringList texts) {
+        static Handover searchTexts(quint64 of, qsizetype first, QByteArrayList texts) {
             Handover h;
             h.generation = of;
             h.texts = std::move(texts);
@@ -96,14 +99,14 @@ class MapScanner : public QObject {
         QVariantList records;
         bool end = false;
         qsizetype taken = 0;  // records already handed on
-        QStringList texts;
+        QByteArrayList texts;
         qsizetype firstText = -1;  // set when this hands over search texts
     };
 
     void post(Handover handover);
     void deliver();
 
-    std::function<QString(const Map &)> searchText;
+    std::function<QByteArray(const Map &)> searchText;
     quint64 generation = 0;  // the newest scan's; read and written on the owning thread only
     bool scanning = false;
     QMutex queueLock;
