@@ -34,13 +34,14 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <time.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "Launcher.h"
 #include "core/catalogue/map_record.h"
 #include "platform/lists/ListModel.h"
+#include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -339,6 +340,40 @@ int main(int argc, char *argv[]) {
 
             // Keystrokes in the search with every record listed.
             auto *field = launcher.view2->findChild<QLineEdit *>(QStringLiteral("mapsFilter"));
+            // The user-folder box toggled ten times in a second: each toggle restarts the scan;
+            // the window keeps answering and the last scan lists every record once.
+            {
+                std::vector<double> late;
+                QEventLoop loop;
+                QTimer tick;
+                tick.setTimerType(Qt::PreciseTimer);
+                tick.setInterval(1);
+                QElapsedTimer clock;
+                clock.start();
+                qint64 last = 0;
+                int toggles = 0;
+                QObject::connect(&tick, &QTimer::timeout, [&] {
+                    const qint64 now = clock.nsecsElapsed();
+                    late.push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
+                    last = now;
+                    if (toggles < 10 && now >= toggles * 100'000'000LL) {
+                        Preferences::standard().setBool(QStringLiteral("userdir"),
+                                                        toggles % 2 == 0);
+                        ++toggles;
+                    }
+                    if (toggles == 10 && !scanning(launcher))
+                        loop.quit();
+                });
+                tick.start();
+                loop.exec();
+                if (!listedOnce(launcher, expected, "after ten restarts"))
+                    status = 1;
+                std::printf(
+                    "ten restarts in a second: 1 ms timer late by %.1f ms (p99), %.1f ms "
+                    "(most)\n",
+                    percentile(late, 0.99), percentile(late, 1.0));
+            }
+
             // Once the scan has read the search texts, as a user typing a moment later finds it.
             QElapsedTimer settle;
             settle.start();
