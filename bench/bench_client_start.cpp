@@ -16,6 +16,7 @@
 #include "Launcher.h"
 #include "core/launch/ClientEnvironment.h"
 #include "core/launch/GameCommandLine.h"
+#include "core/settings/PreferenceKeys.h"
 #include "platform/process/ClientStart.h"
 #include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
@@ -45,7 +46,7 @@ int main(int argc, char **argv) {
 
     TestHome home;
     home.installGame();
-    Preferences::standard().setString(QStringLiteral("name"), QStringLiteral("Player"));
+    Preferences::standard().setString(PreferenceKeys::name, QStringLiteral("Player"));
     LauncherServices services;
     services.terminate = [] {};
     auto launcher = std::make_unique<Launcher>(WindowDescription::load(), services);

@@ -233,7 +233,12 @@ Started startUp(std::vector<double> *lateness = nullptr) {
         maps->trigger();
     waitForScan(launcher, lateness);
     started.seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (launcher.maps->contentCount() > 0 && launcher.window->centralWidget() != launcher.view2)
+    // A small tree is listed before the page's switch has ended; that is not timed.
+    QElapsedTimer switching;
+    switching.start();
+    while (launcher.window->centralWidget() != launcher.view2 && switching.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (launcher.window->centralWidget() != launcher.view2)
         std::fprintf(stderr, "the Maps page was not shown\n");
     return started;
 }
@@ -326,17 +331,25 @@ int main(int argc, char *argv[]) {
                 "event-loop gap while listing: 1 ms timer late by %.1f ms (p99), "
                 "%.1f ms (most), %zu ticks\n",
                 percentile(lateness, 0.99), percentile(lateness, 1.0), lateness.size());
-            malloc_trim(0);
-            const double first = residentMegabytes();
+            // Memory is compared in one state: the list whole and its search texts read.
+            const auto settled = [&] {
+                QElapsedTimer wait;
+                wait.start();
+                while (wait.elapsed() < 30000 && !launcher.maps->searchTextsKnown())
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                QApplication::processEvents(QEventLoop::AllEvents, 200);
+                malloc_trim(0);
+                return residentMegabytes();
+            };
+            const double first = settled();
             for (int rescan = 0; rescan < 10; ++rescan) {
                 launcher.initMaps();
                 waitForScan(launcher, nullptr);
             }
             if (!listedOnce(launcher, expected, "tenth rescan"))
                 status = 1;
-            malloc_trim(0);
             std::printf("resident memory: %.1f MB after the scan, %.1f MB after ten rescans\n",
-                        first, residentMegabytes());
+                        first, settled());
 
             // Keystrokes in the search with every record listed.
             auto *field = launcher.view2->findChild<QLineEdit *>(QStringLiteral("mapsFilter"));

@@ -5,7 +5,6 @@
 using namespace ConsoleGeometry;
 
 Q_DECLARE_METATYPE(ConsoleGeometry::Rect)
-Q_DECLARE_METATYPE(ConsoleGeometry::Redraw)
 
 namespace QTest {
 template <>
@@ -25,7 +24,6 @@ class TestConsoleGeometry : public QObject {
     void targetRectangle();
     void linesToDraw_data();
     void linesToDraw();
-    void redrawWhenNothingScrolled();
     void minimalScroll_data();
     void minimalScroll();
     void batchOfAppends_data();
@@ -93,13 +91,6 @@ void TestConsoleGeometry::linesToDraw() {
     const LineRange range = ConsoleGeometry::linesToDraw(r, n);
     QCOMPARE(range.first, first);
     QCOMPARE(range.last, last);
-}
-
-void TestConsoleGeometry::redrawWhenNothingScrolled() {
-    QCOMPARE(redrawAfterAppend(false, true), Redraw::WholeView);
-    QCOMPARE(redrawAfterAppend(false, false), Redraw::LastLine);
-    QCOMPARE(redrawAfterAppend(true, true), Redraw::Nothing);
-    QCOMPARE(redrawAfterAppend(true, false), Redraw::Nothing);
 }
 
 void TestConsoleGeometry::minimalScroll_data() {

@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/documents/DocumentLocation.h"
@@ -77,6 +80,83 @@ class DocumentLocationTest : public QObject {
                                               "/games/vantamere", true, std::nullopt));
         QVERIFY(!DocumentLocation::isPlaceable({Kind::None, "/games/vantamere/packages/x"},
                                                "/games/vantamere", false, std::nullopt));
+    }
+
+    // On real folders: a file inside a usable folder is found however either path reaches it,
+    // and the game is told the path inside the folder as the launcher names it. "~" is a
+    // temporary root holding real/games/vantamere (packages, data), real/share/vantamere
+    // (packages), the links games -> real/games and share -> real/share, a link
+    // real/games/vantamere/packages/linked -> real/elsewhere, and real/elsewhere itself.
+    void placedThroughLinks_data() {
+        QTest::addColumn<QString>("gameFolder");
+        QTest::addColumn<QString>("userFolder");
+        QTest::addColumn<bool>("userMode");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("placed");  // "" when refused
+        const QString realGame = "~/real/games/vantamere", linkedGame = "~/games/vantamere";
+        const QString realUser = "~/real/share/vantamere", linkedUser = "~/share/vantamere";
+        QTest::newRow("map through a linked game folder")
+            << realGame << realUser << false << Kind::Map << linkedGame + "/packages/m"
+            << realGame + "/packages/m";
+        QTest::newRow("map as resolved, game folder known by its link")
+            << linkedGame << realUser << false << Kind::Map << realGame + "/packages/m"
+            << linkedGame + "/packages/m";
+        QTest::newRow("map as given, unchanged")
+            << linkedGame << realUser << false << Kind::Map << linkedGame + "/packages/m"
+            << linkedGame + "/packages/m";
+        QTest::newRow("map through a linked folder inside packages")
+            << realGame << realUser << false << Kind::Map << realGame + "/packages/linked/m"
+            << realGame + "/packages/linked/m";
+        QTest::newRow("map through a linked user folder")
+            << realGame << realUser << true << Kind::Map << linkedUser + "/packages/m"
+            << realUser + "/packages/m";
+        QTest::newRow("map as resolved, user folder known by its link")
+            << realGame << linkedUser << true << Kind::Map << realUser + "/packages/m"
+            << linkedUser + "/packages/m";
+        QTest::newRow("map through a linked user folder, mode off")
+            << realGame << realUser << false << Kind::Map << linkedUser + "/packages/m"
+            << "";
+        QTest::newRow("demo through a linked game folder")
+            << realGame << realUser << false << Kind::Demo << linkedGame + "/data/d"
+            << realGame + "/data/d";
+        QTest::newRow("map through a link outside packages")
+            << realGame << realUser << false << Kind::Map << linkedGame + "/data/m"
+            << "";
+        QTest::newRow("map in the folder a package link points to")
+            << realGame << realUser << true << Kind::Map << "~/real/elsewhere/m"
+            << "";
+        QTest::newRow("relative path") << realGame << realUser << false << Kind::Map
+                                       << "games/vantamere/packages/m" << realGame + "/packages/m";
+        QTest::newRow("missing folders") << "~/nowhere/vantamere" << realUser << false << Kind::Map
+                                         << "~/nowhere/vantamere/packages/m"
+                                         << "~/nowhere/vantamere/packages/m";
+    }
+    void placedThroughLinks() {
+        QFETCH(QString, gameFolder);
+        QFETCH(QString, userFolder);
+        QFETCH(bool, userMode);
+        QFETCH(Kind, kind);
+        QFETCH(QString, path);
+        QFETCH(QString, placed);
+        QTemporaryDir dir;
+        const QString root = QFileInfo(dir.path()).canonicalFilePath();
+        for (const char *folder : {"real/games/vantamere/packages", "real/games/vantamere/data",
+                                   "real/share/vantamere/packages", "real/elsewhere"})
+            QVERIFY(QDir(root).mkpath(folder));
+        QVERIFY(QFile::link(root + "/real/games", root + "/games"));
+        QVERIFY(QFile::link(root + "/real/share", root + "/share"));
+        QVERIFY(
+            QFile::link(root + "/real/elsewhere", root + "/real/games/vantamere/packages/linked"));
+        for (QString *text : {&gameFolder, &userFolder, &path, &placed})
+            text->replace("~", root);
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root));
+
+        const auto got =
+            DocumentLocation::placedPath({kind, path}, gameFolder, userMode, userFolder);
+        QDir::setCurrent(saved);
+        QCOMPARE(got.value_or(QString()), placed);
     }
 };
 

@@ -24,6 +24,15 @@ void TestGameAddress::host_data() {
     QTest::newRow("user, path and query left out")
         << "vantamere://me:pw@10.0.0.7:1/path?q=1#f" << is("10.0.0.7");
     QTest::newRow("other scheme still gives its host") << "http://host" << is("host");
+    QTest::newRow("two full stops in a row") << "vantamere://a..b" << is("a..b");
+    QTest::newRow("hyphen before a full stop") << "vantamere://x-.example" << is("x-.example");
+    QTest::newRow("leading and trailing full stop") << "vantamere://.a." << is(".a.");
+    QTest::newRow("port above 65535") << "vantamere://host:99999" << is("host");
+    QTest::newRow("port that is no number") << "vantamere://host:abc/x" << is("host");
+    QTest::newRow("empty port") << "vantamere://host:" << is("host");
+    QTest::newRow("space after the host") << "vantamere://host/a b" << is("host");
+    QTest::newRow("at sign in the user part") << "vantamere://a@b@host" << is("host");
+    QTest::newRow("at sign after the host") << "vantamere://host/@evil" << is("host");
     QTest::newRow("quote in host") << "vantamere://a\"b" << ignored;
     QTest::newRow("encoded quote in host") << "vantamere://a%22b" << ignored;
     QTest::newRow("semicolon in host") << "vantamere://a;quit" << ignored;
@@ -33,6 +42,12 @@ void TestGameAddress::host_data() {
         << "vantamere://xn--bcher-kva.example" << is("xn--bcher-kva.example");
     QTest::newRow("underscore") << "vantamere://a_b" << ignored;
     QTest::newRow("IPv6 literal") << "vantamere://[::1]:5" << ignored;
+    QTest::newRow("percent sign in host") << "vantamere://a%41" << ignored;
+    QTest::newRow("backslash in host") << "vantamere://a\\b" << ignored;
+    QTest::newRow("line feed in host") << "vantamere://a\nb" << ignored;
+    QTest::newRow("colon in user part only") << "vantamere://u:p@" << ignored;
+    QTest::newRow("scheme that is no scheme") << "1x://host" << ignored;
+    QTest::newRow("no scheme") << "://host" << ignored;
     QTest::newRow("empty host") << "vantamere://" << ignored;
     QTest::newRow("empty host with port") << "vantamere://:28785" << ignored;
     QTest::newRow("no authority") << "vantamere:host" << ignored;

@@ -15,20 +15,11 @@
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
-#include "platform/widgets/Alerts.h"
+#include "support/FakeAlerts.h"
 #include "support/LaunchRecord.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-class FakeAlerts : public Alerts {
-  public:
-    void beginCriticalAlertSheet(QWidget *, const QString &title, const QString &, const QString &,
-                                 const QString &message, std::function<void(int)>) override {
-        shown.append({title, message});
-    }
-    QList<QStringList> shown;
-};
 
 QString localized(const char *key) {
     return Bundle::main().localizedString(QLatin1String(key));
@@ -144,6 +135,12 @@ void TestLaunch::playStartsTheClientAndQuits() {
     QCOMPARE(record->workingDirectory, f.home.gameFolder());
     QCOMPARE(f.terminations, 1);
     QVERIFY(f.alerts->shown.isEmpty());
+
+    // On its way out, the launcher starts nothing more: neither a client nor a server.
+    QVERIFY(!f.launcher->playFile(QStringLiteral("/maps/hill")));
+    f.launcher->multiplayerAction(nullptr);
+    QCOMPARE(f.launcher->server, -1);
+    QCOMPARE(f.terminations, 1);
 }
 
 void TestLaunch::playCommitsTheNameBeingEdited() {
@@ -206,9 +203,9 @@ void TestLaunch::clientThatCannotStartShowsTheAlert() {
         QVERIFY(::chmod(QFile::encodeName(f.executable()).constData(), 0644) == 0);
     QVERIFY(!f.launcher->playFile(std::nullopt));
     QCOMPARE(f.alerts->shown.size(), 1);
-    QCOMPARE(f.alerts->shown.at(0), (QStringList{expand(localized("ClientAlertTitle")),
-                                                 expand(localized("ClientAlertMesg"))}));
-    QVERIFY(!f.alerts->shown.at(0).at(0).contains(QStringLiteral(":s")));
+    QCOMPARE(f.alerts->shown.at(0).title, expand(localized("ClientAlertTitle")));
+    QCOMPARE(f.alerts->shown.at(0).message, expand(localized("ClientAlertMesg")));
+    QVERIFY(!f.alerts->shown.at(0).title.contains(QStringLiteral(":s")));
     QCOMPARE(f.terminations, 0);
     QCOMPARE(f.launcher->server, pid_t(-1));
 }

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,198 @@ class LifecycleTest : public QObject {
         QVERIFY(ends(first, 20000));
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(!QFileInfo::exists(inst.socket()));
+    }
+
+    // Several files and addresses at once (a file manager's multi-select) start one client: the
+    // launcher ends with it, and nothing after it plays. The same when they are handed to a
+    // launcher that runs.
+    void severalRequestsStartOneClient_data() {
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("on the first launcher's command line") << false;
+        QTest::newRow("handed to a running launcher") << true;
+    }
+    void severalRequestsStartOneClient() {
+        QFETCH(bool, handedOver);
+        Installation inst;
+        QVERIFY(inst.make());
+        for (const char *name : {"one.vmz", "two.vmz"})
+            QVERIFY(writeFile(inst.game() + "/packages/" + name, {}));
+        const QStringList requests{inst.game() + "/packages/one.vmz",
+                                   inst.game() + "/packages/two.vmz", "vantamere://a.example",
+                                   "vantamere://b.example"};
+        QProcess first, second;
+        if (handedOver) {
+            inst.start(first, inst.launcher(), {});
+            QVERIFY(first.waitForStarted());
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(inst.socket()); }, 20000));
+            inst.start(second, inst.launcher(), requests);
+            QVERIFY(ends(second, 20000));
+            QCOMPARE(second.exitCode(), 0);
+        } else {
+            inst.start(first, inst.launcher(), requests);
+            QVERIFY(first.waitForStarted());
+        }
+        QVERIFY(ends(first, 20000));
+        QCOMPARE(first.exitCode(), 0);
+        // Every client the launcher started is ours now; once they have all ended, their lines
+        // are all in the log.
+        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+        }
+
+        QFile log(inst.game() + "/launch-log.txt");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count('\n'), 1);
+        const auto record = LaunchRecord::read(inst.game());
+        QVERIFY(record);
+        QVERIFY2(record->arguments.contains("-l" + inst.game() + "/packages/one"),
+                 qPrintable(record->arguments.join(' ')));
+    }
+
+    // Started through a linked folder (~/Games a link, say), the launcher takes a map opened
+    // through that link as lying in its game folder.
+    void mapThroughALinkedFolderPlays() {
+        Installation inst;
+        QVERIFY(inst.make());
+        QVERIFY(writeFile(inst.game() + "/packages/l.vmz", {}));
+        const QString linked = inst.dir.path() + "/Games";
+        QVERIFY(QFile::link(inst.dir.path() + "/apps", linked));
+        QProcess launcher;
+        inst.start(launcher, linked + "/Launcher.app/Contents/MacOS/launcher",
+                   {linked + "/vantamere/packages/l.vmz"});
+        QVERIFY(launcher.waitForStarted());
+        const auto record = LaunchRecord::waitFor(inst.game(), 20000);
+        QVERIFY(record);
+        QVERIFY2(record->arguments.contains("-l" + QFileInfo(inst.game()).canonicalFilePath() +
+                                            "/packages/l"),
+                 qPrintable(record->arguments.join(' ')));
+        QVERIFY(ends(launcher, 20000));
+    }
+
+    // The launcher's own options answer on the terminal. Help and version need no display (the
+    // rows without one would end with Qt's "could not connect to display" otherwise) and reach
+    // no running launcher; an unknown option stops before the window; an argument that names
+    // nothing to open gets a line of its own while the rest are still opened. "~" is the
+    // installation, "%V" the version.
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");  // a prefix of standard output
+        QTest::addColumn<QStringList>(
+            "errors");  // the lines of standard error that start "launcher"
+        QTest::addColumn<bool>("plays");
+        const QString map = "~/apps/vantamere/packages/arena.vmz";
+        QTest::newRow("help") << QStringList{"--help"} << false << 0
+                              << "Usage: launcher [--help] [--version] [FILE…] [vantamere://"
+                              << QStringList{} << false;
+        QTest::newRow("version") << QStringList{"--version"} << false << 0
+                                 << "vantamere launcher %V\n"
+                                 << QStringList{} << false;
+        QTest::newRow("version with other arguments")
+            << QStringList{"--bogus", map, "--version", "--help"} << false << 0
+            << "vantamere launcher %V\n"
+            << QStringList{} << false;
+        QTest::newRow("help after a Qt option and its value")
+            << QStringList{"-style", "fusion", "--help"} << false << 0 << "Usage: launcher"
+            << QStringList{} << false;
+        QTest::newRow("unknown option")
+            << QStringList{map, "--bogus", "-x"} << true << 2 << ""
+            << QStringList{"launcher: unknown option '--bogus'"} << false;
+        QTest::newRow("Qt's own options")
+            << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse", map} << false
+            << 0 << "" << QStringList{} << true;
+        QTest::newRow("missing file named, the rest opened")
+            << QStringList{"/no/such/map.vmz", map} << true << 0 << ""
+            << QStringList{"launcher: '/no/such/map.vmz': no such file"} << true;
+        QTest::newRow("empty argument") << QStringList{"", map} << true << 0 << ""
+                                        << QStringList{"launcher: '': no such file"} << true;
+        QTest::newRow("folder") << QStringList{"~/apps", map} << true << 0 << ""
+                                << QStringList{"launcher: '~/apps': is a folder, not a map or demo"}
+                                << true;
+        QTest::newRow("a file named like an option, after --")
+            << QStringList{"--", "-arena.vmz"} << true << 0 << "" << QStringList{} << true;
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, display);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QStringList, errors);
+        QFETCH(bool, plays);
+        Installation inst;
+        QVERIFY(inst.make());
+        QVERIFY(writeFile(inst.game() + "/packages/arena.vmz", {}));
+        QVERIFY(writeFile(inst.game() + "/packages/-arena.vmz", {}));
+        for (QString &argument : arguments)
+            argument.replace("~", inst.dir.path());
+        for (QString &line : errors)
+            line.replace("~", inst.dir.path());
+        const QString version = Bundle(inst.bundle())
+                                    .objectForInfoDictionaryKey("CFBundleShortVersionString")
+                                    .toString();
+        out.replace("%V", version);
+
+        // Stands where a running launcher's socket would: whatever connects is a hand-over.
+        QLocalServer running;
+        if (!plays)
+            QVERIFY(running.listen(inst.socket()));
+
+        QProcess launcher;
+        QProcessEnvironment env = inst.environment();
+        if (!display) {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+        }
+        launcher.setProcessEnvironment(env);
+        launcher.setWorkingDirectory(inst.game() + "/packages");
+        launcher.start(inst.launcher(), arguments);
+        QVERIFY(launcher.waitForStarted());
+        QVERIFY(ends(launcher, 20000));
+        const QString stdOut = QString::fromLocal8Bit(launcher.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(launcher.readAllStandardError());
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(launcher.exitCode() == exitCode, qPrintable(stdErr));
+        QVERIFY2(stdOut.left(out.size()) == out, qPrintable(stdOut));
+        if (!out.isEmpty() && out.startsWith("Usage"))
+            QVERIFY(stdOut.contains("--version"));
+        QStringList ours;
+        for (const QString &line : stdErr.split('\n'))
+            if (line.startsWith("launcher:"))
+                ours.append(line);
+        QCOMPARE(ours, errors);
+        if (exitCode == 2) {
+            QVERIFY(stdOut.isEmpty());
+            QVERIFY(stdErr.contains("Usage: launcher"));
+        }
+        if (plays) {
+            const auto record = LaunchRecord::waitFor(inst.game(), 20000);
+            QVERIFY(record);
+            QVERIFY2(record->arguments.contains("-l" + inst.game() + "/packages/" +
+                                                (arguments.contains("--") ? "-arena" : "arena")),
+                     qPrintable(record->arguments.join(' ')));
+        } else {
+            QVERIFY(!LaunchRecord::read(inst.game()));
+            QVERIFY(!running.waitForNewConnection(0));
+        }
+    }
+
+    // Usage names the program as it was invoked, such as a link on PATH.
+    void usageNamesTheInvokedProgram() {
+        Installation inst;
+        QVERIFY(inst.make());
+        QVERIFY(QDir().mkpath(inst.dir.path() + "/bin"));
+        const QString command = inst.dir.path() + "/bin/vantamere-launcher";
+        QVERIFY(QFile::link(inst.launcher(), command));
+        QProcess launcher;
+        launcher.setProcessEnvironment(inst.environment());
+        launcher.start(command, {"--nonsense"});
+        QVERIFY(ends(launcher, 20000));
+        QCOMPARE(launcher.exitCode(), 2);
+        const QByteArray errors = launcher.readAllStandardError();
+        QVERIFY2(errors.contains("vantamere-launcher: unknown option '--nonsense'\n"
+                                 "Usage: vantamere-launcher "),
+                 errors.constData());
     }
 
     // A game address on the command line of the first launcher reaches the game once launching

@@ -184,16 +184,20 @@ class MapRecordTest : public QObject {
         TestHome home;
         QTemporaryDir dir;
         const QString base = dir.filePath("harbor");
-        const Map map(base + ".vmz", false, false);
-        const Map demo(base + ".vdm", false, true);
-
         const QImage nomap = Bundle::main().imageNamed("Nomap");
         QVERIFY(!nomap.isNull());
-        QCOMPARE(map.image(), nomap);
-        QCOMPARE(demo.image(), nomap);  // no "Main" image in the bundle
+        {
+            const auto withoutMain = Map::fallbacksFrom(Bundle::main());
+            QCOMPARE(Map(base + ".vmz", false, false, withoutMain).image(), nomap);
+            QCOMPARE(Map(base + ".vdm", false, true, withoutMain).image(), nomap);
+        }
+        QVERIFY(Map(base + ".vmz", false, false).image().isNull());  // no fallbacks given
 
         const QImage main = filled(64, 64, Qt::blue);
         Bundle::main().setImageNamed("Main", main);
+        const auto fallbacks = Map::fallbacksFrom(Bundle::main());
+        const Map map(base + ".vmz", false, false, fallbacks);
+        const Map demo(base + ".vdm", false, true, fallbacks);
         QCOMPARE(map.image(), nomap);
         QCOMPARE(demo.image(), main);
 
@@ -235,6 +239,8 @@ class MapRecordTest : public QObject {
 
         QVERIFY(QVariant::fromValue(a) !=
                 QVariant::fromValue(Map(dir.filePath("a.vmz"), true, false)));
+        // A record from another scan, with other fallbacks, is still the same file.
+        QVERIFY(a == Map(dir.filePath("a.vmz"), false, false, Map::fallbacksFrom(Bundle::main())));
         model.removeObjects({QVariant::fromValue(Map(dir.filePath("a.vmz"), false, false))});
         QCOMPARE(model.content(), QVariantList{record});
     }

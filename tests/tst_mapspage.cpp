@@ -86,6 +86,12 @@ class MapsPageTest : public QObject {
         QVERIFY(scanning(*launcher));
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
         QCOMPARE(names(launcher->maps), sampleNames);
+        // A map without a preview of its own shows the bundle's stand-in.
+        const QImage nomap = Bundle::main().imageNamed("Nomap");
+        QVERIFY(!nomap.isNull());
+        for (const Map &map : listed(launcher->maps))
+            if (map.name() == "frost")
+                QCOMPARE(map.image(), nomap);
 
         // User folder mode: the list is emptied and both folders are listed.
         QVERIFY(QDir().mkpath(home->userFolder() + "/packages/own"));

@@ -15,43 +15,15 @@
 #include "core/catalogue/map_record.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
-#include "platform/desktop/Workspace.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/UserAccount.h"
-#include "platform/widgets/Alerts.h"
+#include "support/FakeAlerts.h"
+#include "support/FakeWorkspace.h"
 #include "support/LaunchRecord.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-struct Alert {
-    QString title, defaultButton, alternateButton, message;
-    std::function<void(int)> didEnd;
-};
-
-class FakeAlerts : public Alerts {
-  public:
-    void beginCriticalAlertSheet(QWidget *, const QString &title, const QString &defaultButton,
-                                 const QString &alternateButton, const QString &message,
-                                 std::function<void(int)> didEnd) override {
-        shown.append({title, defaultButton, alternateButton, message, std::move(didEnd)});
-    }
-    QList<Alert> shown;
-};
-
-class FakeWorkspace : public Workspace {
-  public:
-    bool openFile(const QString &path) override {
-        opened.append(path);
-        return true;
-    }
-    bool openUrl(const QUrl &url) override {
-        opened.append(url.toString());
-        return true;
-    }
-    QStringList opened;
-};
 
 QString bundleVersion() {
     return Bundle::main().objectForInfoDictionaryKey("CFBundleVersion").toString();
@@ -167,7 +139,7 @@ class StartupTest : public QObject {
         QVERIFY(s.alerts->shown.isEmpty());
         s.launcher->applicationDidFinishLaunching();
         QCOMPARE(s.alerts->shown.size(), 1);
-        const Alert &alert = s.alerts->shown.first();
+        const FakeAlerts::Alert &alert = s.alerts->shown.first();
         QCOMPARE(alert.title, expand(Bundle::main().localizedString("InitAlertTitle")));
         QCOMPARE(alert.message, expand(Bundle::main().localizedString("InitAlertMesg")));
         QVERIFY(alert.title.contains("vantamere") && !alert.title.contains(":s"));
@@ -341,7 +313,7 @@ class StartupTest : public QObject {
 
         QVERIFY(!s.launcher->applicationOpenFile(elsewhere));
         QCOMPARE(s.alerts->shown.size(), 1);
-        const Alert alert = s.alerts->shown.first();
+        const FakeAlerts::Alert alert = s.alerts->shown.first();
         const QString text = expand(Bundle::main().localizedString("FileAlertMesg"));
         QCOMPARE(alert.title, text);
         QCOMPARE(alert.message, text);

@@ -10,24 +10,10 @@
 #include "Launcher.h"
 #include "core/pages/ApplicationImages.h"
 #include "platform/bundle/Bundle.h"
-#include "platform/desktop/Workspace.h"
+#include "support/FakeWorkspace.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-class RecordingWorkspace : public Workspace {
-  public:
-    bool openFile(const QString &path) override {
-        files << path;
-        return true;
-    }
-    bool openUrl(const QUrl &url) override {
-        urls << url;
-        return true;
-    }
-    QStringList files;
-    QList<QUrl> urls;
-};
 
 const char *const pageKeys[] = {"Main", "Maps", "Keys", "Server", "DuskHollow"};
 
@@ -62,13 +48,13 @@ class TestToolBar : public QObject {
     }
 
     std::unique_ptr<TestHome> home;
-    std::shared_ptr<RecordingWorkspace> workspace;
+    std::shared_ptr<FakeWorkspace> workspace;
     std::unique_ptr<Launcher> launcher;
 };
 
 void TestToolBar::init() {
     home = std::make_unique<TestHome>();
-    workspace = std::make_shared<RecordingWorkspace>();
+    workspace = std::make_shared<FakeWorkspace>();
 }
 
 void TestToolBar::cleanup() {
@@ -247,7 +233,7 @@ void TestToolBar::helpOpensReadmeAndKeepsPage() {
     item(QStringLiteral("3"))->trigger();
     QCOMPARE(launcher->window->centralWidget(), launcher->view3);
     item(identifier)->trigger();
-    QCOMPARE(workspace->files, QStringList{home->path() + QStringLiteral("/apps/README.html")});
+    QCOMPARE(workspace->opened, QStringList{home->path() + QStringLiteral("/apps/README.html")});
     QCOMPARE(launcher->window->centralWidget(), launcher->view3);
     QVERIFY(item(QStringLiteral("3"))->isChecked());
     for (const char *other : {"1", "2", "4", "5"})
@@ -262,7 +248,7 @@ void TestToolBar::windowWithoutPages() {
     // The window keeps its empty content; Help still works.
     QVERIFY(launcher->window->centralWidget());
     item(QStringLiteral("Help"))->trigger();
-    QCOMPARE(workspace->files.size(), 1);
+    QCOMPARE(workspace->opened.size(), 1);
 }
 
 QTEST_MAIN(TestToolBar)

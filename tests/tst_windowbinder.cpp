@@ -13,7 +13,7 @@
 #include "platform/widgets/WindowBinder.h"
 #include "support/TestSupport.h"
 
-using Type = WindowBinder::PreferenceType;
+using Type = PreferenceType;
 
 // What the description's actions reach: the controller's operations record their senders.
 class Controller : public QObject {

@@ -13,6 +13,7 @@
 #include "Launcher.h"
 #include "console/ConsoleView.h"
 #include "core/pages/ApplicationImages.h"
+#include "core/settings/PreferenceKeys.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
 #include "platform/widgets/DefaultButtonKey.h"
@@ -26,6 +27,7 @@ class TestWindowDescription : public QObject {
     void cleanup();
     void outletsAreConnected();
     void everyActionReachesAnOperation();
+    void everyPreferenceIsAKnownKey();
     void everyControlHasAnAccessibleName();
     void mainPageTabOrderAndDefaultButton();
     void serverPageControls();
@@ -105,6 +107,23 @@ void TestWindowDescription::everyControlHasAnAccessibleName() {
                      qPrintable(page->objectName() + u'/' + control->objectName()));
         }
     }
+}
+
+// A key the table does not know would be stored as text whatever the control edits.
+void TestWindowDescription::everyPreferenceIsAKnownKey() {
+    const QHash<QString, PreferenceType> known = PreferenceKeys::types();
+    int bound = 0;
+    for (QWidget *page :
+         {launcher->view1, launcher->view2, launcher->view3, launcher->view4, launcher->view5}) {
+        for (const QWidget *control : page->findChildren<QWidget *>()) {
+            const QString key = control->property("preference").toString();
+            if (key.isEmpty())
+                continue;
+            ++bound;
+            QVERIFY2(known.contains(key), qPrintable(control->objectName() + u' ' + key));
+        }
+    }
+    QVERIFY(bound > 0);
 }
 
 void TestWindowDescription::mainPageTabOrderAndDefaultButton() {

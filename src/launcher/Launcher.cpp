@@ -17,6 +17,7 @@
 #include "core/settings/DefaultPlayerName.h"
 #include "core/settings/Extras.h"
 #include "core/settings/PreferenceKeys.h"
+#include "core/settings/UserFolderMode.h"
 #include "core/settings/VersionUpgrade.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
@@ -28,29 +29,6 @@
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
 
-namespace {
-
-QHash<QString, WindowBinder::PreferenceType> binderTypes() {
-    QHash<QString, WindowBinder::PreferenceType> out;
-    const auto &types = PreferenceKeys::types();
-    for (auto it = types.cbegin(); it != types.cend(); ++it) {
-        switch (it.value()) {
-            case PreferenceKeys::Type::Integer:
-                out.insert(it.key(), WindowBinder::PreferenceType::Integer);
-                break;
-            case PreferenceKeys::Type::Boolean:
-                out.insert(it.key(), WindowBinder::PreferenceType::Boolean);
-                break;
-            case PreferenceKeys::Type::Text:
-                out.insert(it.key(), WindowBinder::PreferenceType::Text);
-                break;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
     : QObject(parent), description(std::move(d)), svc(std::move(services)) {
     if (!svc.workspace)
@@ -60,7 +38,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
-    auto *binder = new WindowBinder(this, Preferences::standard(), binderTypes(), this);
+    auto *binder = new WindowBinder(this, Preferences::standard(), PreferenceKeys::types(), this);
     binder->bind(description.roots());
 
     window = description.window.get();
@@ -103,7 +81,7 @@ std::optional<QString> Launcher::userdir() {
 }
 
 bool Launcher::hasUserdir() {
-    return Preferences::standard().boolForKey(QStringLiteral("userdir"));
+    return UserFolderMode::isOn(Preferences::standard());
 }
 
 void Launcher::awakeFromNib() {
@@ -129,13 +107,14 @@ void Launcher::awakeFromNib() {
     if (keys)
         keys->addObjects(getKeys(settings));
 
-    if (const auto name = DefaultPlayerName::choose(
-            nonNullStringForKey(prefs, "name"), settings.value("name"), UserAccount::loginName()))
-        prefs.setString("name", *name);
+    if (const auto name =
+            DefaultPlayerName::choose(nonNullStringForKey(prefs, PreferenceKeys::name),
+                                      settings.value("name"), UserAccount::loginName()))
+        prefs.setString(PreferenceKeys::name, *name);
 
     // A missing folder is not writable either.
     if (::access(QFile::encodeName(cwd()).constData(), W_OK) != 0)
-        prefs.setBool("userdir", true);
+        prefs.setBool(PreferenceKeys::userdir, true);
 
     initMaps();
     initResolutions();
@@ -161,7 +140,7 @@ void Launcher::applicationDidFinishLaunching() {
 }
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
-    if (keyPath == QLatin1String("userdir"))
+    if (keyPath == PreferenceKeys::userdir.name)
         initMaps();
 }
 

@@ -173,6 +173,8 @@ class Launcher : public QObject {
     QPointer<OpenRequests> openRequests;
     // The misplaced file alert is on show; a second misplaced file meanwhile gets no second one.
     bool fileAlertShowing = false;
+    // A client started with no server running: the launcher is on its way out.
+    bool endingWithClient = false;
     // Set once destruction has begun: a sheet closed by it is no answer to act on.
     bool tearingDown = false;
 };

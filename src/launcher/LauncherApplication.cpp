@@ -7,8 +7,10 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "CommandLine.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
+#include "platform/desktop/WindowActivation.h"
 #include "platform/process/TerminationSignals.h"
 
 LauncherApplication::LauncherApplication(LauncherServices s, QObject *parent)
@@ -21,8 +23,13 @@ int LauncherApplication::exec(const QStringList &arguments) {
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))));
 
+    // Qt has taken its own options out of `arguments` by now.
+    const CommandLine::Operands operands = CommandLine::read(arguments, QDir::currentPath());
+    if (operands.exitCode)
+        return *operands.exitCode;
+
     requests = std::make_unique<OpenRequests>();
-    switch (requests->claim(OpenRequests::fromArguments(arguments.mid(1), QDir::currentPath()))) {
+    switch (requests->claim(operands.requests)) {
         case OpenRequests::Role::HandedOver:
             return 0;
         case OpenRequests::Role::Failed:
@@ -46,11 +53,13 @@ int LauncherApplication::exec(const QStringList &arguments) {
     connect(
         terminationSignals.get(), &TerminationSignals::received, launcher,
         [launcher] { launcher->services().terminate(); }, Qt::QueuedConnection);
-    connect(requests.get(), &OpenRequests::activationRequested, launcher, [launcher] {
-        launcher->window->show();
-        launcher->window->raise();
-        launcher->window->activateWindow();
-    });
+    connect(requests.get(), &OpenRequests::activationRequested, launcher,
+            [launcher](const QString &token) {
+                launcher->window->show();
+                launcher->window->raise();
+                WindowActivation::activate(launcher->window->windowHandle(), token,
+                                           QGuiApplication::platformName());
+            });
 
     launcher->window->show();
     QTimer::singleShot(0, this, &LauncherApplication::finishLaunching);

@@ -19,8 +19,8 @@ class LauncherApplication : public QObject {
     explicit LauncherApplication(LauncherServices services = {}, QObject *parent = nullptr);
     ~LauncherApplication() override;
 
-    // Runs the launcher with the process's arguments (the program name first) and gives the
-    // exit code. Needs a QApplication.
+    // Runs the launcher with the process's arguments (the program name first, Qt's own options
+    // taken out) and gives the exit code: 2 for an unknown option. Needs a QApplication.
     int exec(const QStringList &arguments);
 
     // The controller, once exec has built it.

@@ -16,7 +16,9 @@ bool Launcher::applicationOpenFile(const QString &file) {
     if (document.kind == FileRoles::Kind::None)
         return false;
 
-    if (!DocumentLocation::isPlaceable(document, cwd(), hasUserdir(), userdir())) {
+    const std::optional<QString> path =
+        DocumentLocation::placedPath(document, cwd(), hasUserdir(), userdir());
+    if (!path) {
         // The sheet already on show answers for this file too: one question, one folder shown.
         if (fileAlertShowing)
             return false;
@@ -36,10 +38,9 @@ bool Launcher::applicationOpenFile(const QString &file) {
 
     const bool demo = document.kind == FileRoles::Kind::Demo;
     // The demo's path goes between double quotes in a game command.
-    if (demo && document.pathWithoutExtension.contains(u'"'))
+    if (demo && path->contains(u'"'))
         return false;
-    return playFile(demo ? GameCommandLine::demoRequest(document.pathWithoutExtension)
-                         : document.pathWithoutExtension);
+    return playFile(demo ? GameCommandLine::demoRequest(*path) : *path);
 }
 
 void Launcher::openPackageFolder(int returnCode) {

@@ -77,7 +77,8 @@ void Launcher::initMaps() {
     // Every record goes, those the search hides too: kept, they would come back twice.
     if (maps)
         maps->removeAllObjects();
-    mapScanner->start(fileRoles, {&Launcher::hasUserdir, &Launcher::cwd, &Launcher::userdir});
+    mapScanner->start(fileRoles, {&Launcher::hasUserdir, &Launcher::cwd, &Launcher::userdir},
+                      Map::fallbacksFrom(Bundle::main()));
 }
 
 void Launcher::mapScanEnded() {

@@ -11,6 +11,7 @@
 #include "core/launch/ClientEnvironment.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/desktop/OpenRequests.h"
 #include "platform/process/ClientStart.h"
 #include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
@@ -24,6 +25,10 @@ QString localized(const char *key) {
 }  // namespace
 
 bool Launcher::launchGame(const QStringList &arguments) {
+    // The launcher is ending with the client it started: nothing asked for meanwhile (a second
+    // file of the same hand-over, a click still queued) may start another.
+    if (endingWithClient)
+        return false;
     const QString gameFolder = cwd();
     const std::optional<QString> executable =
         Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app")));
@@ -42,8 +47,12 @@ bool Launcher::startClient(const std::optional<QString> &executable, const QStri
                                                    expand(localized("ClientAlertMesg")));
         return false;
     }
-    if (server == -1)
+    if (server == -1) {
+        endingWithClient = true;
+        if (openRequests)
+            openRequests->close();
         services().terminate();
+    }
     return true;
 }
 

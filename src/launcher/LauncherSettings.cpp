@@ -3,6 +3,7 @@
 #include "Launcher.h"
 #include "core/pages/ResolutionList.h"
 #include "core/settings/ConfigReader.h"
+#include "core/settings/PreferenceKeys.h"
 #include "platform/desktop/SdlDisplayList.h"
 #include "platform/storage/Preferences.h"
 
@@ -28,7 +29,7 @@ void Launcher::initResolutions() {
         for (quint32 display : *displays)
             addResolutionsForDisplay(display);
     }
-    const int remembered = Preferences::standard().integerForKey(QStringLiteral("resolution"));
+    const int remembered = Preferences::standard().integerForKey(PreferenceKeys::resolution);
     const int index = ResolutionList::selectedIndex(remembered, resolutions->count());
     if (index >= 0)
         resolutions->setCurrentIndex(index);

@@ -1,8 +1,16 @@
 #include <QApplication>
 
+#include "CommandLine.h"
 #include "LauncherApplication.h"
 
 int main(int argc, char *argv[]) {
+    // Help and version need no display, and must not reach a running launcher.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<int> code = CommandLine::answerAlone(arguments))
+        return *code;
+
     QApplication app(argc, argv);
     LauncherApplication launcher;
     return launcher.exec(QApplication::arguments());

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -34,11 +35,21 @@ class OpenRequests : public QObject {
     explicit OpenRequests(QObject *parent = nullptr);
     ~OpenRequests() override;
 
-    // The requests among command-line arguments: game addresses as written, existing files and
-    // folders (also as file: addresses) as clean absolute paths against `workingDirectory`.
-    // Anything else is left out.
+    // An argument that names nothing to open.
+    struct Unusable {
+        enum class Reason { Missing, Folder };
+        QString argument;
+        Reason reason;
+        bool operator==(const Unusable &) const = default;
+    };
+
+    // The requests among command-line operands: game addresses as written, existing files (also
+    // as file: addresses) as clean absolute paths against `workingDirectory`. Anything else is
+    // left out, and named in `unusable` when given: a missing file (or an empty argument, or
+    // an address of another kind) and a folder.
     static QList<Request> fromArguments(const QStringList &arguments,
-                                        const QString &workingDirectory);
+                                        const QString &workingDirectory,
+                                        QList<Unusable> *unusable = nullptr);
 
     // The folder the channel lives in: $XDG_RUNTIME_DIR, else a folder of ours under the
     // temporary folder; none when neither is ours alone (owned by us, closed to everyone else).
@@ -51,19 +62,33 @@ class OpenRequests : public QObject {
     // Delivers what has arrived so far, and from now on each request as it comes.
     void launchingFinished();
 
+    // This launcher is ending: what is queued is dropped, nothing more is delivered, and the
+    // channel is given up at once, so that a launcher started from now on serves its own
+    // requests instead of handing them to one that will not act on them.
+    void close();
+
+    // The desktop's activation token this process was started with ("" when none).
+    static QString activationToken();
+
   signals:
     void fileOpened(const QString &path);
     void addressOpened(const QString &address);
-    // A later launcher was started with nothing to open: the running one should come forward.
-    void activationRequested();
+    // A later launcher handed its requests over (or had none): the running one should come
+    // forward, using the desktop's token the later one was started with ("" when none).
+    void activationRequested(const QString &token);
 
   private:
+    void listen(const QString &path);
     void accept();
     void readFrom(QLocalSocket *peer);
+    void drop(QLocalSocket *peer);
     void enqueue(const QList<Request> &requests);
     void deliver();
 
     std::unique_ptr<QLocalServer> server;
+    // Connected later launchers whose message is not complete yet, oldest first.
+    QList<QPointer<QLocalSocket>> peers;
     QList<Request> pending;
     bool ready = false;
+    bool closed = false;
 };

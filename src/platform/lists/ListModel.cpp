@@ -43,6 +43,8 @@ ListModel::ListModel(QStringList columns, QObject *parent)
     });
 }
 
+ListModel::~ListModel() = default;
+
 QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
     if (record.typeId() == QMetaType::QVariantMap)
         return record.toMap().value(name);
@@ -286,8 +288,22 @@ void ListModel::removeAllObjects() {
         return;
     beginResetModel();
     held.clear();
-    std::deque<Entry>().swap(entries);  // gives the memory back, so rescans do not grow
-    searched.clear();
+    // Gives the memory back, so rescans do not grow.
+    std::erase_if(disposals, [](const Disposal &d) { return d.done->load(); });
+    if (entries.size() < 10000) {
+        std::deque<Entry>().swap(entries);
+        searched.clear();
+    } else {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        disposals.push_back({done, std::jthread([done, old = std::move(entries),
+                                                 texts = std::move(searched)]() mutable {
+                                 std::deque<Entry>().swap(old);
+                                 texts.clear();
+                                 done->store(true);
+                             })});
+        entries = {};
+        searched = {};
+    }
     all.clear();
     matched.clear();
     endResetModel();

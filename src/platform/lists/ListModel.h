@@ -7,9 +7,12 @@
 #include <QItemSelectionModel>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/lists/RowOrder.h"
@@ -26,6 +29,7 @@ class ListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     explicit ListModel(QStringList columns, QObject *parent = nullptr);
+    ~ListModel() override;
 
     static QVariant valueOf(const QVariant &record, const QString &name);
 
@@ -126,4 +130,11 @@ class ListModel : public QAbstractTableModel {
     QByteArrayList wordBytes;  // the same in UTF-8
     QHash<QString, AccessibleText> accessibleTexts;
     QItemSelectionModel selectionModel;
+    // Records let go of in bulk are destroyed on threads of their own: a list of a few hundred
+    // thousand takes longer to free than a frame lasts.
+    struct Disposal {
+        std::shared_ptr<std::atomic<bool>> done;
+        std::jthread thread;
+    };
+    std::vector<Disposal> disposals;  // last, so they end before the rest goes
 };

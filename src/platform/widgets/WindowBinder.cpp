@@ -128,7 +128,7 @@ void WindowBinder::bindAction(QObject *control, const QString &action) {
                  qPrintable(widget->objectName()), qPrintable(action));
 }
 
-WindowBinder::PreferenceType WindowBinder::typeOf(const QString &key) const {
+PreferenceType WindowBinder::typeOf(const QString &key) const {
     return types.value(key, PreferenceType::Text);
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/storage/PreferenceType.h"
+
 class ListModel;
 class Preferences;
 class QWidget;
@@ -26,8 +28,6 @@ class QWidget;
 class WindowBinder : public QObject {
     Q_OBJECT
   public:
-    enum class PreferenceType { Integer, Boolean, Text };
-
     WindowBinder(QObject *controller, Preferences &preferences,
                  QHash<QString, PreferenceType> keyTypes, QObject *parent = nullptr);
 

@@ -67,7 +67,8 @@ MapScanner::~MapScanner() {
     scans.clear();  // joins them; a walk stops at its next entry
 }
 
-void MapScanner::start(FileRoles::Table roles, Locations locations) {
+void MapScanner::start(FileRoles::Table roles, Locations locations,
+                       std::shared_ptr<const Map::Fallbacks> fallbacks) {
     for (Scan &scan : scans)
         scan.thread.request_stop();
     // Threads that have ended are joined now; one still stopping is left to end on its own
@@ -78,19 +79,19 @@ void MapScanner::start(FileRoles::Table roles, Locations locations) {
     scanning = true;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([this, mine, done, roles = std::move(roles),
-                         locations = std::move(locations),
+                         locations = std::move(locations), fallbacks = std::move(fallbacks),
                          searchText = searchText](std::stop_token stop) {
         BatchSink sink(
             [this, mine](QVariantList records) { post(Handover::batch(mine, std::move(records))); },
             bool(searchText));
         const bool userMode = locations.hasUserdir && locations.hasUserdir();
         if (locations.gameFolder)
-            MapWalker::walk(locations.gameFolder(), false, roles, sink, stop);
+            MapWalker::walk(locations.gameFolder(), false, roles, sink, fallbacks, stop);
         // The game folder's last records need not wait for the user folder's first.
         sink.flush();
         if (userMode && locations.userFolder && !stop.stop_requested()) {
             if (const std::optional<QString> user = locations.userFolder())
-                MapWalker::walk(*user, true, roles, sink, stop);
+                MapWalker::walk(*user, true, roles, sink, fallbacks, stop);
         }
         sink.flush();
         post(Handover::last(mine));

@@ -49,7 +49,9 @@ class MapScanner : public QObject {
 
     // Starts a scan: user folder mode is read once; the game folder is walked, then, in user
     // folder mode, the user folder (its records marked `user`). A missing folder gives nothing.
-    void start(FileRoles::Table roles, Locations locations);
+    // Every record gets `fallbacks` for its image.
+    void start(FileRoles::Table roles, Locations locations,
+               std::shared_ptr<const Map::Fallbacks> fallbacks = nullptr);
     // After its last record, a scan reads what a search looks in for each record it found
     // (`searchText`, called on the scan thread) and hands those texts over too.
     void setSearchText(std::function<QByteArray(const Map &)> text) {

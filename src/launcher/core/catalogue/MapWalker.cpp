@@ -58,6 +58,7 @@ bool roundTrips(const std::string &name) {
 struct Walk {
     QHash<QByteArray, bool> isDemo;  // encoded extension -> demo
     bool user;
+    std::shared_ptr<const Map::Fallbacks> fallbacks;
     MapWalker::Sink &sink;
     std::stop_token stop;
 
@@ -89,7 +90,7 @@ struct Walk {
                 if (!(demo && path.find('"') != std::string::npos))
                     sink.found(
                         Map(QFile::decodeName(QByteArray(path.data(), qsizetype(path.size()))),
-                            user, demo));
+                            user, demo, fallbacks));
             }
             if (entry.directory)
                 folder(path, true);
@@ -101,8 +102,8 @@ struct Walk {
 }  // namespace
 
 void MapWalker::walk(const QString &folder, bool user, const FileRoles::Table &roles, Sink &sink,
-                     std::stop_token stop) {
-    Walk walk{{}, user, sink, std::move(stop)};
+                     std::shared_ptr<const Map::Fallbacks> fallbacks, std::stop_token stop) {
+    Walk walk{{}, user, std::move(fallbacks), sink, std::move(stop)};
     for (auto it = roles.cbegin(); it != roles.cend(); ++it)
         walk.isDemo.insert(QFile::encodeName(it.key()), FileRoles::isDemoRole(it.value()));
     QByteArray root = QFile::encodeName(folder);

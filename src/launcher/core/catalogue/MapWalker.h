@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <stop_token>
 
 #include "core/catalogue/FileRoles.h"
@@ -24,7 +25,8 @@ class MapWalker {
     // be opened are passed over. A name that is not valid in the file-name encoding is passed
     // over (and not entered), since no decoded path could name it. A demo whose path holds a
     // double quote is passed over: it could not be quoted in the command that plays it.
-    // The walk ends early once `stop` is requested.
+    // Every record gets `fallbacks` for its image. The walk ends early once `stop` is requested.
     static void walk(const QString &folder, bool user, const FileRoles::Table &roles, Sink &sink,
+                     std::shared_ptr<const Map::Fallbacks> fallbacks = nullptr,
                      std::stop_token stop = {});
 };

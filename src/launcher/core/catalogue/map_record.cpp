@@ -8,8 +8,17 @@
 #include "core/launch/GameCommandLine.h"
 #include "platform/bundle/Bundle.h"
 
-Map::Map(const QString &path, bool user, bool demo)
-    : stored(PathNames::deletingExtension(path)), isDemo(demo), isUser(user) {}
+std::shared_ptr<const Map::Fallbacks> Map::fallbacksFrom(const Bundle &bundle) {
+    const QImage nomap = bundle.imageNamed(QStringLiteral("Nomap"));
+    const QImage main = bundle.imageNamed(QStringLiteral("Main"));
+    return std::make_shared<const Fallbacks>(Fallbacks{main.isNull() ? nomap : main, nomap});
+}
+
+Map::Map(const QString &path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks)
+    : stored(PathNames::deletingExtension(path)),
+      isDemo(demo),
+      isUser(user),
+      fallbacks(std::move(fallbacks)) {}
 
 QString Map::path() const {
     if (!isDemo)
@@ -28,12 +37,9 @@ QImage Map::image() const {
         if (!preview.isNull())
             return preview;
     }
-    if (isDemo) {
-        QImage main = Bundle::main().imageNamed(QStringLiteral("Main"));
-        if (!main.isNull())
-            return main;
-    }
-    return Bundle::main().imageNamed(QStringLiteral("Nomap"));
+    if (!fallbacks)
+        return {};
+    return isDemo ? fallbacks->demo : fallbacks->map;
 }
 
 QString Map::text() const {

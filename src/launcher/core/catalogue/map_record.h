@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QMetaType>
 #include <QString>
+#include <memory>
+
+class Bundle;
 
 // One map file or demo recording found on disk. The record keeps where the file lies (its path
 // without extension) and two flags; the table's values are derived from the files beside it
@@ -18,9 +21,20 @@ class Map {
     Q_PROPERTY(QString hasCfg READ hasCfg)
 
   public:
+    // The images a record shows when it has no preview of its own, shared by all the records
+    // of a scan.
+    struct Fallbacks {
+        QImage demo;
+        QImage map;
+    };
+    // The bundle's image "Main" for a demo (else "Nomap"), and "Nomap" for a map.
+    static std::shared_ptr<const Fallbacks> fallbacksFrom(const Bundle &bundle);
+
     Map() = default;
-    // `path` is the found file's full path; its extension is removed here.
-    Map(const QString &path, bool user, bool demo);
+    // `path` is the found file's full path; its extension is removed here. Without fallbacks a
+    // record with no preview has a null image.
+    Map(const QString &path, bool user, bool demo,
+        std::shared_ptr<const Fallbacks> fallbacks = nullptr);
 
     QString storedPath() const { return stored; }
     bool demo() const { return isDemo; }
@@ -30,8 +44,7 @@ class Map {
     QString path() const;
     // The file's name without its extension.
     QString name() const;
-    // The preview: stored path + ".jpg"; else, for a demo, the bundle's image "Main"; else the
-    // image "Nomap" (null when the bundle has none).
+    // The preview: stored path + ".jpg"; else the fallback for a demo or a map.
     QImage image() const;
     // The description: stored path + ".txt" when it is plain ASCII; else "", "user ", "demo" or
     // "user demo" by the two flags.
@@ -45,7 +58,10 @@ class Map {
     QString hasText() const { return tickIfExists(QStringLiteral(".txt")); }
     QString hasCfg() const { return tickIfExists(QStringLiteral(".cfg")); }
 
-    bool operator==(const Map &other) const = default;
+    // The same file found the same way; the fallbacks are the scan's, not the record's.
+    bool operator==(const Map &other) const {
+        return stored == other.stored && isDemo == other.isDemo && isUser == other.isUser;
+    }
 
   private:
     QString fallbackText() const;
@@ -53,6 +69,7 @@ class Map {
     QString stored;
     bool isDemo = false;
     bool isUser = false;
+    std::shared_ptr<const Fallbacks> fallbacks;
 };
 
 Q_DECLARE_METATYPE(Map)

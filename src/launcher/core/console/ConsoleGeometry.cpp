@@ -6,13 +6,22 @@
 
 namespace ConsoleGeometry {
 
+namespace {
+
+// The top of line i, or the height of i lines. The product is formed as an integer, then
+// converted, so that far down a long list every edge rounds the same way.
+float linesTall(qsizetype i) {
+    return float(qsizetype(lineHeight) * i);
+}
+
+}  // namespace
+
 Rect lineRect(qsizetype i) {
-    // The product is formed as an integer, then converted.
-    return {0.0f, float(12 * i), documentWidth, lineHeight};
+    return {0.0f, linesTall(i), documentWidth, lineHeight};
 }
 
 Rect frameFor(qsizetype n) {
-    return {0.0f, 0.0f, documentWidth, float(12 * n)};
+    return {0.0f, 0.0f, documentWidth, linesTall(n)};
 }
 
 Rect targetRect(bool follow, float visibleY, bool dropped, qsizetype n) {
@@ -37,12 +46,6 @@ LineRange linesToDraw(const Rect &r, qsizetype n) {
     if (last > n)
         last = n;
     return {first, std::max(first, last)};
-}
-
-Redraw redrawAfterAppend(bool scrolled, bool dropped) {
-    if (scrolled)
-        return Redraw::Nothing;
-    return dropped ? Redraw::WholeView : Redraw::LastLine;
 }
 
 float scrollTopToShow(const Rect &t, float visibleY, float visibleHeight, float documentHeight) {
@@ -73,7 +76,7 @@ BatchScroll scrollAfterAppends(bool follow, float visibleY, float visibleHeight,
         }
     }
     const qsizetype firstNew = held - std::min(added, held);
-    out.newLines = {0.0f, float(12 * firstNew), documentWidth, float(12 * (held - firstNew))};
+    out.newLines = {0.0f, linesTall(firstNew), documentWidth, linesTall(held - firstNew)};
     return out;
 }
 

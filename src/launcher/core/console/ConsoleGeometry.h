@@ -18,7 +18,7 @@ struct Rect {
     friend bool operator==(const Rect &, const Rect &) = default;
 };
 
-// Line i spans y 12*i to 12*i + 12 across the whole document width.
+// Line i spans y lineHeight*i to lineHeight*(i + 1) across the whole document width.
 Rect lineRect(qsizetype i);
 // The view's frame while n lines are held.
 Rect frameFor(qsizetype n);
@@ -35,11 +35,6 @@ struct LineRange {
     friend bool operator==(const LineRange &, const LineRange &) = default;
 };
 LineRange linesToDraw(const Rect &r, qsizetype n);
-
-// After a single append that did not scroll: the whole view when a line was dropped (every line
-// moved up), else just the new last line.
-enum class Redraw { Nothing, LastLine, WholeView };
-Redraw redrawAfterAppend(bool scrolled, bool dropped);
 
 // Where the top of the visible area goes when rectangle t is scrolled into view by the least
 // movement, the area being visibleHeight tall over a document documentHeight tall. Equal to

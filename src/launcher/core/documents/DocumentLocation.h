@@ -7,7 +7,8 @@
 
 // Where a map or demo opened from the desktop must lie for the game to use it: a demo anywhere
 // below the game folder (or the user folder in user folder mode), a map below the "packages"
-// folder of one of them. The rule compares texts, as the game's own look-up does.
+// folder of one of them. The rule compares texts, as the game's own look-up does; placedPath also
+// sees through linked folders.
 namespace DocumentLocation {
 
 struct Document {
@@ -20,8 +21,15 @@ struct Document {
 Document classify(const FileRoles::Table &fileRoles, const QString &path);
 
 // Whether the document lies where the game can use it. The user folder is tried only in user
-// folder mode, and only when there is one.
+// folder mode, and only when there is one. Compares the texts as they are.
 bool isPlaceable(const Document &document, const QString &gameFolder, bool userFolderMode,
                  const std::optional<QString> &userFolder);
+
+// The path (without extension) to hand the game, or none when the document is misplaced. A path
+// that passes isPlaceable is given unchanged. Otherwise the test is made again with the links of
+// both sides resolved on the file system, so that a file is found inside a folder however either
+// path reaches it; the path given then begins with the folder as passed here.
+std::optional<QString> placedPath(const Document &document, const QString &gameFolder,
+                                  bool userFolderMode, const std::optional<QString> &userFolder);
 
 }  // namespace DocumentLocation

@@ -7,9 +7,10 @@
 // plain name the game can be told to connect to.
 namespace GameAddress {
 
-// None when the address does not parse, has no host, or its host holds anything but ASCII
-// letters, digits, '.' and '-'. The host is taken from the address's own text, before any
-// international-name conversion or case folding; the port and everything else are left out.
+// None when the address is not "scheme://authority…", has no host, or its host holds anything
+// but ASCII letters, digits, '.' and '-'. The host is taken from the address's own text, before
+// any international-name conversion or case folding; user, port (whatever it holds), path, query
+// and fragment are left out.
 std::optional<QString> host(const QString &address);
 
 }  // namespace GameAddress

@@ -1,6 +1,8 @@
 #include "core/launch/GameCommandLine.h"
 
 #include "core/settings/Extras.h"
+#include "core/settings/PreferenceKeys.h"
+#include "core/settings/UserFolderMode.h"
 #include "platform/storage/Preferences.h"
 
 namespace GameCommandLine {
@@ -8,24 +10,24 @@ namespace GameCommandLine {
 ClientSettings ClientSettings::read(const Preferences &preferences,
                                     std::optional<QString> userFolder) {
     ClientSettings s;
-    s.fullscreen = preferences.integerForKey(QStringLiteral("fullscreen"));
-    s.fsaa = preferences.integerForKey(QStringLiteral("fsaa"));
-    s.shader = preferences.integerForKey(QStringLiteral("shader"));
-    s.userFolderMode = preferences.boolForKey(QStringLiteral("userdir"));
+    s.fullscreen = preferences.integerForKey(PreferenceKeys::fullscreen);
+    s.fsaa = preferences.integerForKey(PreferenceKeys::fsaa);
+    s.shader = preferences.integerForKey(PreferenceKeys::shader);
+    s.userFolderMode = UserFolderMode::isOn(preferences);
     s.userFolder = std::move(userFolder);
-    s.name = nonNullStringForKey(preferences, QStringLiteral("name"));
-    s.advancedOptions = nonNullStringForKey(preferences, QStringLiteral("advancedOptions"));
+    s.name = nonNullStringForKey(preferences, PreferenceKeys::name);
+    s.advancedOptions = nonNullStringForKey(preferences, PreferenceKeys::advancedOptions);
     return s;
 }
 
 ServerSettings ServerSettings::read(const Preferences &preferences,
                                     std::optional<QString> userFolder) {
     ServerSettings s;
-    s.options = nonNullStringForKey(preferences, QStringLiteral("server_options"));
-    s.description = nonNullStringForKey(preferences, QStringLiteral("server_description"));
-    s.password = nonNullStringForKey(preferences, QStringLiteral("server_password"));
-    s.maxClients = preferences.integerForKey(QStringLiteral("server_maxclients"));
-    s.userFolderMode = preferences.boolForKey(QStringLiteral("userdir"));
+    s.options = nonNullStringForKey(preferences, PreferenceKeys::serverOptions);
+    s.description = nonNullStringForKey(preferences, PreferenceKeys::serverDescription);
+    s.password = nonNullStringForKey(preferences, PreferenceKeys::serverPassword);
+    s.maxClients = preferences.integerForKey(PreferenceKeys::serverMaxClients);
+    s.userFolderMode = UserFolderMode::isOn(preferences);
     s.userFolder = std::move(userFolder);
     return s;
 }

@@ -3,26 +3,43 @@
 #include <QHash>
 #include <QString>
 
-// The preference keys the launcher and its window use, with the type each is stored as.
+#include <QLatin1String>
+
+#include "platform/storage/PreferenceType.h"
+
+// Every preference key the launcher and its window use, with the type each is stored as. The
+// names are the preference file's own: stored files and the window description rely on them.
 namespace PreferenceKeys {
 
-enum class Type { Integer, Boolean, Text };
+struct Key {
+    QLatin1String name;
+    PreferenceType type;
 
-inline const QHash<QString, Type> &types() {
-    static const QHash<QString, Type> table{
-        {QStringLiteral("resolution"), Type::Integer},
-        {QStringLiteral("fullscreen"), Type::Integer},
-        {QStringLiteral("fsaa"), Type::Integer},
-        {QStringLiteral("shader"), Type::Integer},
-        {QStringLiteral("server_maxclients"), Type::Integer},
-        {QStringLiteral("userdir"), Type::Boolean},
-        {QStringLiteral("name"), Type::Text},
-        {QStringLiteral("advancedOptions"), Type::Text},
-        {QStringLiteral("server_options"), Type::Text},
-        {QStringLiteral("server_description"), Type::Text},
-        {QStringLiteral("server_password"), Type::Text},
-        {QStringLiteral("version"), Type::Text},
-    };
+    operator QString() const { return name; }
+};
+
+inline constexpr Key resolution{QLatin1String("resolution"), PreferenceType::Integer};
+inline constexpr Key fullscreen{QLatin1String("fullscreen"), PreferenceType::Integer};
+inline constexpr Key fsaa{QLatin1String("fsaa"), PreferenceType::Integer};
+inline constexpr Key shader{QLatin1String("shader"), PreferenceType::Integer};
+inline constexpr Key serverMaxClients{QLatin1String("server_maxclients"), PreferenceType::Integer};
+inline constexpr Key userdir{QLatin1String("userdir"), PreferenceType::Boolean};
+inline constexpr Key name{QLatin1String("name"), PreferenceType::Text};
+inline constexpr Key advancedOptions{QLatin1String("advancedOptions"), PreferenceType::Text};
+inline constexpr Key serverOptions{QLatin1String("server_options"), PreferenceType::Text};
+inline constexpr Key serverDescription{QLatin1String("server_description"), PreferenceType::Text};
+inline constexpr Key serverPassword{QLatin1String("server_password"), PreferenceType::Text};
+inline constexpr Key version{QLatin1String("version"), PreferenceType::Text};
+
+inline constexpr Key all[] = {resolution,       fullscreen,        fsaa,           shader,
+                              serverMaxClients, userdir,           name,           advancedOptions,
+                              serverOptions,    serverDescription, serverPassword, version};
+
+// The type of every key by name, for the window binder.
+inline QHash<QString, PreferenceType> types() {
+    QHash<QString, PreferenceType> table;
+    for (const Key &key : all)
+        table.insert(key.name, key.type);
     return table;
 }
 

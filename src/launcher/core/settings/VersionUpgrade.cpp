@@ -9,11 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/settings/PreferenceKeys.h"
 #include "platform/storage/Preferences.h"
 
 namespace {
-
-const QString versionKey = QStringLiteral("version");
 
 // lstat: a dangling link or a folder standing at the name counts as taken too.
 bool occupied(const QString &path) {
@@ -70,7 +69,7 @@ VersionUpgrade::Outcome VersionUpgrade::check(Preferences &preferences,
                                               const std::optional<QString> &userFolder) {
     Outcome outcome;
     // A value of another type (a list, a table) counts as no version at all.
-    const std::optional<QString> stored = preferences.stringForKey(versionKey);
+    const std::optional<QString> stored = preferences.stringForKey(PreferenceKeys::version);
     if (!stored || *stored != bundleVersion) {
         outcome.upgraded = true;
         qInfo("Upgraded Version...");
@@ -82,6 +81,6 @@ VersionUpgrade::Outcome VersionUpgrade::check(Preferences &preferences,
             }
         }
     }
-    preferences.setString(versionKey, bundleVersion);
+    preferences.setString(PreferenceKeys::version, bundleVersion);
     return outcome;
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The launcher's own command line: its options, and the files and addresses to open. Qt's own
+// options (-platform, -style, …) are taken out by the application object before the arguments
+// are read for anything but help and version.
+namespace LauncherArguments {
+
+struct Parsed {
+    enum class Action {
+        Run,        // open the operands (none: just start)
+        Help,       // --help: print the help, do nothing else
+        Version,    // --version: print the version, do nothing else
+        BadOption,  // an option that is neither ours nor Qt's
+    };
+    Action action = Action::Run;
+    QString badOption;     // with BadOption
+    QStringList operands;  // with Run: files and addresses, in order
+};
+
+// `arguments` without the program name. --help and --version win wherever they stand (before a
+// "--"), the first of them deciding; otherwise the first unknown option is an error. After "--"
+// every argument is an operand, so a file whose name begins with '-' can be opened; "-" alone
+// is an operand too.
+Parsed parse(const QStringList &arguments);
+
+}  // namespace LauncherArguments

@@ -1,0 +1,11 @@
+#pragma once
+
+class Preferences;
+
+// Whether the game keeps its files in the user folder rather than the game folder: the one
+// reading of that preference, for the controller and the logic alike.
+namespace UserFolderMode {
+
+bool isOn(const Preferences &preferences);
+
+}  // namespace UserFolderMode

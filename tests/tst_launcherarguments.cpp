@@ -1,0 +1,53 @@
+#include <QTest>
+
+#include "core/documents/LauncherArguments.h"
+
+using Action = LauncherArguments::Parsed::Action;
+
+class LauncherArgumentsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void parse_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("badOption");
+        QTest::addColumn<QStringList>("operands");
+        QTest::newRow("nothing") << QStringList{} << Action::Run << "" << QStringList{};
+        QTest::newRow("files and addresses in order")
+            << QStringList{"a.vmz", "vantamere://h", "b.vdm"} << Action::Run << ""
+            << QStringList{"a.vmz", "vantamere://h", "b.vdm"};
+        QTest::newRow("help") << QStringList{"a.vmz", "--help"} << Action::Help << ""
+                              << QStringList{};
+        QTest::newRow("short help") << QStringList{"-h"} << Action::Help << "" << QStringList{};
+        QTest::newRow("version with other arguments")
+            << QStringList{"a.vmz", "--version", "b"} << Action::Version << "" << QStringList{};
+        QTest::newRow("first of help and version decides")
+            << QStringList{"--version", "--help"} << Action::Version << "" << QStringList{};
+        QTest::newRow("help wins over an unknown option before it")
+            << QStringList{"--bogus", "--help"} << Action::Help << "" << QStringList{};
+        QTest::newRow("unknown option") << QStringList{"a.vmz", "--bogus", "-x"}
+                                        << Action::BadOption << "--bogus" << QStringList{};
+        QTest::newRow("single-dash option")
+            << QStringList{"-q"} << Action::BadOption << "-q" << QStringList{};
+        QTest::newRow("-- ends the options")
+            << QStringList{"--", "--help", "-x.vmz", "--"} << Action::Run << ""
+            << QStringList{"--help", "-x.vmz", "--"};
+        QTest::newRow("lone dash is a file")
+            << QStringList{"-"} << Action::Run << "" << QStringList{"-"};
+        QTest::newRow("empty argument is an operand")
+            << QStringList{""} << Action::Run << "" << QStringList{""};
+    }
+    void parse() {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(QString, badOption);
+        QFETCH(QStringList, operands);
+        const auto parsed = LauncherArguments::parse(arguments);
+        QCOMPARE(parsed.action, action);
+        QCOMPARE(parsed.badOption, badOption);
+        QCOMPARE(parsed.operands, operands);
+    }
+};
+
+QTEST_APPLESS_MAIN(LauncherArgumentsTest)
+#include "tst_launcherarguments.moc"
