@@ -6,6 +6,7 @@
 #include "core/pages/ResolutionList.h"
 #include "platform/desktop/DisplayList.h"
 #include "platform/storage/Preferences.h"
+#include "support/LaunchRecord.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -57,6 +58,23 @@ class FakeDisplays : public DisplayList {
     QList<std::optional<QList<DisplayMode>>> displays;
     bool fails = false;
     int askedMax = -1;
+};
+
+// Answers only when asked to wait, or when the test lets it: the displays of a slow desktop.
+class SlowDisplays : public FakeDisplays {
+  public:
+    using FakeDisplays::FakeDisplays;
+    void prepare(std::function<void()> ready) override { pending = std::move(ready); }
+    void waitUntilPrepared() override {
+        ++waits;
+        answer();
+    }
+    void answer() {
+        if (auto ready = std::exchange(pending, nullptr))
+            ready();
+    }
+    std::function<void()> pending;
+    int waits = 0;
 };
 
 LauncherServices withDisplays(std::shared_ptr<DisplayList> displays) {
@@ -190,6 +208,38 @@ class ResolutionListTest : public QObject {
         QCOMPARE(Preferences::standard().integerForKey("resolution"), 1);
         launcher.initResolutions();
         QCOMPARE(launcher.resolutions->currentText(), QString("800 x 600"));
+    }
+
+    // Start-up shows the window before the displays answer. A Play meanwhile waits for them and
+    // plays the stored choice, which the pop-up then shows; answers that come first are used.
+    void playBeforeTheDisplaysAnswer_data() {
+        QTest::addColumn<bool>("answeredFirst");
+        QTest::newRow("play first") << false;
+        QTest::newRow("answer first") << true;
+    }
+    void playBeforeTheDisplaysAnswer() {
+        QFETCH(bool, answeredFirst);
+        TestHome home;
+        home.installGame();
+        Preferences::standard().setInteger("resolution", 1);
+        auto displays = std::make_shared<SlowDisplays>("1920x1080,1280x1024,800x600");
+        LauncherServices services = withDisplays(displays);
+        services.terminate = [] {};
+        Launcher launcher(WindowDescription::load(), services);
+        launcher.awakeFromNib();
+        QCOMPARE(launcher.resolutions->count(), 0);
+        if (answeredFirst)
+            displays->answer();
+
+        launcher.playAction(nullptr);
+        QCOMPARE(displays->waits, answeredFirst ? 0 : 1);
+        QCOMPARE(launcher.resolutions->currentText(), QString("1280 x 1024"));
+        const auto record = LaunchRecord::waitFor(home.gameFolder());
+        QVERIFY(record);
+        QCOMPARE(record->arguments.mid(0, 2), (QStringList{"-w1280", "-h1024"}));
+        // The answer that comes after the wait changes nothing.
+        displays->answer();
+        QCOMPARE(launcher.resolutions->currentText(), QString("1280 x 1024"));
     }
 };
 

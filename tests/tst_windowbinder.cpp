@@ -136,7 +136,7 @@ void TestWindowBinder::storedValuesShownWhenBound() {
     QVERIFY(page->userdir->isChecked());
     QVERIFY(!page->fullscreen->isChecked());
     QCOMPARE(page->clients->value(), 12);
-    QCOMPARE(page->titled->text(), QStringLiteral("Stop"));
+    QCOMPARE(page->titled->text(), QStringLiteral("&Stop"));
     // The pop-up filled by code after binding shows the stored choice, not its first item.
     page->resolutions->addItems(
         {QStringLiteral("640 x 480"), QStringLiteral("800 x 600"), QStringLiteral("1024 x 768")});

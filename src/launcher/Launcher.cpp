@@ -14,6 +14,7 @@
 #include "console/ConsoleView.h"
 #include "core/catalogue/FileRoles.h"
 #include "core/pages/ApplicationImages.h"
+#include "core/pages/WindowBackground.h"
 #include "core/settings/DefaultPlayerName.h"
 #include "core/settings/Extras.h"
 #include "core/settings/PreferenceKeys.h"
@@ -21,6 +22,7 @@
 #include "core/settings/VersionUpgrade.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
+#include "platform/desktop/SdlDisplayList.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
@@ -35,6 +37,9 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
         svc.workspace = std::make_shared<Workspace>();
     if (!svc.alerts)
         svc.alerts = std::make_shared<Alerts>();
+    // Like the other services, the real display list stands in when none was handed in.
+    if (!svc.displays)
+        svc.displays = std::make_shared<SdlDisplayList>();
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
@@ -85,15 +90,33 @@ bool Launcher::hasUserdir() {
 }
 
 void Launcher::awakeFromNib() {
-    Preferences &prefs = Preferences::standard();
-    Bundle &bundle = Bundle::main();
+    awakeWindow();
+    awakeSettings();
+}
 
-    ApplicationImages::makeMissingImages(bundle);
+void Launcher::awakeWindow() {
+    ApplicationImages::makeMissingImages(Bundle::main());
     initToolBar();
 
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgbF(0.9f, 0.9f, 0.9f, 1.0f));
-    window->setPalette(palette);
+    setWindowBackground();
+    // A new colour scheme while running gets its own background and text. The application hears
+    // of it; a window with a palette of its own does not.
+    qApp->installEventFilter(this);
+}
+
+void Launcher::setWindowBackground() {
+    window->setPalette(WindowBackground::adjusted(QApplication::palette(window)));
+}
+
+bool Launcher::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp && window)
+        setWindowBackground();
+    return QObject::eventFilter(watched, event);
+}
+
+void Launcher::awakeSettings() {
+    Preferences &prefs = Preferences::standard();
+    Bundle &bundle = Bundle::main();
 
     fileRoles =
         FileRoles::fromDocumentTypes(bundle.objectForInfoDictionaryKey("CFBundleDocumentTypes"));
@@ -117,7 +140,7 @@ void Launcher::awakeFromNib() {
         prefs.setBool(PreferenceKeys::userdir, true);
 
     initMaps();
-    initResolutions();
+    initResolutionsWhenReady();
     server = -1;
 
     if (openRequests) {

@@ -92,7 +92,11 @@ class Launcher : public QObject {
     Q_INVOKABLE void openUserdir(QObject *sender);
 
     // --- Start-up and life cycle (Launcher.cpp) -------------------------------------------
+    // The start-up sequence: awakeWindow, then awakeSettings. The window can be shown between
+    // the two halves: the first gives it its toolbar and page, the second everything it shows.
     void awakeFromNib();
+    void awakeWindow();
+    void awakeSettings();
     void applicationDidFinishLaunching();
     void observeValueForKeyPath(const QString &keyPath);
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
@@ -148,6 +152,13 @@ class Launcher : public QObject {
     // The terminal of the most recently started server; an older terminal's end is stale.
     QPointer<ServerTerminal> serverTerminal;
 
+    // --- Resolutions (LauncherSettings.cpp) ---
+    // Start-up's fill: asks the displays without waiting and fills the pop-up when they answer.
+    void initResolutionsWhenReady();
+    // Blocks until a fill under way is done.
+    void awaitResolutions();
+    bool resolutionsPending = false;
+
     // --- Maps (LauncherMaps.cpp) ---
     // Made on the first scan, with the map table's set-up; a child, so it is joined with us.
     MapScanner *mapScanner = nullptr;
@@ -170,6 +181,9 @@ class Launcher : public QObject {
     QPointer<QAction> toggledItem;
 
     // --- Life cycle (Launcher.cpp) ---
+    // The window's background and text colours for the application's palette.
+    void setWindowBackground();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QPointer<OpenRequests> openRequests;
     // The misplaced file alert is on show; a second misplaced file meanwhile gets no second one.
     bool fileAlertShowing = false;

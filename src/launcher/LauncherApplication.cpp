@@ -5,13 +5,13 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
-#include <QTimer>
 
 #include "CommandLine.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/WindowActivation.h"
 #include "platform/process/TerminationSignals.h"
+#include "platform/widgets/FirstPaint.h"
 
 LauncherApplication::LauncherApplication(LauncherServices s, QObject *parent)
     : QObject(parent), services(std::move(s)) {}
@@ -20,8 +20,6 @@ LauncherApplication::~LauncherApplication() = default;
 
 int LauncherApplication::exec(const QStringList &arguments) {
     QApplication::setApplicationName(QStringLiteral("vantamere"));
-    QApplication::setWindowIcon(
-        QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))));
 
     // Qt has taken its own options out of `arguments` by now.
     const CommandLine::Operands operands = CommandLine::read(arguments, QDir::currentPath());
@@ -38,6 +36,8 @@ int LauncherApplication::exec(const QStringList &arguments) {
             break;
     }
 
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))));
     // Caught from here on; what arrives during start-up is acted on once the event loop runs.
     terminationSignals = std::make_unique<TerminationSignals>();
 
@@ -46,7 +46,9 @@ int LauncherApplication::exec(const QStringList &arguments) {
     QApplication::setQuitOnLastWindowClosed(
         launcher->applicationShouldTerminateAfterLastWindowClosed());
     launcher->setOpenRequests(requests.get());
-    launcher->awakeFromNib();
+    // The window appears with its toolbar and first page; what it shows is filled in once it
+    // has been painted, and launching finishes after that.
+    launcher->awakeWindow();
     connect(qApp, &QCoreApplication::aboutToQuit, launcher, &Launcher::applicationWillTerminate);
     // A signal ends the launcher the way closing its window does: the event loop ends and
     // applicationWillTerminate stops the server.
@@ -62,7 +64,10 @@ int LauncherApplication::exec(const QStringList &arguments) {
             });
 
     launcher->window->show();
-    QTimer::singleShot(0, this, &LauncherApplication::finishLaunching);
+    FirstPaint::then(launcher->window, [this] {
+        controller->awakeSettings();
+        finishLaunching();
+    });
     const int code = QApplication::exec();
     // The controller's window goes before the application does.
     controller.reset();

@@ -6,6 +6,7 @@
 #include "platform/storage/Preferences.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
+    awaitResolutions();
     auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), userdir());
     if (resolutions && resolutions->currentIndex() >= 0)
         settings.resolutionTitle = resolutions->currentText();

@@ -4,7 +4,7 @@
 #include "core/pages/ResolutionList.h"
 #include "core/settings/ConfigReader.h"
 #include "core/settings/PreferenceKeys.h"
-#include "platform/desktop/SdlDisplayList.h"
+#include "platform/desktop/DisplayList.h"
 #include "platform/storage/Preferences.h"
 
 QHash<QString, QString> Launcher::readConfigFiles() {
@@ -21,9 +21,6 @@ void Launcher::initResolutions() {
     // The binder stores the choice only on the user's `activated`; filling the pop-up here
     // leaves the "resolution" preference as it is.
     resolutions->clear();
-    // Like the other services, the real display list stands in when none was handed in.
-    if (!svc.displays)
-        svc.displays = std::make_shared<SdlDisplayList>();
     const auto displays = svc.displays->activeDisplays(ResolutionList::maxDisplays);
     if (displays) {
         for (quint32 display : *displays)
@@ -33,6 +30,26 @@ void Launcher::initResolutions() {
     const int index = ResolutionList::selectedIndex(remembered, resolutions->count());
     if (index >= 0)
         resolutions->setCurrentIndex(index);
+}
+
+void Launcher::initResolutionsWhenReady() {
+    if (!resolutions)
+        return;
+    // The window is shown while the displays are asked; the pop-up fills once they answer.
+    resolutionsPending = true;
+    QPointer<Launcher> self(this);
+    svc.displays->prepare([self] {
+        if (!self)
+            return;
+        self->resolutionsPending = false;
+        self->initResolutions();
+    });
+}
+
+void Launcher::awaitResolutions() {
+    // What is played is what the pop-up shows: never a size it has not offered yet.
+    if (resolutionsPending)
+        svc.displays->waitUntilPrepared();
 }
 
 void Launcher::addResolutionsForDisplay(quint32 display) {

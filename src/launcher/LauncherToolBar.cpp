@@ -221,6 +221,14 @@ void Launcher::finishSwitch(QWidget *page, QSize bounds) {
     window->setCentralWidget(page);  // deletes the placeholder
     page->setMinimumSize(bounds);
     page->show();
+    // The keyboard starts on the page shown: its first control in Tab order.
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 QAction *Launcher::toolbarItemForItemIdentifier(const QString &identifier) const {

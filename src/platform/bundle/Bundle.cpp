@@ -155,8 +155,11 @@ QImage Bundle::imageNamed(const QString &name) const {
     for (const QString &candidate : candidates) {
         if (!QFileInfo(candidate).isFile())
             continue;
-        QImageReader reader(candidate);
-        QImage image = reader.read();
+        // Named by its suffix first: reading by content would load every image plugin there is.
+        QImage image =
+            QImageReader(candidate, QFileInfo(candidate).suffix().toLower().toLatin1()).read();
+        if (image.isNull())
+            image = QImageReader(candidate).read();
         if (!image.isNull())
             return image;
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 // The active displays and the sizes of their modes, in a stable order. A mode's width or height
@@ -18,4 +19,11 @@ class DisplayList {
     virtual std::optional<QList<quint32>> activeDisplays(int max) = 0;
     // The display's modes, or none when it has no mode list.
     virtual std::optional<QList<DisplayMode>> availableModes(quint32 display) = 0;
+
+    // Gathers the answers without blocking the caller and calls `ready` on the caller's thread
+    // once the next activeDisplays() can answer at once. A list that answers at once anyway calls
+    // it straight away.
+    virtual void prepare(std::function<void()> ready) { ready(); }
+    // Blocks until a prepare() under way has called its `ready`; returns at once when none is.
+    virtual void waitUntilPrepared() {}
 };

@@ -1,60 +1,22 @@
 #include "platform/desktop/SdlDisplayList.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <cmath>
-#include <cstring>
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
+#include "platform/diagnostics/LauncherLog.h"
 
 namespace {
 
-bool isRealDriver(const char *name) {
-    if (!name)
-        return false;
-    for (const char *stub : {"dummy", "evdev", "offscreen"}) {
-        if (std::strcmp(name, stub) == 0)
-            return false;
-    }
-    return true;
-}
-
-// The modes of every display SDL knows, or none when SDL has no real display to offer.
-std::optional<QList<QList<DisplayMode>>> sdlModes() {
-    // The launcher owns the process's signals and the desktop's screen saver; SDL only answers.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // SDL keeps some state (hints, a session-bus connection) until SDL_Quit, even with every
-    // subsystem closed; nothing else in the launcher uses SDL.
-    const auto letGo = [] {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-            SDL_Quit();
-    };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        letGo();
-        return std::nullopt;
-    }
-
-    std::optional<QList<QList<DisplayMode>>> out;
-    const int displays = SDL_GetNumVideoDisplays();
-    if (isRealDriver(SDL_GetCurrentVideoDriver()) && displays > 0) {
-        out.emplace();
-        for (int d = 0; d < displays; ++d) {
-            QList<DisplayMode> list;
-            const int count = SDL_GetNumDisplayModes(d);
-            for (int m = 0; m < count; ++m) {
-                SDL_DisplayMode mode;
-                if (SDL_GetDisplayMode(d, m, &mode) == 0)
-                    list.append(DisplayMode{mode.w, mode.h});
-            }
-            out->append(list);
-        }
-    }
-    letGo();
-    return out;
-}
+// The helper's exit code when SDL has no real display to offer.
+constexpr int noRealDisplay = 3;
+// A video driver that takes longer than this is given up on; Qt's screens answer instead.
+constexpr int helperTimeoutMs = 10000;
+// More than any machine has; the rest of an answer is not looked at.
+constexpr int maxDisplays = 64;
 
 // One mode per screen: its full size in device pixels, which is what a full-screen game gets.
 QList<QList<DisplayMode>> qtScreenModes() {
@@ -70,18 +32,88 @@ QList<QList<DisplayMode>> qtScreenModes() {
     return out;
 }
 
+std::optional<int> dimension(const QByteArray &text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 0 ? std::optional<int>(value) : std::nullopt;
+}
+
 }  // namespace
 
-void SdlDisplayList::takeSnapshot() {
-    if (auto fromSdl = sdlModes())
-        modes = std::move(*fromSdl);
-    else
-        modes = qtScreenModes();
+SdlDisplayList::SdlDisplayList(QString h) : helper(std::move(h)) {}
+
+SdlDisplayList::~SdlDisplayList() {
+    if (!preparing)
+        return;
+    preparing->disconnect();  // its end, as it is killed, is no answer for anyone
+    preparing->kill();
+    preparing->waitForFinished(1000);
+}
+
+QString SdlDisplayList::defaultHelper() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/display-modes");
+}
+
+std::optional<QList<QList<DisplayMode>>> SdlDisplayList::parseHelperOutput(const QByteArray &text) {
+    if (text.isEmpty() || !text.endsWith('\n'))
+        return std::nullopt;  // cut short
+    QList<QList<DisplayMode>> out;
+    for (const QByteArray &line : text.chopped(1).split('\n')) {
+        if (out.size() == maxDisplays)
+            break;
+        QList<DisplayMode> display;
+        for (const QByteArray &token : line.split(' ')) {
+            const qsizetype x = token.indexOf('x');
+            if (x < 0)
+                continue;
+            const auto width = dimension(token.first(x));
+            const auto height = dimension(token.sliced(x + 1));
+            if (width && height)
+                display.append(DisplayMode{width, height});
+        }
+        out.append(display);
+    }
+    return out;
+}
+
+std::unique_ptr<QProcess> SdlDisplayList::startHelper() {
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(helper);
+    process->setStandardInputFile(QProcess::nullDevice());
+    // What SDL says goes into our warning when no answer comes, and nowhere otherwise.
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    return process;
+}
+
+void SdlDisplayList::takeSnapshotFrom(QProcess &process) {
+    std::optional<QList<QList<DisplayMode>>> fromSdl;
+    const bool ended = process.state() == QProcess::NotRunning &&
+                       process.exitStatus() == QProcess::NormalExit &&
+                       process.error() == QProcess::UnknownError;
+    if (ended && process.exitCode() == 0)
+        fromSdl = parseHelperOutput(process.readAllStandardOutput());
+    if (!fromSdl && !(ended && process.exitCode() == noRealDisplay))
+        qCWarning(launcherLog) << "display modes: no answer from" << helper << "("
+                               << (ended ? QStringLiteral("exit code %1").arg(process.exitCode())
+                                         : process.errorString())
+                               << "):" << process.readAllStandardError().trimmed().left(500)
+                               << "; the screens' own sizes are offered";
+    modes = fromSdl ? std::move(*fromSdl) : qtScreenModes();
     taken = true;
 }
 
 std::optional<QList<quint32>> SdlDisplayList::activeDisplays(int max) {
-    takeSnapshot();
+    waitUntilPrepared();
+    if (!prepared) {
+        const auto process = startHelper();
+        process->start();
+        if (!process->waitForFinished(helperTimeoutMs)) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+        takeSnapshotFrom(*process);
+    }
+    prepared = false;
     QList<quint32> ids;
     for (int d = 0; d < modes.size() && d < max; ++d)
         ids.append(quint32(d));
@@ -90,8 +122,54 @@ std::optional<QList<quint32>> SdlDisplayList::activeDisplays(int max) {
 
 std::optional<QList<DisplayMode>> SdlDisplayList::availableModes(quint32 display) {
     if (!taken)
-        takeSnapshot();
+        activeDisplays(0);
     if (display >= quint32(modes.size()))
         return std::nullopt;
     return modes.at(qsizetype(display));
+}
+
+void SdlDisplayList::prepare(std::function<void()> ready) {
+    // A second request while one runs is answered by the same snapshot.
+    onPrepared = [earlier = std::move(onPrepared), ready = std::move(ready)] {
+        if (earlier)
+            earlier();
+        if (ready)
+            ready();
+    };
+    if (preparing)
+        return;
+    preparing = startHelper();
+    QProcess *process = preparing.get();
+    QObject::connect(process, &QProcess::finished, process, [this] { finishPreparing(); });
+    QObject::connect(process, &QProcess::errorOccurred, process, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            finishPreparing();
+    });
+    QTimer::singleShot(helperTimeoutMs, process, [process] { process->kill(); });
+    process->start();
+}
+
+void SdlDisplayList::waitUntilPrepared() {
+    if (!preparing)
+        return;
+    if (!preparing->waitForFinished(helperTimeoutMs) && preparing) {
+        preparing->kill();
+        preparing->waitForFinished(1000);
+    }
+    finishPreparing();
+}
+
+void SdlDisplayList::finishPreparing() {
+    if (!preparing)
+        return;
+    std::unique_ptr<QProcess> done = std::move(preparing);
+    done->disconnect();
+    takeSnapshotFrom(*done);
+    // It may be in the middle of telling us it finished; it goes once that is over.
+    done.release()->deleteLater();
+    prepared = true;
+    const auto ready = std::move(onPrepared);
+    onPrepared = nullptr;
+    if (ready)
+        ready();
 }

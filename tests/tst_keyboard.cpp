@@ -1,0 +1,165 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "Launcher.h"
+#include "platform/bundle/Bundle.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// The letter after the first single '&', lower case; none when the text has none.
+std::optional<QChar> mnemonic(const QString &text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toLower();
+    }
+    return std::nullopt;
+}
+
+QWidget *page(Launcher &launcher, int tag) {
+    return QList<QWidget *>{launcher.view1, launcher.view2, launcher.view3, launcher.view4,
+                            launcher.view5}
+        .at(tag - 1);
+}
+
+// A shown launcher window on the Main page, active, as the user has it.
+struct Shown {
+    TestHome home;
+    Launcher launcher{WindowDescription::load()};
+    Shown() {
+        launcher.awakeWindow();
+        launcher.window->show();
+        launcher.window->activateWindow();
+    }
+    bool ready() { return QTest::qWaitForWindowActive(launcher.window); }
+    bool switchTo(int tag) {
+        launcher.toolbarItemForItemIdentifier(QString::number(tag))->trigger();
+        return QTest::qWaitFor(
+            [&] { return launcher.window->centralWidget() == page(launcher, tag); });
+    }
+    QWidget *focused() const { return launcher.window->focusWidget(); }
+};
+
+}  // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+  private slots:
+    // The page shown takes the keyboard at its first control in Tab order.
+    void pageSwitchFocusesTheFirstControl_data() {
+        QTest::addColumn<int>("tag");
+        for (int tag : {2, 3, 4, 5, 1})
+            QTest::addRow("page %d", tag) << tag;
+    }
+    void pageSwitchFocusesTheFirstControl() {
+        QFETCH(int, tag);
+        Shown s;
+        QVERIFY(s.ready());
+        if (tag == 1)
+            QVERIFY(s.switchTo(2));
+        QVERIFY(s.switchTo(tag));
+        QWidget *shown = page(s.launcher, tag);
+        QWidget *first = shown->nextInFocusChain();
+        while (first != shown && !(shown->isAncestorOf(first) && first->isVisibleTo(shown) &&
+                                   (first->focusPolicy() & Qt::TabFocus)))
+            first = first->nextInFocusChain();
+        QVERIFY(shown->isAncestorOf(first));
+        QTRY_COMPARE(s.focused(), first);
+        if (tag == 1)
+            QCOMPARE(s.focused(), static_cast<QWidget *>(s.launcher.resolutions));
+    }
+
+    // Tab leaves the tables instead of walking their cells: from inside the Maps table it reaches
+    // Play, and Shift+Tab comes back into the table and leaves it again.
+    void tabLeavesTheTables() {
+        Shown s;
+        QVERIFY(s.ready());
+        for (const auto &[tag, name] : {std::pair{2, "maps"}, std::pair{3, "keys"}}) {
+            auto *table = page(s.launcher, tag)->findChild<QTableView *>(name);
+            QVERIFY2(table && !table->tabKeyNavigation(), name);
+        }
+        QVERIFY(s.switchTo(2));
+        auto *maps = s.launcher.view2->findChild<QTableView *>("maps");
+        maps->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(s.focused(), static_cast<QWidget *>(maps));
+        QTest::keyClick(maps, Qt::Key_Tab);
+        QCOMPARE(s.focused()->objectName(), QString("playMapButton"));
+        QTest::keyClick(s.focused(), Qt::Key_Backtab);
+        QCOMPARE(s.focused(), static_cast<QWidget *>(maps));
+        QTest::keyClick(maps, Qt::Key_Backtab);
+        QVERIFY(s.focused() != maps);
+    }
+
+    // Every button carries a mnemonic, and none is taken twice on its page, labels' included. The
+    // server button counts with both its titles.
+    void mnemonicsDoNotClash_data() {
+        QTest::addColumn<int>("tag");
+        for (int tag = 1; tag <= 5; ++tag)
+            QTest::addRow("page %d", tag) << tag;
+    }
+    void mnemonicsDoNotClash() {
+        QFETCH(int, tag);
+        TestHome home;
+        Launcher launcher(WindowDescription::load());
+        QHash<QChar, QString> taken;
+        QStringList clashes, missing;
+        const auto take = [&](const QString &text, const QString &who) {
+            const auto key = mnemonic(text);
+            if (!key)
+                return missing.append(who);
+            if (taken.contains(*key) && taken.value(*key) != who)
+                clashes.append(QString("%1: %2 and %3").arg(*key).arg(taken.value(*key), who));
+            taken.insert(*key, who);
+        };
+        for (QAbstractButton *button : page(launcher, tag)->findChildren<QAbstractButton *>()) {
+            if (!(button->focusPolicy() & Qt::TabFocus))
+                continue;  // parts of other controls, as a table's corner button
+            if (button == launcher.multiplayer) {
+                take(Bundle::main().localizedString("Start"), button->objectName());
+                take(Bundle::main().localizedString("Stop"), button->objectName());
+            } else {
+                take(button->text(), button->objectName());
+            }
+        }
+        for (QLabel *label : page(launcher, tag)->findChildren<QLabel *>())
+            if (label->buddy())
+                take(label->text(), label->objectName());
+        QVERIFY2(missing.isEmpty(), qPrintable("no mnemonic: " + missing.join(", ")));
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
+    }
+
+    // What takes the keyboard has a name an assistive technology can say.
+    void nothingUnnamedTakesFocus() {
+        TestHome home;
+        Launcher launcher(WindowDescription::load());
+        QStringList unnamed;
+        for (int tag = 1; tag <= 5; ++tag) {
+            for (QWidget *w : page(launcher, tag)->findChildren<QWidget *>()) {
+                if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(page(launcher, tag)))
+                    continue;
+                if (w->focusProxy())
+                    continue;  // hands the focus on, as a spin box's editor to its box
+                const auto *button = qobject_cast<QAbstractButton *>(w);
+                if (w->accessibleName().isEmpty() && !(button && !button->text().isEmpty()))
+                    unnamed.append(
+                        QString("%1 (%2)").arg(w->objectName(), w->metaObject()->className()));
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
