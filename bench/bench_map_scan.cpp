@@ -227,10 +227,14 @@ Started startUp(std::vector<double> *lateness = nullptr) {
     Started started;
     started.launcher = std::make_unique<Launcher>(WindowDescription::load());
     Launcher &launcher = *started.launcher;
-    launcher.awakeFromNib();
+    // As the application starts: the window first, then, once it is painted, the settings and
+    // the scan; the user goes to the Maps page.
+    launcher.awakeWindow();
     launcher.window->show();
     if (QAction *maps = launcher.toolBarItems.value(QStringLiteral("2")))  // the Maps page
         maps->trigger();
+    QApplication::processEvents();
+    launcher.awakeSettings();
     waitForScan(launcher, lateness);
     started.seconds = double(timer.nsecsElapsed()) / 1e9;
     // A small tree is listed before the page's switch has ended; that is not timed.
