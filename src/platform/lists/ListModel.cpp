@@ -1,5 +1,6 @@
 #include "platform/lists/ListModel.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMetaProperty>
 #include <QPixmap>
@@ -37,6 +38,8 @@ ListModel::ListModel(QStringList columns, QObject *parent)
       selectionModel(this) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);  // "map2" before "map10"
+    freeing.setInterval(0);
+    connect(&freeing, &QTimer::timeout, this, &ListModel::freeSome);
     connect(&selectionModel, &QItemSelectionModel::selectionChanged, this, [this] {
         if (!selecting)
             held.clear();
@@ -44,6 +47,20 @@ ListModel::ListModel(QStringList columns, QObject *parent)
 }
 
 ListModel::~ListModel() = default;
+
+void ListModel::freeSome() {
+    QElapsedTimer spent;
+    spent.start();
+    while (!leftovers.empty() && !spent.hasExpired(2)) {
+        std::deque<Entry> &old = leftovers.back();
+        for (int i = 0; i < 1000 && !old.empty(); ++i)
+            old.pop_back();
+        if (old.empty())
+            leftovers.pop_back();
+    }
+    if (leftovers.empty())
+        freeing.stop();
+}
 
 QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
     if (record.typeId() == QMetaType::QVariantMap)
@@ -289,20 +306,13 @@ void ListModel::removeAllObjects() {
     beginResetModel();
     held.clear();
     // Gives the memory back, so rescans do not grow.
-    std::erase_if(disposals, [](const Disposal &d) { return d.done->load(); });
+    searched.clear();
     if (entries.size() < 10000) {
         std::deque<Entry>().swap(entries);
-        searched.clear();
     } else {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        disposals.push_back({done, std::jthread([done, old = std::move(entries),
-                                                 texts = std::move(searched)]() mutable {
-                                 std::deque<Entry>().swap(old);
-                                 texts.clear();
-                                 done->store(true);
-                             })});
+        leftovers.push_back(std::move(entries));
         entries = {};
-        searched = {};
+        freeing.start();
     }
     all.clear();
     matched.clear();

@@ -6,13 +6,11 @@
 #include <QCollatorSortKey>
 #include <QItemSelectionModel>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
-#include <atomic>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "platform/lists/RowOrder.h"
@@ -130,11 +128,9 @@ class ListModel : public QAbstractTableModel {
     QByteArrayList wordBytes;  // the same in UTF-8
     QHash<QString, AccessibleText> accessibleTexts;
     QItemSelectionModel selectionModel;
-    // Records let go of in bulk are destroyed on threads of their own: a list of a few hundred
-    // thousand takes longer to free than a frame lasts.
-    struct Disposal {
-        std::shared_ptr<std::atomic<bool>> done;
-        std::jthread thread;
-    };
-    std::vector<Disposal> disposals;  // last, so they end before the rest goes
+    // Records let go of in bulk are destroyed a few milliseconds' worth at a time: a list of a
+    // few hundred thousand takes longer to free than a frame lasts.
+    void freeSome();
+    std::vector<std::deque<Entry>> leftovers;
+    QTimer freeing;
 };
