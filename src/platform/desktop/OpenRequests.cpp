@@ -230,6 +230,8 @@ void OpenRequests::accept() {
             peer->abort();
             continue;
         }
+        // A peer that went away mid-message is deleted, and its entry here is null.
+        peers.removeAll(nullptr);
         if (peers.size() >= maxPeers)
             drop(peers.first());
         peers.append(peer);
@@ -244,7 +246,8 @@ void OpenRequests::accept() {
 
 void OpenRequests::drop(QLocalSocket *peer) {
     peers.removeAll(peer);
-    peer->abort();
+    if (peer)
+        peer->abort();
 }
 
 void OpenRequests::readFrom(QLocalSocket *peer) {
