@@ -118,7 +118,7 @@ struct Result {
     long long bytes = 0;
     double seconds = 0;
     double cpuSeconds = 0;
-    double longestGapMs = 0, p99GapMs = 0;
+    double longestGapMilliseconds = 0, p99GapMilliseconds = 0;
     double rssGrowthMb = 0, rssPeakGrowthMb = 0;
     long long chunks = 0;
     double mbPerSecond() const { return double(bytes) / megabyte / seconds; }
@@ -231,8 +231,8 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
     result.rssGrowthMb = double(rssAfter - rssBefore) / 1024;
     result.rssPeakGrowthMb = double(qMax(peakRss, rssAfter) - rssBefore) / 1024;
     std::sort(gaps.begin(), gaps.end());
-    result.longestGapMs = double(longestGapNs) / 1e6;
-    result.p99GapMs = gaps.empty() ? 0.0 : double(gaps[gaps.size() * 99 / 100]) / 1e6;
+    result.longestGapMilliseconds = double(longestGapNs) / 1e6;
+    result.p99GapMilliseconds = gaps.empty() ? 0.0 : double(gaps[gaps.size() * 99 / 100]) / 1e6;
     return result;
 }
 
@@ -293,8 +293,8 @@ int main(int argc, char **argv) {
         loggedRate.push_back(logged.mbPerSecond());
         loggedCpu.push_back(logged.cpuMsPerMb());
         for (const Result &r : {bare, logged}) {
-            longestGap = qMax(longestGap, r.longestGapMs);
-            p99Gap = qMax(p99Gap, r.p99GapMs);
+            longestGap = qMax(longestGap, r.longestGapMilliseconds);
+            p99Gap = qMax(p99Gap, r.p99GapMilliseconds);
             growth = qMax(growth, r.rssGrowthMb);
             peakGrowth = qMax(peakGrowth, r.rssPeakGrowthMb);
         }

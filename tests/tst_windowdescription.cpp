@@ -68,7 +68,7 @@ void WindowDescriptionTest::outletsAreConnected() {
     QCOMPARE(launcher->keys->columns(), (QStringList{"key", "mode", "action"}));
     QCOMPARE(launcher->keys->sortKey(), QStringLiteral("key"));
     auto *keysTable = launcher->view3->findChild<QTableView *>(QStringLiteral("keys"));
-    QCOMPARE(keysTable->model(), launcher->keys->arranged());
+    QCOMPARE(keysTable->model(), launcher->keys);
 }
 
 void WindowDescriptionTest::everyActionReachesAnOperation() {
