@@ -1,37 +1,54 @@
-// The map scan on a large game folder, measured against `find` walking the same tree:
-//   scan   wall time from initMaps until every record is in the list and the indicator stopped,
-//          compared with find listing the maps and demos (target: at most 1.5 times find)
-//   stall  the longest gap between ticks of a 1 ms timer while the records arrive (target < 50 ms)
-//   paint  one screen of the map table (about 15 rows), previews read from disk (target < 16 ms)
+// The map scan through the launcher's own start-up, on game folders of 10k, 100k and 1M entries
+// (100 entries a folder, 20 of them maps or demos with their companions), against `find` listing
+// the maps and demos of the same tree, interleaved:
+//   scan    start-up (window, file roles, first scan) until the Maps table holds every record
+//           and the indicator stopped; start-up alone is the same on an empty game folder
+//   growth  how much longer the scan takes from one size to the next, beside find's growth
+//   gap     the lateness of a 1 ms timer while the 1M tree is listed (99th percentile, most)
+//   memory  resident memory after the first 1M scan and after ten more
+//   filter  one keystroke in the Maps search with 200,000 records listed, and a pasted filter of
+//           10,000 characters
+// Exits non-zero when a record is missing or listed twice: a figure of an empty run is worthless.
+// BENCH_MAP_SIZES (say "10000,100000") sets the sizes, the gap, memory and filter figures coming
+// from the last; BENCH_MAP_RUNS sets the runs a size; BENCH_MAP_TREES names a folder (on the same
+// file system as the temporary folder) where the trees are kept from one run to the next.
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QHeaderView>
+#include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSet>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "Launcher.h"
-#include "core/catalogue/MapWalker.h"
+#include "core/catalogue/map_record.h"
 #include "platform/lists/ListModel.h"
+#include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-constexpr int folders = 2000;
-constexpr int mapsPerFolder = 20;   // 15 maps and 5 demos: 40,000 in all
-constexpr int filesPerFolder = 99;  // with their previews, descriptions, settings and others
-constexpr int entries = folders * (1 + filesPerFolder);  // 200,000
+constexpr int entriesPerFolder = 100;
+constexpr int recordsPerFolder = 20;  // 15 maps and 5 demos
+constexpr int fanOut = 10;            // subfolders of a folder, themselves entries of it
 
 bool writeFile(const std::string &path, const QByteArray &bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -54,44 +71,43 @@ QByteArray previewJpeg(int seed) {
     return bytes;
 }
 
-// 2,000 folders under packages/ and demos/, three levels deep, each with 20 maps or demos and
-// their companions.
-bool makeGameFolder(const QString &game) {
-    const std::string root = QFile::encodeName(game).toStdString();
-    if (mkdir(root.c_str(), 0755) != 0 && errno != EEXIST)
-        return false;
-    std::vector<std::string> made;
-    auto makeFolder = [&](const std::string &path) {
-        if (made.size() >= size_t(folders) || mkdir(path.c_str(), 0755) != 0)
-            return false;
-        made.push_back(path);
-        return true;
-    };
-    for (const char *top : {"/packages", "/demos"}) {
-        makeFolder(root + top);
-        for (int group = 0; group < 25; ++group) {
-            const std::string groupPath = root + top + "/g" + std::to_string(group);
-            if (!makeFolder(groupPath))
-                break;
-            for (int sub = 0; sub < 48; ++sub)
-                makeFolder(groupPath + "/s" + std::to_string(sub));
-        }
-    }
-    if (made.size() != size_t(folders))
-        return false;
+// Names in an order unrelated to the walk's, so that arrivals land all over the sorted table.
+std::string mapName(quint32 n) {
+    quint32 h = n * 2654435761u;
+    h ^= h >> 15;
+    char name[16];
+    std::snprintf(name, sizeof name, "m%08x", h);
+    return name;
+}
 
+const char *const vocabulary[] = {"harbor", "canyon", "fortress", "duel",       "night",
+                                  "frozen", "temple", "ruins",    "deathmatch", "castle"};
+
+// A tree of `entries` entries: folders of 100 entries each (up to ten subfolders among them),
+// 20 records a folder, each with a preview, a description and, for every other one, settings.
+bool makeTree(const QString &where, int entries) {
+    const std::string root = QFile::encodeName(where).toStdString();
+    const int folders = entries / entriesPerFolder;
+    std::vector<std::string> paths(static_cast<size_t>(folders));
     std::vector<QByteArray> previews;
     for (int i = 0; i < 16; ++i)
         previews.push_back(previewJpeg(i));
-    const QByteArray text = "A generated map for measuring the scan.";
-    int n = 0;
-    for (const std::string &dir : made) {
-        int written = 0;
-        for (int i = 0; i < mapsPerFolder; ++i, ++n) {
-            const std::string base = dir + "/map" + std::to_string(n);
+    quint32 n = 0;
+    for (int f = 0; f < folders; ++f) {
+        paths[size_t(f)] =
+            f == 0 ? root : paths[size_t((f - 1) / fanOut)] + "/d" + std::to_string(f);
+        const std::string &dir = paths[size_t(f)];
+        if (mkdir(dir.c_str(), 0755) != 0)
+            return false;
+        const int subfolders = std::clamp(folders - 1 - f * fanOut, 0, fanOut);
+        int written = subfolders;
+        for (int i = 0; i < recordsPerFolder; ++i, ++n) {
+            const std::string base = dir + "/" + mapName(n);
             const bool demo = i % 4 == 0;
+            const QByteArray text = QByteArray("A generated map, ") + vocabulary[n % 10] + ' ' +
+                                    vocabulary[(n / 10) % 10] + " and more.\n";
             bool ok = writeFile(base + (demo ? ".vdm" : ".vmz"), "data");
-            ok = ok && writeFile(base + ".jpg", previews[size_t(n) % previews.size()]);
+            ok = ok && writeFile(base + ".jpg", previews[n % previews.size()]);
             ok = ok && writeFile(base + ".txt", text);
             written += 3;
             if (i % 2 == 0) {
@@ -101,54 +117,44 @@ bool makeGameFolder(const QString &game) {
             if (!ok)
                 return false;
         }
-        for (int i = written; i < filesPerFolder; ++i)
-            if (!writeFile(dir + "/other" + std::to_string(i) + ".dat", "x"))
+        for (int i = written; i < entriesPerFolder; ++i)
+            if (!writeFile(dir + "/other" + std::to_string(i) + ".dat", ""))
                 return false;
     }
     return true;
 }
 
-double findSeconds(const QString &game) {
+double findSeconds(const QString &tree) {
     QElapsedTimer timer;
     timer.start();
     QProcess find;
     find.setStandardOutputFile(QProcess::nullDevice());
-    find.start("find", {game, "(", "-name", "*.vmz", "-o", "-name", "*.vdm", ")", "-print"});
+    find.start("find", {tree, "(", "-name", "*.vmz", "-o", "-name", "*.vdm", ")", "-print"});
     find.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e9;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
-struct ScanFigures {
-    double seconds = 0;
-    double longestStallMilliseconds = 0;
-    qsizetype records = 0;
-};
+double residentMegabytes() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
 
-ScanFigures scanOnce(Launcher &launcher) {
-    ScanFigures figures;
-    QElapsedTimer clock;
-    QEventLoop loop;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    qint64 last = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        figures.longestStallMilliseconds =
-            std::max(figures.longestStallMilliseconds, (now - last) / 1e6);
-        last = now;
-        if (launcher.prog->isHidden()) {
-            figures.seconds = now / 1e9;
-            figures.records = launcher.maps->content().size();
-            loop.quit();
-        }
-    });
-    clock.start();
-    launcher.initMaps();
-    last = clock.nsecsElapsed();
-    tick.start();
-    loop.exec();
-    return figures;
+QString loadAverage() {
+    QFile load("/proc/loadavg");
+    return load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(' ', 0, 2)
+                                          : QStringLiteral("?");
+}
+
+// This thread's processor time, which the machine's load does not stretch.
+double threadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> values) {
@@ -156,79 +162,286 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+double minimum(const std::vector<double> &values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * p))];
+}
+
+bool scanning(const Launcher &launcher) {
+    return !launcher.prog->isHidden();
+}
+
+// Every record exactly once: as many rows as records made, no stored path twice.
+bool listedOnce(const Launcher &launcher, int expected, const char *what) {
+    const QVariantList records = launcher.maps->content();
+    QSet<QString> paths;
+    paths.reserve(records.size());
+    for (const QVariant &record : records)
+        paths.insert(record.value<Map>().storedPath());
+    if (records.size() == expected && paths.size() == expected &&
+        launcher.maps->rowCount() == expected)
+        return true;
+    std::fprintf(stderr, "%s: %lld records, %lld different, %d rows; expected %d\n", what,
+                 static_cast<long long>(records.size()), static_cast<long long>(paths.size()),
+                 launcher.maps->rowCount(), expected);
+    return false;
+}
+
+// Waits for the scan to end, ticking a 1 ms timer meanwhile; its lateness goes to `lateness`.
+void waitForScan(Launcher &launcher, std::vector<double> *lateness) {
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lateness)
+            lateness->push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
+        last = now;
+        if (!scanning(launcher))
+            loop.quit();
+    });
+    tick.start();
+    if (scanning(launcher))
+        loop.exec();
+}
+
+// The launcher's start-up as the application makes it, the Maps page shown, until every
+// record is listed.
+struct Started {
+    std::unique_ptr<Launcher> launcher;
+    double seconds = 0;
+};
+Started startUp(std::vector<double> *lateness = nullptr) {
+    QElapsedTimer timer;
+    timer.start();
+    Started started;
+    started.launcher = std::make_unique<Launcher>(WindowDescription::load());
+    Launcher &launcher = *started.launcher;
+    // As the application starts: the window first, then, once it is painted, the settings and
+    // the scan; the user goes to the Maps page.
+    launcher.awakeWindow();
+    launcher.window->show();
+    if (QAction *maps = launcher.toolBarItems.value(QStringLiteral("2")))  // the Maps page
+        maps->trigger();
+    QApplication::processEvents();
+    launcher.awakeSettings();
+    waitForScan(launcher, lateness);
+    started.seconds = double(timer.nsecsElapsed()) / 1e9;
+    // A small tree is listed before the page's switch has ended; that is not timed.
+    QElapsedTimer switching;
+    switching.start();
+    while (launcher.window->centralWidget() != launcher.view2 && switching.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (launcher.window->centralWidget() != launcher.view2)
+        std::fprintf(stderr, "the Maps page was not shown\n");
+    return started;
+}
+
+struct SizeFigures {
+    int entries;
+    double scanMin, scanMedian, findMin, findMedian;
+};
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     TestHome home;
-    std::printf("generating %d entries (%d maps and demos) in %d folders...\n", entries,
-                folders * mapsPerFolder, folders);
-    std::fflush(stdout);
-    if (!makeGameFolder(home.gameFolder())) {
-        std::fprintf(stderr, "could not make the game folder\n");
-        return 1;
+    std::vector<int> sizes{10000, 100000, 1000000};
+    if (qEnvironmentVariableIsSet("BENCH_MAP_SIZES")) {
+        sizes.clear();
+        for (const QString &size : qEnvironmentVariable("BENCH_MAP_SIZES").split(','))
+            sizes.push_back(size.toInt());
     }
+    const int runs = qEnvironmentVariableIsSet("BENCH_MAP_RUNS")
+                         ? std::max(1, qEnvironmentVariableIntValue("BENCH_MAP_RUNS"))
+                         : 5;
+    const QString game = home.gameFolder();
+    const QString apps = QFileInfo(game).path();
+    std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
+
+    // Start-up alone: the same path on an empty game folder.
+    QDir().mkpath(game);
+    std::vector<double> empty;
+    for (int run = 0; run < runs; ++run)
+        empty.push_back(startUp().seconds);
+    const double startup = median(empty);
+    std::printf("start-up, empty game folder: %.3f s min, %.3f s median\n", minimum(empty),
+                startup);
+    QDir(game).removeRecursively();
 
     int status = 0;
-    {
-        Launcher launcher(WindowDescription::load());
-        QWidget *page = launcher.view2;
-        auto *table = page->findChild<QTableView *>("maps");
-        page->resize(720, 15 * 48 + table->horizontalHeader()->sizeHint().height() + 80);
-        page->show();
-        QApplication::processEvents();
-
-        findSeconds(home.gameFolder());  // warm the caches for both
-
-        // The walk on its own, for reference: no hand-over, no list, no table.
-        struct Count : MapWalker::Sink {
-            int n = 0;
-            void found(Map) override { ++n; }
-        } count;
-        QElapsedTimer walkTimer;
-        walkTimer.start();
-        MapWalker::walk(home.gameFolder(), false, {{"vmz", "Editor"}, {"vdm", "Viewer"}}, count);
-        const double walkSeconds = walkTimer.nsecsElapsed() / 1e9;
-        std::vector<double> finds, scans, stalls;
-        qsizetype records = 0;
-        for (int run = 0; run < 3; ++run) {
-            finds.push_back(findSeconds(home.gameFolder()));
-            const ScanFigures scan = scanOnce(launcher);
-            scans.push_back(scan.seconds);
-            stalls.push_back(scan.longestStallMilliseconds);
-            records = scan.records;
-            std::printf("  run %d: scan %.3f s, find %.3f s, stall %.1f ms\n", run, scan.seconds,
-                        finds.back(), scan.longestStallMilliseconds);
+    std::vector<SizeFigures> figures;
+    for (size_t sizeIndex = 0; sizeIndex < sizes.size(); ++sizeIndex) {
+        const int entries = sizes[sizeIndex];
+        const int expected = entries / entriesPerFolder * recordsPerFolder;
+        std::printf("\n== %d entries, %d maps and demos\n", entries, expected);
+        std::fflush(stdout);
+        const QString kept =
+            qEnvironmentVariableIsSet("BENCH_MAP_TREES")
+                ? qEnvironmentVariable("BENCH_MAP_TREES") + QStringLiteral("/tree-%1").arg(entries)
+                : QString();
+        if (kept.isEmpty() || !QFile::rename(kept, game)) {
+            if (!makeTree(game, entries)) {
+                std::fprintf(stderr, "could not make the tree of %d entries\n", entries);
+                return 1;
+            }
         }
-        const double find = median(finds), scan = median(scans);
-        const double stall = *std::max_element(stalls.begin(), stalls.end());
-        std::printf("records listed: %lld (expected %d)\n", static_cast<long long>(records),
-                    folders * mapsPerFolder);
-        std::printf("scan:  %.3f s   find: %.3f s   ratio %.2f (target <= 1.50)\n", scan, find,
-                    scan / find);
-        std::printf("walk:  %.3f s   the walk alone (%d records), without the list\n", walkSeconds,
-                    count.n);
-        std::printf("stall: %.1f ms longest event-loop gap while records arrive (target < 50)\n",
-                    stall);
-
-        // One screen of rows, painted as the window would, every value read afresh.
-        table->scrollToTop();
-        QApplication::processEvents();
-        const int rows =
-            table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
-        QImage target(table->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        std::vector<double> paints;
-        for (int i = 0; i < 30; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            table->viewport()->render(&target);
-            paints.push_back(timer.nsecsElapsed() / 1e6);
+        findSeconds(game);  // the caches warm for both
+        std::vector<double> finds, scans;
+        for (int run = 0; run < runs; ++run) {
+            finds.push_back(findSeconds(game));
+            Started started = startUp();
+            scans.push_back(started.seconds);
+            if (!listedOnce(*started.launcher, expected, "scan"))
+                status = 1;
         }
-        const double paint = median(paints);
-        std::printf("paint: %.2f ms median, %.2f ms worst for %d rows (target < 16)\n", paint,
-                    *std::max_element(paints.begin(), paints.end()), rows);
-        if (records != folders * mapsPerFolder)
-            status = 1;
+        const SizeFigures size{entries, minimum(scans), median(scans), minimum(finds),
+                               median(finds)};
+        figures.push_back(size);
+        std::printf("scan: %.3f s min, %.3f s median   find: %.3f s min, %.3f s median\n",
+                    size.scanMin, size.scanMedian, size.findMin, size.findMedian);
+        std::printf(
+            "ratio to find: %.2f (min) %.2f (median); to find + start-up: %.2f   "
+            "(load %s)\n",
+            size.scanMin / size.findMin, size.scanMedian / size.findMedian,
+            size.scanMedian / (size.findMedian + startup), qPrintable(loadAverage()));
+        if (figures.size() > 1) {
+            const SizeFigures &before = figures[figures.size() - 2];
+            const double scanGrowth = size.scanMedian / before.scanMedian;
+            const double findGrowth = size.findMedian / before.findMedian;
+            std::printf("growth from %d: scan %.1f x, find %.1f x, scan's to find's %.2f\n",
+                        before.entries, scanGrowth, findGrowth, scanGrowth / findGrowth);
+        }
+
+        if (sizeIndex + 1 == sizes.size()) {
+            // The event loop while the whole tree is listed, then ten rescans.
+            std::vector<double> lateness;
+            Started started = startUp(&lateness);
+            Launcher &launcher = *started.launcher;
+            if (!listedOnce(launcher, expected, "measured scan"))
+                status = 1;
+            std::printf(
+                "event-loop gap while listing: 1 ms timer late by %.1f ms (p99), "
+                "%.1f ms (most), %zu ticks\n",
+                percentile(lateness, 0.99), percentile(lateness, 1.0), lateness.size());
+            // Memory is compared in one state: the list whole and its search texts read.
+            const auto settled = [&] {
+                QElapsedTimer wait;
+                wait.start();
+                while (wait.elapsed() < 30000 && !launcher.maps->searchTextsKnown())
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                QApplication::processEvents(QEventLoop::AllEvents, 200);
+                malloc_trim(0);
+                return residentMegabytes();
+            };
+            const double first = settled();
+            for (int rescan = 0; rescan < 10; ++rescan) {
+                launcher.initMaps();
+                waitForScan(launcher, nullptr);
+            }
+            if (!listedOnce(launcher, expected, "tenth rescan"))
+                status = 1;
+            std::printf("resident memory: %.1f MB after the scan, %.1f MB after ten rescans\n",
+                        first, settled());
+
+            // Keystrokes in the search with every record listed.
+            auto *field = launcher.view2->findChild<QLineEdit *>(QStringLiteral("mapsFilter"));
+            // The user-folder box toggled ten times in a second: each toggle restarts the scan;
+            // the window keeps answering and the last scan lists every record once.
+            {
+                std::vector<double> late;
+                QEventLoop loop;
+                QTimer tick;
+                tick.setTimerType(Qt::PreciseTimer);
+                tick.setInterval(1);
+                QElapsedTimer clock;
+                clock.start();
+                qint64 last = 0;
+                int toggles = 0;
+                QObject::connect(&tick, &QTimer::timeout, [&] {
+                    const qint64 now = clock.nsecsElapsed();
+                    late.push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
+                    last = now;
+                    if (toggles < 10 && now >= toggles * 100'000'000LL) {
+                        Preferences::standard().setBool(QStringLiteral("userdir"),
+                                                        toggles % 2 == 0);
+                        ++toggles;
+                    }
+                    if (toggles == 10 && !scanning(launcher))
+                        loop.quit();
+                });
+                tick.start();
+                loop.exec();
+                if (!listedOnce(launcher, expected, "after ten restarts"))
+                    status = 1;
+                std::printf(
+                    "ten restarts in a second: 1 ms timer late by %.1f ms (p99), %.1f ms "
+                    "(most)\n",
+                    percentile(late, 0.99), percentile(late, 1.0));
+            }
+
+            // Once the scan has read the search texts, as a user typing a moment later finds it.
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 20000 && !launcher.maps->searchTextsKnown())
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::printf("search texts known %.1f s after the scan\n",
+                        double(settle.elapsed()) / 1e3);
+            std::vector<double> filters, paints, filterCpu;
+            for (const QString &typed :
+                 {QStringLiteral("c"), QStringLiteral("ca"), QStringLiteral("can"),
+                  QStringLiteral("cany"), QStringLiteral("canyon"), QStringLiteral("canyon n"),
+                  QStringLiteral("canyon ni"), QStringLiteral("canyon"), QStringLiteral("")}) {
+                QElapsedTimer key;
+                key.start();
+                const double cpu = threadCpuMilliseconds();
+                field->setText(typed);
+                filters.push_back(double(key.nsecsElapsed()) / 1e6);
+                filterCpu.push_back(threadCpuMilliseconds() - cpu);
+                key.restart();
+                QApplication::processEvents();
+                paints.push_back(double(key.nsecsElapsed()) / 1e6);
+            }
+            field->setText(QStringLiteral("canyon night"));
+            const int matched = launcher.maps->rowCount();
+            std::printf(
+                "filter, %d records: a keystroke filters in %.1f ms median, %.1f ms most "
+                "(processor time %.1f ms median, %.1f ms most); the table then paints in "
+                "%.1f ms median, %.1f ms most; \"canyon night\" shows %d\n",
+                launcher.maps->contentCount(), median(filters), percentile(filters, 1.0),
+                median(filterCpu), percentile(filterCpu, 1.0), median(paints),
+                percentile(paints, 1.0), matched);
+            if (matched != expected / 50) {
+                std::fprintf(stderr, "the filter shows %d records, expected %d\n", matched,
+                             expected / 50);
+                status = 1;
+            }
+            QString pasted;
+            while (pasted.size() < 10000)
+                pasted += QStringLiteral("word%1 ").arg(pasted.size() % 977);
+            QElapsedTimer paste;
+            paste.start();
+            field->setText(pasted.left(10000));
+            QApplication::processEvents();
+            std::printf("filter of 10,000 characters: %.1f ms, %d shown\n",
+                        double(paste.nsecsElapsed()) / 1e6, launcher.maps->rowCount());
+            field->clear();
+        }
+        // The next tree takes the game folder's place.
+        if (kept.isEmpty() || !QFile::rename(game, kept))
+            QDir(game).removeRecursively();
     }
+    std::printf("\nload average at the end: %s\n", qPrintable(loadAverage()));
     return status;
 }

@@ -42,7 +42,7 @@ std::pair<int, QString> runInShell(const QString &command, const QString &folder
 
 }  // namespace
 
-class TestCommandShown : public QObject {
+class CommandShownTest : public QObject {
     Q_OBJECT
   private slots:
     void shownCommandStartsWhatPlayStarts_data();
@@ -52,7 +52,7 @@ class TestCommandShown : public QObject {
     void serverCommandKeepsThePasswordOut();
 };
 
-void TestCommandShown::shownCommandStartsWhatPlayStarts_data() {
+void CommandShownTest::shownCommandStartsWhatPlayStarts_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("options");
     QTest::addColumn<bool>("userFolder");
@@ -69,7 +69,7 @@ void TestCommandShown::shownCommandStartsWhatPlayStarts_data() {
     QTest::newRow("non-ASCII") << QString::fromUtf8("Jos\u00e9 \u2603") << "" << true;
 }
 
-void TestCommandShown::shownCommandStartsWhatPlayStarts() {
+void CommandShownTest::shownCommandStartsWhatPlayStarts() {
     QFETCH(QString, name);
     QFETCH(QString, options);
     QFETCH(bool, userFolder);
@@ -99,7 +99,7 @@ void TestCommandShown::shownCommandStartsWhatPlayStarts() {
     QVERIFY(!QFile::exists(f.home.gameFolder() + "/pwned"));
 }
 
-void TestCommandShown::followsTheControls() {
+void CommandShownTest::followsTheControls() {
     Fixture f;
     QVERIFY(f.showMainPage());
     QVERIFY(shown(f).contains(QStringLiteral(" -w1024 -h768 -z32 -a0 -f0 ")));
@@ -126,7 +126,7 @@ void TestCommandShown::followsTheControls() {
     QVERIFY(shown(f).contains(QStringLiteral(" -q") + f.home.userFolder() + u' '));
 }
 
-void TestCommandShown::copiedByButtonAndShortcut() {
+void CommandShownTest::copiedByButtonAndShortcut() {
     Fixture f;
     QVERIFY(f.showMainPage());
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -142,7 +142,7 @@ void TestCommandShown::copiedByButtonAndShortcut() {
     QVERIFY(!clipboard->text().isEmpty());
 }
 
-void TestCommandShown::serverCommandKeepsThePasswordOut() {
+void CommandShownTest::serverCommandKeepsThePasswordOut() {
     Fixture f;
     Preferences &prefs = Preferences::standard();
     const QString password = QStringLiteral("s3cr'et $x");
@@ -184,5 +184,5 @@ void TestCommandShown::serverCommandKeepsThePasswordOut() {
         QStringLiteral("-p\"${VANTAMERE_SERVER_PASSWORD:?}\"")));
 }
 
-QTEST_MAIN(TestCommandShown)
+QTEST_MAIN(CommandShownTest)
 #include "tst_commandshown.moc"

@@ -42,7 +42,7 @@ int listForParent(const QString &folder) {
 
 }  // namespace
 
-class TestDroppedItems : public QObject {
+class DroppedItemsTest : public QObject {
     Q_OBJECT
   private slots:
     void files();
@@ -51,7 +51,7 @@ class TestDroppedItems : public QObject {
     void addresses();
 };
 
-void TestDroppedItems::files() {
+void DroppedItemsTest::files() {
     QTemporaryDir dir;
     const QString d = dir.path();
     QVERIFY(writeFile(d + "/hill.vmz", "map") && writeFile(d + "/duel.vdm", "demo") &&
@@ -79,7 +79,7 @@ void TestDroppedItems::files() {
 }
 
 // Tests run as root, who reads any file; the look is made as an unprivileged user instead.
-void TestDroppedItems::unreadableFileLeftOut() {
+void DroppedItemsTest::unreadableFileLeftOut() {
     QTemporaryDir dir;
     const QString d = dir.path();
     QVERIFY(writeFile(d + "/open.vmz", "map") && writeFile(d + "/locked.vmz", "map"));
@@ -104,7 +104,7 @@ void TestDroppedItems::unreadableFileLeftOut() {
     QCOMPARE(found, QStringList{d + "/open.vmz"});
 }
 
-void TestDroppedItems::addresses_data() {
+void DroppedItemsTest::addresses_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("one address") << "vantamere://play.example.org"
@@ -117,7 +117,7 @@ void TestDroppedItems::addresses_data() {
     QTest::newRow("other scheme") << "https://play.example.org" << QStringList{};
 }
 
-void TestDroppedItems::addresses() {
+void DroppedItemsTest::addresses() {
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     QCOMPARE(texts(DroppedItems::fromText(text)), expected);
@@ -127,7 +127,7 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsSet("DROPPED_LIST"))
         return listForParent(qEnvironmentVariable("DROPPED_LIST"));
     QCoreApplication app(argc, argv);
-    TestDroppedItems test;
+    DroppedItemsTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -42,7 +42,7 @@ QString lastArgument(const StartedLauncher &f) {
 
 }  // namespace
 
-class TestJoinServer : public QObject {
+class JoinServerTest : public QObject {
     Q_OBJECT
   private slots:
     void typedAddress_data();
@@ -52,7 +52,7 @@ class TestJoinServer : public QObject {
     void byKeyboard();
 };
 
-void TestJoinServer::typedAddress_data() {
+void JoinServerTest::typedAddress_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("connectsTo");  // "" when it cannot be joined
     QTest::newRow("host and port") << "play.example.org:28785"
@@ -69,7 +69,7 @@ void TestJoinServer::typedAddress_data() {
                            << "";
 }
 
-void TestJoinServer::typedAddress() {
+void JoinServerTest::typedAddress() {
     QFETCH(QString, typed);
     QFETCH(QString, connectsTo);
     StartedLauncher f;
@@ -91,7 +91,7 @@ void TestJoinServer::typedAddress() {
     QCOMPARE(f.launcher->recentServers(), QStringList{typed.trimmed()});
 }
 
-void TestJoinServer::recentListedNewestFirstAndRemoved() {
+void JoinServerTest::recentListedNewestFirstAndRemoved() {
     StartedLauncher f;
     Preferences::standard().setObject(
         key, QVariantList{QStringLiteral("new.example"), 5, QStringLiteral("a;quit"),
@@ -119,7 +119,7 @@ void TestJoinServer::recentListedNewestFirstAndRemoved() {
     QVERIFY(!QFile::exists(LaunchRecord::fileIn(f.home.gameFolder())));
 }
 
-void TestJoinServer::joinedOneMovesToTheTopAndIsKept() {
+void JoinServerTest::joinedOneMovesToTheTopAndIsKept() {
     QStringList ten;
     for (int i = 1; i <= 10; ++i)
         ten << QStringLiteral("s%1.example").arg(i);
@@ -146,7 +146,7 @@ void TestJoinServer::joinedOneMovesToTheTopAndIsKept() {
 }
 
 // Tab and Space alone reach the dialog and join from its list.
-void TestJoinServer::byKeyboard() {
+void JoinServerTest::byKeyboard() {
     StartedLauncher f;
     Preferences::standard().setObject(key, QStringLiteral("only.example"));
     QVERIFY(f.showMainPage());
@@ -166,5 +166,5 @@ void TestJoinServer::byKeyboard() {
     QCOMPARE(lastArgument(f), QStringLiteral("-xname \"Player\";connect only.example"));
 }
 
-QTEST_MAIN(TestJoinServer)
+QTEST_MAIN(JoinServerTest)
 #include "tst_joinserver.moc"

@@ -96,6 +96,8 @@ bool waitGone(pid_t pid) {
 
 const QString separator = QStringLiteral(" ");
 const QString startLine = QStringLiteral("vantamere server started\r");
+const QString exitedLine = QStringLiteral("Server exited with status 0");
+const QString killedLine = QStringLiteral("Server was stopped by signal 9 (SIGKILL)");
 
 }  // namespace
 
@@ -254,9 +256,10 @@ void LaunchTest::serverStartedAndStoppedByTheButton() {
     QCOMPARE(f.launcher->server, pid_t(-1));
     QCOMPARE(f.title(), localized("Start"));
     QCOMPARE(f.console().last(), separator);
-    // The terminal's end brings the second separator.
-    QVERIFY(f.waitForLastLine(separator, 2));
-    QCOMPARE(f.console().mid(f.console().size() - 2), (QStringList{separator, separator}));
+    // The terminal's end brings the second separator, the server's collection how it ended.
+    QVERIFY(f.waitForLastLine(killedLine));
+    QCOMPARE(f.console().mid(f.console().size() - 3),
+             (QStringList{separator, separator, killedLine}));
     QCOMPARE(f.title(), localized("Start"));
     QVERIFY(waitGone(pid));
     QVERIFY(LaunchRecord::read(f.home.gameFolder()) == std::nullopt);
@@ -271,12 +274,12 @@ void LaunchTest::serverThatExitsByItself() {
     f.launcher->multiplayerAction(nullptr);
     const pid_t pid = f.launcher->server;
     QVERIFY(pid > 0);
-    QVERIFY(f.waitForLastLine(separator));
+    QVERIFY(f.waitForLastLine(exitedLine));
     QCOMPARE(f.launcher->server, pid_t(-1));
     QCOMPARE(f.title(), localized("Start"));
     const QStringList lines = f.console();
     QCOMPARE(lines.first(), startLine);
-    QCOMPARE(lines.last(), separator);
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{separator, exitedLine}));
     QCOMPARE(lines.count(separator), 1);
     for (const QString &expected :
          {QStringLiteral("cwd ") + f.home.gameFolder(), QStringLiteral("argv0 ") + f.executable(),
@@ -299,8 +302,9 @@ void LaunchTest::serverThatCannotBeExecuted() {
         QVERIFY(::chmod(QFile::encodeName(f.executable()).constData(), 0644) == 0);
     QVERIFY(f.launcher->launchGame({QStringLiteral("-d")}));
     QCOMPARE(f.title(), localized("Stop"));
-    QVERIFY(f.waitForLastLine(separator));
-    QCOMPARE(f.console(), (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator}));
+    QVERIFY(f.waitForLastLine(exitedLine));
+    QCOMPARE(f.console(),
+             (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator, exitedLine}));
     QCOMPARE(f.title(), localized("Start"));
     QCOMPARE(f.launcher->server, pid_t(-1));
     QVERIFY(f.alerts->shown.isEmpty());
@@ -320,6 +324,8 @@ void LaunchTest::staleEndAfterARestart() {
     QVERIFY(f.waitForLastLine(startLine, 2));
     QTest::qWait(200);
     QCOMPARE(f.console().count(separator), 1);
+    // The older server's end says nothing of how it ended either.
+    QVERIFY(!f.console().contains(killedLine));
     QCOMPARE(f.launcher->server, second);
     QCOMPARE(f.title(), localized("Stop"));
     QCOMPARE(::kill(second, 0), 0);
@@ -331,12 +337,17 @@ void LaunchTest::staleEndAfterARestart() {
 
 void LaunchTest::quittingKillsTheServer() {
     Fixture f;
+    // With a helper of the server's that ignores the terminal's hang-up: it goes too.
+    Preferences::standard().setString(QStringLiteral("server_options"), QStringLiteral("--child"));
     f.launcher->multiplayerAction(nullptr);
     const pid_t pid = f.launcher->server;
-    QVERIFY(f.waitForLastLine(startLine));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !f.console().isEmpty() && f.console().last().startsWith("child "); }, 15000));
+    QCOMPARE(processesInGroup(pid).size(), 2);
     f.launcher->applicationWillTerminate();
     QCOMPARE(f.launcher->server, pid_t(-1));
     QVERIFY(waitGone(pid));
+    QVERIFY(QTest::qWaitFor([&] { return processesInGroup(pid).isEmpty(); }, 10000));
 }
 
 QTEST_MAIN(LaunchTest)

@@ -1,6 +1,8 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "platform/lists/ListModel.h"
 
@@ -18,6 +20,10 @@ struct Entry {
 
 QVariant key(const QString &k, const QString &action) {
     return QVariantMap{{QStringLiteral("key"), k}, {QStringLiteral("action"), action}};
+}
+
+QVariant described(const QString &k, const QString &text) {
+    return QVariantMap{{QStringLiteral("key"), k}, {QStringLiteral("text"), text}};
 }
 
 QStringList keysOf(const QVariantList &records) {
@@ -38,18 +44,22 @@ class ListModelTest : public QObject {
     void selectedObjectsInArrangedOrder();
     void gadgetRecordCells();
     void batchesMergeIntoOrder();
+    void batchIntoLargeTable();
+    void filter_data();
+    void filter();
+    void filterKeepsSortAndSelection();
+    void oneLineCells();
 };
 
 void ListModelTest::arrangedBySortKey() {
     ListModel model({QStringLiteral("key"), QStringLiteral("action")});
     QAbstractItemModelTester sourceTester(&model);
-    QAbstractItemModelTester arrangedTester(model.arranged());
     model.setSortKey(QStringLiteral("key"));
     model.addObjects({key("w", "forward"), key("A", "left"), key("space", "jump")});
     model.addObject(key("b", "back"));
     QCOMPARE(keysOf(model.content()), (QStringList{"w", "A", "space", "b"}));
     QCOMPARE(keysOf(model.arrangedObjects()), (QStringList{"A", "b", "space", "w"}));
-    QCOMPARE(model.arranged()->index(0, 1).data().toString(), QStringLiteral("left"));
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("left"));
     model.setSortKey(QStringLiteral("action"), Qt::DescendingOrder);
     QCOMPARE(keysOf(model.arrangedObjects()), (QStringList{"A", "space", "w", "b"}));
     // A key that names no column leaves the records in the order they came.
@@ -74,7 +84,7 @@ void ListModelTest::removeObjects() {
     QFETCH(QStringList, toRemove);
     QFETCH(QStringList, left);
     ListModel model({QStringLiteral("key")});
-    QAbstractItemModelTester tester(model.arranged());
+    QAbstractItemModelTester tester(&model);
     model.setSortKey(QStringLiteral("key"));
     model.addObjects({key("a", ""), key("c", ""), key("b", ""), key("b2", "")});
     QVariantList records;
@@ -82,7 +92,7 @@ void ListModelTest::removeObjects() {
         records << key(k, "");
     model.removeObjects(records);
     QCOMPARE(keysOf(model.content()), left);
-    QCOMPARE(model.arranged()->rowCount(), left.size());
+    QCOMPARE(model.rowCount(), left.size());
 }
 
 void ListModelTest::selectedObjectsInArrangedOrder() {
@@ -91,11 +101,9 @@ void ListModelTest::selectedObjectsInArrangedOrder() {
     model.addObjects({key("a", ""), key("c", ""), key("b", "")});
     QVERIFY(model.selectedObjects().isEmpty());
     QItemSelectionModel *selection = model.selection();
-    QCOMPARE(selection->model(), model.arranged());
-    selection->select(model.arranged()->index(2, 0),
-                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    selection->select(model.arranged()->index(0, 0),
-                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(selection->model(), &model);
+    selection->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(keysOf(model.selectedObjects()), (QStringList{"c", "a"}));
     // The selection follows its records through a removal.
     model.removeObjects({key("c", "")});
@@ -112,9 +120,9 @@ void ListModelTest::gadgetRecordCells() {
     model.addObjects({QVariant::fromValue(Entry{QStringLiteral("zeta"), picture}),
                       QVariant::fromValue(Entry{QStringLiteral("alpha"), QImage()})});
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Preview"));
-    const QModelIndex first = model.arranged()->index(0, 1);
+    const QModelIndex first = model.index(0, 1);
     QCOMPARE(first.data().toString(), QStringLiteral("alpha"));
-    const QModelIndex zetaImage = model.arranged()->index(1, 0);
+    const QModelIndex zetaImage = model.index(1, 0);
     QVERIFY(!zetaImage.data(Qt::DisplayRole).isValid());
     QCOMPARE(zetaImage.data(Qt::DecorationRole).value<QImage>(), picture);
     QCOMPARE(ListModel::valueOf(model.arrangedObjects().at(1), QStringLiteral("name")),
@@ -132,7 +140,7 @@ void ListModelTest::batchesMergeIntoOrder() {
         {"m", "map10", "B"}, {"map2", "a", "m"}, {}, {"z", "Map3", "b", "m"}, {"0"},
     };
     ListModel model({QStringLiteral("key"), QStringLiteral("action")});
-    QAbstractItemModelTester tester(model.arranged());
+    QAbstractItemModelTester tester(&model);
     model.setSortKey(QStringLiteral("key"));
     int arrival = 0;
     for (const QStringList &batch : batches) {
@@ -141,7 +149,7 @@ void ListModelTest::batchesMergeIntoOrder() {
             records << key(k, QString::number(arrival++));
         model.addObjects(records);
         if (model.rowCount() == 3) {  // select "map10" and follow it through the later batches
-            model.selection()->select(model.arranged()->index(2, 0),
+            model.selection()->select(model.index(2, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
             QCOMPARE(keysOf(model.selectedObjects()), QStringList{"map10"});
         }
@@ -154,7 +162,152 @@ void ListModelTest::batchesMergeIntoOrder() {
     // Equal keys keep the order they came in.
     QCOMPARE(actions.mid(4, 3), (QStringList{"0", "5", "9"}));
     QCOMPARE(keysOf(model.selectedObjects()), QStringList{"map10"});
-    QCOMPARE(model.arranged()->index(0, 0).data().toString(), QStringLiteral("0"));
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("0"));
+}
+
+// A batch landing all over a table of thousands: each arrival in its place, the view told of the
+// rows inserted there (never a layout change of the whole table), the selection on its record,
+// equal keys in the order they came.
+void ListModelTest::batchIntoLargeTable() {
+    ListModel model({QStringLiteral("key"), QStringLiteral("action")});
+    model.setSortKey(QStringLiteral("key"));
+    QVariantList first;
+    // Large enough for arrivals to land far apart; small enough for the tester, which checks
+    // every row at each insertion.
+    for (int i = 0; i < 5000; ++i)
+        first << key(QStringLiteral("k%1").arg((i * 7919) % 5000 * 4, 5, 10, QChar(u'0')),
+                     QStringLiteral("old"));
+    model.addObjects(first);
+    const int chosenRow = 3210;
+    const QString chosen = model.index(chosenRow, 0).data().toString();
+    model.selection()->select(model.index(chosenRow, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QVariantList batch;
+    for (int i = 0; i < 300; ++i)  // some equal to rows already there, some new, some twice
+        batch << key(QStringLiteral("k%1").arg((i * 104729) % 22000, 5, 10, QChar(u'0')),
+                     QStringLiteral("new%1").arg(i));
+    model.addObjects(batch);
+
+    QCOMPARE(model.rowCount(), 5300);
+    QCOMPARE(layout.size(), 0);
+    QCOMPARE(reset.size(), 0);
+    int rowsTold = 0;
+    for (const QList<QVariant> &arguments : inserted)
+        rowsTold += arguments.at(2).toInt() - arguments.at(1).toInt() + 1;
+    QCOMPARE(rowsTold, 300);
+
+    const QVariantList arranged = model.arrangedObjects();
+    for (qsizetype i = 1; i < arranged.size(); ++i) {
+        const QString a = ListModel::valueOf(arranged.at(i - 1), "key").toString();
+        const QString b = ListModel::valueOf(arranged.at(i), "key").toString();
+        QVERIFY2(a <= b, qPrintable(a + " after " + b));
+        if (a == b) {  // ties: the old record first, then new ones in their order
+            const QString x = ListModel::valueOf(arranged.at(i - 1), "action").toString();
+            const QString y = ListModel::valueOf(arranged.at(i), "action").toString();
+            QVERIFY2(x == "old" || (y != "old" && x.mid(3).toInt() < y.mid(3).toInt()),
+                     qPrintable(a + ": " + x + " before " + y));
+        }
+    }
+    QCOMPARE(keysOf(model.selectedObjects()), QStringList{chosen});
+}
+
+void ListModelTest::filter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");  // in the table's order
+    const QStringList every{"Castle", "citadel", "Dune", "Fjörd", "harbor"};
+    QTest::newRow("nothing typed") << "" << every;
+    QTest::newRow("blanks only") << " \t " << every;
+    QTest::newRow("part of a name") << "cit" << QStringList{"citadel"};
+    QTest::newRow("any case") << "CASTLE" << QStringList{"Castle"};
+    QTest::newRow("accents ignored, typed") << "dùne" << QStringList{"Dune"};
+    QTest::newRow("accents ignored, in the name") << "fjord" << QStringList{"Fjörd"};
+    QTest::newRow("word of the description") << "night" << QStringList{"Castle", "harbor"};
+    QTest::newRow("every word, in any order") << "night  castle" << QStringList{"Castle"};
+    QTest::newRow("words across name and description") << "harbor fog" << QStringList{"harbor"};
+    QTest::newRow("no word spans two values") << "castleby" << QStringList{};
+    QTest::newRow("line ends are blanks") << "by\nnight" << QStringList{"Castle"};
+    QTest::newRow("nothing matches") << "volcano" << QStringList{};
+    QTest::newRow("a word held by another") << "cas castle" << QStringList{"Castle"};
+    QTest::newRow("10,000 characters") << QString(10000, u'x') << QStringList{};
+    QTest::newRow("10,000 characters of words")
+        << QStringLiteral("a ").repeated(5000)
+        << QStringList{"Castle", "citadel", "Dune", "harbor"};
+}
+
+void ListModelTest::filter() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    ListModel model({QStringLiteral("key"), QStringLiteral("text")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortKey(QStringLiteral("key"));
+    model.setFilterKeys({QStringLiteral("key"), QStringLiteral("text")});
+    model.addObjects({described("harbor", "A harbor at night,\nin fog"), described("Dune", "sand"),
+                      described("Castle", "by night"), described("Fjörd", "ice")});
+    model.setFilterText(typed);
+    // Arrivals while the filter is set are narrowed as they come.
+    model.addObject(described("citadel", "a hill"));
+    QCOMPARE(keysOf(model.arrangedObjects()), shown);
+    QCOMPARE(model.rowCount(), shown.size());
+    QCOMPARE(model.contentCount(), 5);
+    QCOMPARE(model.filterText(), typed);
+}
+
+// Typing narrows, deleting widens: the sort stays, and the selected record stays selected
+// whenever it is shown.
+void ListModelTest::filterKeepsSortAndSelection() {
+    ListModel model({QStringLiteral("key"), QStringLiteral("text")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
+    model.setFilterKeys({QStringLiteral("key")});
+    model.addObjects({described("map1", ""), described("map2", ""), described("duel", ""),
+                      described("map10", ""), described("mars", "")});
+    model.selection()->select(
+        model.index(2, 0),  // map2 (descending: mars, map10, map2, map1, duel)
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(keysOf(model.selectedObjects()), QStringList{"map2"});
+    const QList<QPair<QString, QStringList>> steps{
+        {"m", {"mars", "map10", "map2", "map1"}}, {"ma", {"mars", "map10", "map2", "map1"}},
+        {"map", {"map10", "map2", "map1"}},       {"map1", {"map10", "map1"}},
+        {"map", {"map10", "map2", "map1"}},       {"", {"mars", "map10", "map2", "map1", "duel"}},
+    };
+    for (const auto &[typed, shown] : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), shown);
+        const bool visible = shown.contains("map2");
+        QCOMPARE(keysOf(model.selectedObjects()), visible ? QStringList{"map2"} : QStringList{});
+    }
+    model.sort(0, Qt::AscendingOrder);  // a heading click
+    QCOMPARE(keysOf(model.arrangedObjects()),
+             (QStringList{"duel", "map1", "map2", "map10", "mars"}));
+    // A removal while filtered keeps each record's search text with its record.
+    model.setFilterText("map");
+    model.removeObjects({described("map1", "")});
+    QCOMPARE(keysOf(model.arrangedObjects()), (QStringList{"map2", "map10"}));
+    model.setFilterText("mar");
+    QCOMPARE(keysOf(model.arrangedObjects()), QStringList{"mars"});
+}
+
+// A cell shows its text on one line and the whole text as its tooltip; the record is unchanged.
+void ListModelTest::oneLineCells() {
+    ListModel model({QStringLiteral("key"), QStringLiteral("text")});
+    const QString text = QStringLiteral("First line\r\nsecond\rthird\nend\n");
+    model.addObject(described("a", text));
+    model.addObject(described("b", ""));
+    model.setAccessibleText(QStringLiteral("key"), [](const QVariant &record) {
+        return "spoken " + ListModel::valueOf(record, "key").toString();
+    });
+    const QModelIndex cell = model.index(0, 1);
+    QCOMPARE(cell.data().toString(), QStringLiteral("First line second third end "));
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), text);
+    QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), cell.data().toString());
+    QCOMPARE(ListModel::valueOf(model.arrangedObjects().first(), "text").toString(), text);
+    QVERIFY(!model.index(1, 1).data(Qt::ToolTipRole).isValid());  // no empty tooltip
+    QCOMPARE(model.index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("spoken b"));
 }
 
 QTEST_GUILESS_MAIN(ListModelTest)

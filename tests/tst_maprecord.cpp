@@ -223,7 +223,7 @@ class MapRecordTest : public QObject {
         QVERIFY(writeFile(dir.filePath("b.cfg"), ""));
         const QStringList columns{"image", "name", "text", "hasImage", "hasText", "hasCfg"};
         ListModel model(columns);
-        QAbstractItemModelTester tester(model.arranged(),
+        QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         const Map a(dir.filePath("a.vmz"), false, false);
         const Map b(dir.filePath("b.vdm"), true, true);
@@ -235,7 +235,7 @@ class MapRecordTest : public QObject {
         QCOMPARE(ListModel::valueOf(record, "hasCfg").toString(), check);
         QCOMPARE(ListModel::valueOf(record, "hasText").toString(), "");
         QCOMPARE(ListModel::valueOf(record, "image").typeId(), QMetaType::QImage);
-        QCOMPARE(model.arranged()->index(0, 2).data().toString(), "first");
+        QCOMPARE(model.index(0, 2).data().toString(), "first");
 
         QVERIFY(QVariant::fromValue(a) !=
                 QVariant::fromValue(Map(dir.filePath("a.vmz"), true, false)));

@@ -348,6 +348,36 @@ class MapScannerTest : public QObject {
                  QStringList({"D n2", "M n1"}));
     }
 
+    // After its last record a scan hands over the search text of each record, in the order found.
+    void searchTextsAfterTheRecords() {
+        QTemporaryDir dir;
+        QList<QByteArray> entries;
+        for (int i = 0; i < 700; ++i)
+            entries.append("m" + QByteArray::number(i) + (i % 2 ? ".vmz" : ".vdm"));
+        QVERIFY(makeTree(QFile::encodeName(dir.path()), entries));
+        MapScanner scanner;
+        scanner.setSearchText(
+            [](const Map &map) { return (map.name() + '|' + map.text()).toUtf8(); });
+        QSignalSpy batches(&scanner, &MapScanner::recordsFound);
+        QSignalSpy finished(&scanner, &MapScanner::finished);
+        QByteArrayList texts;
+        bool afterEnd = true;
+        connect(&scanner, &MapScanner::searchTextsFound, this,
+                [&](qsizetype first, const QByteArrayList &some) {
+                    afterEnd = afterEnd && finished.size() == 1;
+                    QCOMPARE(first, texts.size());
+                    texts += some;
+                });
+        scanner.start(roles, locations(dir.path(), false));
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 700, 10000);
+        QVERIFY(afterEnd);
+        const QList<Map> found = mapsIn(batches);
+        QCOMPARE(found.size(), 700);
+        for (qsizetype i = 0; i < found.size(); ++i)
+            QCOMPARE(texts.at(i), (found.at(i).name() + '|' + found.at(i).text()).toUtf8());
+    }
+
     // Destroying the scanner mid-scan stops and joins its thread; nothing arrives afterwards.
     void destroyedMidScan() {
         QTemporaryDir dir;

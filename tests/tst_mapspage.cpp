@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -11,6 +14,7 @@
 #include "Launcher.h"
 #include "core/catalogue/FileRoles.h"
 #include "core/catalogue/map_record.h"
+#include "core/pages/ApplicationImages.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
@@ -76,7 +80,7 @@ class MapsPageTest : public QObject {
     }
 
     void scanFillsTheList() {
-        QAbstractItemModelTester tester(launcher->maps->arranged(),
+        QAbstractItemModelTester tester(launcher->maps,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         launcher->initMaps();
         QVERIFY(scanning(*launcher));
@@ -220,6 +224,130 @@ class MapsPageTest : public QObject {
         QVERIFY2(std::any_of(arguments.begin(), arguments.end(),
                              [&](const QString &a) { return a.contains(expected); }),
                  qPrintable(arguments.join(" | ")));
+    }
+
+    // The search above the table: typed words narrow the list, the count says how many are shown
+    // of how many, Escape clears, Ctrl+F reaches the field; a rescan keeps the words typed.
+    void searchNarrowsTheTable_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("by name") << "har" << QStringList{"duel-harbor", "harbor"};
+        QTest::newRow("by description") << "lighthouse" << QStringList{"harbor"};
+        QTest::newRow("name and description words") << "HARBOR duel" << QStringList{"duel-harbor"};
+        QTest::newRow("accents ignored")
+            << QString::fromUtf8("t\xc3\xa9mple") << QStringList{"ruins.two"};
+        QTest::newRow("fallback text of a demo") << "demo" << QStringList{"finals", "intro"};
+        QTest::newRow("nothing") << "volcano" << QStringList{};
+    }
+    void searchNarrowsTheTable() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        launcher->view2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(launcher->view2));
+        launcher->initMaps();
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+        auto *field = launcher->view2->findChild<QLineEdit *>("mapsFilter");
+        auto *count = launcher->view2->findChild<QLabel *>("mapsCount");
+        QVERIFY(field && count);
+        QTRY_COMPARE(count->text(), "8 of 8");
+
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(field->hasFocus());
+        // QTest types ASCII only; other text arrives as input methods give it, in one go.
+        const bool ascii =
+            std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii)
+            QTest::keyClicks(field, typed);
+        else
+            field->insert(typed);
+        QStringList got;
+        for (const Map &map : listed(launcher->maps))
+            got << map.name();
+        QCOMPARE(got, shown);
+        QTRY_COMPARE(count->text(), QString("%1 of 8").arg(shown.size()));
+
+        // A rescan lists everything again, through the same words.
+        launcher->view2->findChild<QPushButton *>("rescanMapsButton")->click();
+        QVERIFY(scanning(*launcher));
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+        QCOMPARE(launcher->maps->rowCount(), shown.size());
+        QCOMPARE(launcher->maps->contentCount(), 8);
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(launcher->maps->rowCount(), 8);
+        QTRY_COMPARE(count->text(), "8 of 8");
+    }
+
+    // The chosen map stays chosen while the words typed still show it.
+    void searchKeepsTheSelection() {
+        launcher->view2->show();
+        launcher->initMaps();
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+        const QList<Map> all = listed(launcher->maps);
+        const int harbor = int(std::find_if(all.begin(), all.end(),
+                                            [](const Map &m) { return m.name() == "harbor"; }) -
+                               all.begin());
+        table->selectRow(harbor);
+        auto *field = launcher->view2->findChild<QLineEdit *>("mapsFilter");
+        for (const char *typed : {"h", "ha", "har", "harb", "harbour", "harb", ""}) {
+            field->setText(typed);
+            const QVariantList selected = launcher->maps->selectedObjects();
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected.first().value<Map>().name(), "harbor");
+        }
+        launcher->playMap(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!launchArguments(home->gameFolder()).isEmpty(), 10000);
+    }
+
+    // F5 on the page scans again.
+    void f5Rescans() {
+        launcher->view2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(launcher->view2));
+        launcher->initMaps();
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+        QFile extra(home->gameFolder() + "/packages/extra.vmz");
+        QVERIFY(extra.open(QIODevice::WriteOnly));
+        extra.close();
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher) && launcher->maps->rowCount() == 9, 10000);
+    }
+
+    // Descriptions show on one line, whole in the tooltip; previews and marks have names a
+    // screen reader can say.
+    void cellsReadAsTheyShow() {
+        QVERIFY(writeFile(home->gameFolder() + "/packages/base/frost.txt",
+                          "Snow and ice.\r\nSecond line\n"));
+        ApplicationImages::makeMissingImages(
+            Bundle::main());  // the demos' "Main", as start-up makes it
+        launcher->initMaps();
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
+        const QStringList columns = launcher->maps->columns();
+        const auto cell = [&](const QString &name, const QString &column) {
+            const QList<Map> all = listed(launcher->maps);
+            const int row = int(std::find_if(all.begin(), all.end(),
+                                             [&](const Map &m) { return m.name() == name; }) -
+                                all.begin());
+            return launcher->maps->index(row, int(columns.indexOf(column)));
+        };
+        QCOMPARE(cell("frost", "text").data().toString(), "Snow and ice. Second line ");
+        QCOMPARE(cell("frost", "text").data(Qt::ToolTipRole).toString(),
+                 "Snow and ice.\r\nSecond line\n");
+        QCOMPARE(listed(launcher->maps).at(cell("frost", "text").row()).text(),
+                 "Snow and ice.\r\nSecond line\n");
+
+        const QList<std::tuple<QString, QString, QString>> spoken{
+            {"harbor", "image", "own picture"}, {"finals", "image", "own picture"},
+            {"intro", "image", "demo picture"}, {"frost", "image", "no picture"},
+            {"harbor", "hasCfg", "yes"},        {"harbor", "hasText", "yes"},
+            {"frost", "hasCfg", "no"},          {"citadel", "hasImage", "yes"},
+            {"ruins.two", "hasImage", "no"},
+        };
+        for (const auto &[name, column, text] : spoken)
+            QCOMPARE(cell(name, column).data(Qt::AccessibleTextRole).toString(), text);
+        QCOMPARE(cell("harbor", "name").data(Qt::AccessibleTextRole).toString(), "harbor");
     }
 
   private:

@@ -4,7 +4,7 @@
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class TestRecentServers : public QObject {
+class RecentServersTest : public QObject {
     Q_OBJECT
   private slots:
     void entry_data();
@@ -15,7 +15,7 @@ class TestRecentServers : public QObject {
     void joinedMovesToTheTop();
 };
 
-void TestRecentServers::entry_data() {
+void RecentServersTest::entry_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<std::optional<QString>>("expected");
     const std::optional<QString> none;
@@ -38,7 +38,7 @@ void TestRecentServers::entry_data() {
     QTest::newRow("empty") << "" << none;
 }
 
-void TestRecentServers::entry() {
+void RecentServersTest::entry() {
     QFETCH(QString, typed);
     QFETCH(std::optional<QString>, expected);
     QCOMPARE(RecentServers::entry(typed), expected);
@@ -46,7 +46,7 @@ void TestRecentServers::entry() {
         QCOMPARE(RecentServers::entryOfAddress(RecentServers::address(*expected)), expected);
 }
 
-void TestRecentServers::fromStored_data() {
+void RecentServersTest::fromStored_data() {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QStringList>("expected");
     QStringList twelve;
@@ -74,13 +74,13 @@ void TestRecentServers::fromStored_data() {
     QTest::newRow("nothing") << QVariant() << QStringList{};
 }
 
-void TestRecentServers::fromStored() {
+void RecentServersTest::fromStored() {
     QFETCH(QVariant, stored);
     QFETCH(QStringList, expected);
     QCOMPARE(RecentServers::fromStored(stored), expected);
 }
 
-void TestRecentServers::joinedMovesToTheTop_data() {
+void RecentServersTest::joinedMovesToTheTop_data() {
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QString>("joined");
     QTest::addColumn<QStringList>("expected");
@@ -94,7 +94,7 @@ void TestRecentServers::joinedMovesToTheTop_data() {
     QTest::newRow("into an empty list") << QStringList{} << "a" << QStringList{"a"};
 }
 
-void TestRecentServers::joinedMovesToTheTop() {
+void RecentServersTest::joinedMovesToTheTop() {
     QFETCH(QStringList, list);
     QFETCH(QString, joined);
     QFETCH(QStringList, expected);
@@ -102,5 +102,5 @@ void TestRecentServers::joinedMovesToTheTop() {
     QCOMPARE(RecentServers::without(expected, joined), expected.mid(1));
 }
 
-QTEST_APPLESS_MAIN(TestRecentServers)
+QTEST_APPLESS_MAIN(RecentServersTest)
 #include "tst_recentservers.moc"

@@ -50,6 +50,10 @@ class ServerTerminalTest : public QObject {
     void decodesUtf8AcrossChunks();
     void floodLeavesTheEventLoopFree();
     void killEndsARunningServer();
+    void killEndsTheServersWholeGroup();
+    void runEndsOnceTheServerIsCollected();
+    void writesReachTheServer();
+    void writesNeverWaitForAServerThatDoesNotRead();
 };
 
 void ServerTerminalTest::startsCleanOnItsTerminal() {
@@ -191,6 +195,97 @@ void ServerTerminalTest::killEndsARunningServer() {
     QVERIFY(WIFSIGNALED(status));
     QCOMPARE(WTERMSIG(status), SIGKILL);
     run.terminal.kill();  // collected: nothing is sent, nothing breaks
+}
+
+namespace {
+
+// The process id in the "child N" line the stand-in prints, or 0.
+pid_t childIn(const QString &text) {
+    const qsizetype at = text.indexOf(QStringLiteral("child "));
+    return at < 0 ? 0 : text.mid(at + 6).section(u'\r', 0, 0).toInt();
+}
+
+bool groupGone(pid_t group) {
+    return QTest::qWaitFor([group] { return processesInGroup(group).isEmpty(); }, 10000);
+}
+
+}  // namespace
+
+void ServerTerminalTest::killEndsTheServersWholeGroup() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    const pid_t pid = run.start(executableIn(home), {"-d", "--child"}, home.gameFolder());
+    QVERIFY(pid > 0);
+    QVERIFY(QTest::qWaitFor([&] { return childIn(run.text()) > 0; }, 10000));
+    QCOMPARE(processesInGroup(pid).size(), 2);
+    run.terminal.kill();
+    QVERIFY(run.waitCollected());
+    QVERIFY(run.ended);
+    QVERIFY(groupGone(pid));
+}
+
+void ServerTerminalTest::runEndsOnceTheServerIsCollected() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    QSignalSpy ended(&run.terminal, &ServerTerminal::ended);
+    QSignalSpy collected(&run.terminal, &ServerTerminal::collected);
+    const pid_t pid = run.start(
+        executableIn(home), {"-d", "--child", "--say=last words", "--exit=4"}, home.gameFolder());
+    QVERIFY(pid > 0);
+    // The child keeps the terminal open; the run ends all the same, with all the server wrote.
+    QVERIFY(run.waitCollected());
+    const pid_t child = childIn(run.text());
+    QVERIFY(child > 0);
+    QCOMPARE(::kill(child, 0), 0);
+    QVERIFY(run.text().endsWith(QStringLiteral("last words\r\n")));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(collected.size(), 1);
+    QVERIFY(!run.terminal.isOpen());
+    QCOMPARE(WEXITSTATUS(*run.terminal.waitStatus()), 4);
+    ::kill(child, SIGKILL);
+    QVERIFY(groupGone(pid));
+}
+
+void ServerTerminalTest::writesReachTheServer() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    QVERIFY(run.start(executableIn(home), {"-d", "--echo"}, home.gameFolder()) > 0);
+    QVERIFY(QTest::qWaitFor([&] { return run.text().contains("started"); }, 10000));
+    const QByteArray command = QByteArrayLiteral("say hello \xC3\xA9\n");
+    QCOMPARE(run.terminal.write(command), command.size());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return run.text().contains(QString::fromUtf8("echo: say hello \u00e9\r\n")); },
+        10000));
+    run.terminal.kill();
+    QVERIFY(run.waitCollected());
+    QCOMPARE(run.terminal.write(command), qsizetype(-1));
+}
+
+void ServerTerminalTest::writesNeverWaitForAServerThatDoesNotRead() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    QVERIFY(run.start(executableIn(home), {"-d"}, home.gameFolder()) > 0);
+    QVERIFY(QTest::qWaitFor([&] { return run.text().contains("started"); }, 10000));
+    // 10 MB of lines the server never reads: the terminal soon stops taking them, and no write
+    // waits for it.
+    const QByteArray line = QByteArray(99, 'c') + '\n';
+    qsizetype refused = 0;
+    for (int i = 0; i < 100 * 1024; ++i) {
+        const qsizetype n = run.terminal.write(line);
+        if (n < line.size()) {
+            QVERIFY(n >= 0 || errno == EAGAIN);
+            ++refused;
+        }
+        if (i % 1024 == 0)
+            QCoreApplication::processEvents();  // the terminal's echo is read meanwhile
+    }
+    QVERIFY(refused > 0);
+    run.terminal.kill();
+    QVERIFY(run.waitCollected());
 }
 
 QTEST_GUILESS_MAIN(ServerTerminalTest)

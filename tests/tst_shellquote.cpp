@@ -21,7 +21,7 @@ QList<QByteArray> throughShell(const QString &words) {
 
 }  // namespace
 
-class TestShellQuote : public QObject {
+class ShellQuoteTest : public QObject {
     Q_OBJECT
   private slots:
     void quote_data();
@@ -30,7 +30,7 @@ class TestShellQuote : public QObject {
     void command();
 };
 
-void TestShellQuote::quote_data() {
+void ShellQuoteTest::quote_data() {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("quoted");
     QTest::newRow("plain option") << "-w1024"
@@ -63,7 +63,7 @@ void TestShellQuote::quote_data() {
                                << QString::fromUtf8("'Jos\u00e9 \u2603'");
 }
 
-void TestShellQuote::quote() {
+void ShellQuoteTest::quote() {
     QFETCH(QString, word);
     QFETCH(QString, quoted);
     QCOMPARE(ShellQuote::quote(word), quoted);
@@ -72,7 +72,7 @@ void TestShellQuote::quote() {
              (QList<QByteArray>{word.toUtf8(), QByteArray()}));
 }
 
-void TestShellQuote::command_data() {
+void ShellQuoteTest::command_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("expected");
@@ -89,7 +89,7 @@ void TestShellQuote::command_data() {
                                 << "";
 }
 
-void TestShellQuote::command() {
+void ShellQuoteTest::command() {
     QFETCH(int, kind);
     QFETCH(QString, program);
     QFETCH(QString, expected);
@@ -108,5 +108,5 @@ void TestShellQuote::command() {
                     .endsWith(QStringLiteral(" -z32 \"$P\"")));
 }
 
-QTEST_APPLESS_MAIN(TestShellQuote)
+QTEST_APPLESS_MAIN(ShellQuoteTest)
 #include "tst_shellquote.moc"

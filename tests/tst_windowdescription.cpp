@@ -68,7 +68,7 @@ void WindowDescriptionTest::outletsAreConnected() {
     QCOMPARE(launcher->keys->columns(), (QStringList{"key", "mode", "action"}));
     QCOMPARE(launcher->keys->sortKey(), QStringLiteral("key"));
     auto *keysTable = launcher->view3->findChild<QTableView *>(QStringLiteral("keys"));
-    QCOMPARE(keysTable->model(), launcher->keys->arranged());
+    QCOMPARE(keysTable->model(), launcher->keys);
 }
 
 void WindowDescriptionTest::everyActionReachesAnOperation() {
@@ -82,8 +82,8 @@ void WindowDescriptionTest::everyActionReachesAnOperation() {
             }
     actions.sort();
     QCOMPARE(actions, (QStringList{"console.delete_", "copyCommand", "copyServerCommand",
-                                   "joinAction", "multiplayerAction", "openUserdir", "playAction",
-                                   "playMap", "playRpg", "showForum"}));
+                                   "joinAction", "multiplayerAction", "openLog", "openUserdir",
+                                   "playAction", "playMap", "playRpg", "showForum"}));
 }
 
 void WindowDescriptionTest::everyControlHasAnAccessibleName() {

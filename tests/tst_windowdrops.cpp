@@ -47,7 +47,7 @@ bool dragAndDrop(QWidget *target, const QList<QUrl> &urls, const QString &text =
 
 }  // namespace
 
-class TestWindowDrops : public QObject {
+class WindowDropsTest : public QObject {
     Q_OBJECT
   private slots:
     void dropped_data();
@@ -56,7 +56,7 @@ class TestWindowDrops : public QObject {
     void manyFilesStartOneGame();
 };
 
-void TestWindowDrops::dropped_data() {
+void WindowDropsTest::dropped_data() {
     QTest::addColumn<QString>("dropped");  // a name in the game folder, or an address
     QTest::addColumn<bool>("asText");
     QTest::addColumn<QString>("lastArguments");  // "" when nothing may be taken
@@ -75,7 +75,7 @@ void TestWindowDrops::dropped_data() {
     QTest::newRow("other address") << "https://play.example.org" << false << "";
 }
 
-void TestWindowDrops::dropped() {
+void WindowDropsTest::dropped() {
     QFETCH(QString, dropped);
     QFETCH(bool, asText);
     QFETCH(QString, lastArguments);
@@ -114,7 +114,7 @@ void TestWindowDrops::dropped() {
         QCOMPARE(f.launcher->recentServers().value(0), dropped.mid(int(qstrlen("vantamere://"))));
 }
 
-void TestWindowDrops::misplacedMapAsFromTheDesktop() {
+void WindowDropsTest::misplacedMapAsFromTheDesktop() {
     StartedLauncher f;
     QVERIFY(f.showMainPage());
     const QString outside = f.home.path() + "/Downloads/hill.vmz";
@@ -129,7 +129,7 @@ void TestWindowDrops::misplacedMapAsFromTheDesktop() {
 
 // As the desktop's documents: the first that starts a client ends the launcher, and the rest of
 // the drop starts nothing more.
-void TestWindowDrops::manyFilesStartOneGame() {
+void WindowDropsTest::manyFilesStartOneGame() {
     StartedLauncher f;
     QVERIFY(f.showMainPage());
     const QString base = f.home.gameFolder() + "/packages/base/";
@@ -151,5 +151,5 @@ void TestWindowDrops::manyFilesStartOneGame() {
     QVERIFY(f.alerts->shown.isEmpty());
 }
 
-QTEST_MAIN(TestWindowDrops)
+QTEST_MAIN(WindowDropsTest)
 #include "tst_windowdrops.moc"

@@ -2,6 +2,69 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ConsoleFindBar</name>
+    <message>
+        <source>F&amp;ind:</source>
+        <translation>Su&amp;chen:</translation>
+    </message>
+    <message>
+        <source>Text in the console</source>
+        <translation>Text in der Konsole</translation>
+    </message>
+    <message>
+        <source>Find in the console</source>
+        <translation>In der Konsole suchen</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious</source>
+        <translation>&amp;Vorheriger</translation>
+    </message>
+    <message>
+        <source>Previous match (Shift+F3)</source>
+        <translation>Vorheriger Treffer (Umschalt+F3)</translation>
+    </message>
+    <message>
+        <source>Previous match</source>
+        <translation>Vorheriger Treffer</translation>
+    </message>
+    <message>
+        <source>Ne&amp;xt</source>
+        <translation>&amp;Nächster</translation>
+    </message>
+    <message>
+        <source>Next match (F3)</source>
+        <translation>Nächster Treffer (F3)</translation>
+    </message>
+    <message>
+        <source>Next match</source>
+        <translation>Nächster Treffer</translation>
+    </message>
+    <message>
+        <source>Find results</source>
+        <translation>Suchergebnisse</translation>
+    </message>
+    <message>
+        <source>Clos&amp;e</source>
+        <translation>Schli&amp;eßen</translation>
+    </message>
+    <message>
+        <source>Close the find bar (Escape)</source>
+        <translation>Die Suchleiste schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>Close the find bar</source>
+        <translation>Suchleiste schließen</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>Keine Treffer</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
     <name>ConsoleView</name>
     <message>
         <source>&amp;Copy</source>
@@ -10,6 +73,10 @@
     <message>
         <source>C&amp;lear</source>
         <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Find…</source>
+        <translation>&amp;Suchen…</translation>
     </message>
 </context>
 <context>
@@ -71,6 +138,10 @@
     <message>
         <source>Pages</source>
         <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>Open Lo&amp;g</source>
+        <translation>&amp;Protokoll öffnen</translation>
     </message>
 </context>
 <context>
@@ -302,6 +373,42 @@
         <source>Play the chosen map or demo</source>
         <translation>Gewählte Karte oder Demo abspielen</translation>
     </message>
+    <message>
+        <source>&amp;Find:</source>
+        <translation>Su&amp;chen:</translation>
+    </message>
+    <message>
+        <source>Name or words of the description</source>
+        <translation>Name oder Wörter der Beschreibung</translation>
+    </message>
+    <message>
+        <source>Shows the maps and demos whose name or description holds every word typed (Ctrl+F; Escape clears)</source>
+        <translation>Zeigt die Karten und Demos, deren Name oder Beschreibung jedes eingegebene Wort enthält (Strg+F; Esc leert)</translation>
+    </message>
+    <message>
+        <source>Find maps and demos</source>
+        <translation>Karten und Demos suchen</translation>
+    </message>
+    <message>
+        <source>Maps and demos shown, of all that were found</source>
+        <translation>Gezeigte Karten und Demos von allen gefundenen</translation>
+    </message>
+    <message>
+        <source>Maps and demos shown</source>
+        <translation>Gezeigte Karten und Demos</translation>
+    </message>
+    <message>
+        <source>&amp;Rescan</source>
+        <translation>&amp;Neu suchen</translation>
+    </message>
+    <message>
+        <source>Look for maps and demos again (F5)</source>
+        <translation>Erneut nach Karten und Demos suchen (F5)</translation>
+    </message>
+    <message>
+        <source>Look for maps and demos again</source>
+        <translation>Erneut nach Karten und Demos suchen</translation>
+    </message>
 </context>
 <context>
     <name>ServerPage</name>
@@ -408,6 +515,34 @@
     <message>
         <source>Copy the server&apos;s command</source>
         <translation>Befehl des Servers kopieren</translation>
+    </message>
+    <message>
+        <source>Find in the console</source>
+        <translation>In der Konsole suchen</translation>
+    </message>
+    <message>
+        <source>Command to the server; Return sends it</source>
+        <translation>Befehl an den Server; die Eingabetaste sendet ihn</translation>
+    </message>
+    <message>
+        <source>Type a command for the running server and press Return; Up and Down go through earlier commands</source>
+        <translation>Einen Befehl für den laufenden Server eingeben und die Eingabetaste drücken; mit Auf und Ab durch frühere Befehle blättern</translation>
+    </message>
+    <message>
+        <source>Command to the server</source>
+        <translation>Befehl an den Server</translation>
+    </message>
+    <message>
+        <source>Open Lo&amp;g</source>
+        <translation>&amp;Protokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Open the whole output of the latest server run</source>
+        <translation>Die ganze Ausgabe des letzten Serverlaufs öffnen</translation>
+    </message>
+    <message>
+        <source>Open the server log</source>
+        <translation>Serverprotokoll öffnen</translation>
     </message>
 </context>
 </TS>

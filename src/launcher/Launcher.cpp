@@ -66,6 +66,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     // The description's own views are ready once it is loaded, before the controller's start-up.
     if (console)
         console->awakeFromNib();
+    setUpConsole(binder);
 }
 
 Launcher::~Launcher() {

@@ -30,6 +30,8 @@ class QToolBar;
 class QWidget;
 
 class Alerts;
+class CommandField;
+class ConsoleFindBar;
 class ConsoleView;
 class DisplayList;
 class ListModel;
@@ -101,6 +103,12 @@ class Launcher : public QObject {
     GameStart gameStart(const QStringList &arguments) const;
     void killServer();
     void applicationWillTerminate();
+
+    // --- The console's own controls (LauncherConsole.cpp) ---------------------------------
+    // Opens the latest server run's log, or the logs' folder when there is none.
+    Q_INVOKABLE void openLog(QObject *sender);
+    // Writes a command and a line feed to the running server's terminal.
+    void sendCommand(const QString &command);
 
     // --- Game settings (LauncherSettings.cpp) ---------------------------------------------
     QHash<QString, QString> readConfigFiles();
@@ -192,6 +200,20 @@ class Launcher : public QObject {
     bool startServer(const GameStart &start);
     // The terminal of the most recently started server; an older terminal's end is stale.
     QPointer<ServerTerminal> serverTerminal;
+    // The terminal has been collected: how the server ended, for the latest one.
+    void serverCollected(ServerTerminal *reader, int waitStatus);
+
+    // --- Console (LauncherConsole.cpp) ---
+    void setUpConsole(WindowBinder *binder);
+    // Starts keeping everything `terminal` reads in a new log file.
+    void keepServerLog(ServerTerminal *terminal);
+    // Enables the command field while a server runs.
+    void serverRunning(bool running);
+    CommandField *serverCommand = nullptr;
+    ConsoleFindBar *consoleFind = nullptr;
+    QAction *openLogAction = nullptr;
+    QString serverLogPath;  // the latest run's log, empty when it has none
+    bool historyLoaded = false;
 
     // --- Resolutions (LauncherSettings.cpp) ---
     // Start-up's fill: asks the displays without waiting and fills the pop-up when they answer.

@@ -1,16 +1,24 @@
+#include <QBuffer>
 #include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QWidget>
 
 #include "Launcher.h"
 #include "catalogue/MapPreviewDelegate.h"
+#include "catalogue/MapsSearch.h"
 #include "catalogue/PaintThrottle.h"
 #include "core/catalogue/FileRoles.h"
 #include "core/catalogue/MapScanner.h"
+#include "core/catalogue/RegularFile.h"
 #include "core/catalogue/map_record.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
+#include "platform/widgets/UniformRowHeader.h"
 
 namespace {
 
@@ -19,6 +27,25 @@ constexpr int mapRowHeight = 48;
 // While a scan fills the list, the table repaints this often rather than after every batch:
 // each repaint reads every shown record's preview and files from disk.
 constexpr int scanPaintMilliseconds = 100;
+
+// What the Maps search looks in.
+QStringList mapSearchKeys() {
+    return {QStringLiteral("name"), QStringLiteral("text")};
+}
+
+// What a screen reader says for a preview cell: which of the pictures the record shows.
+QString previewName(const QVariant &record) {
+    const Map map = record.value<Map>();
+    const Bundle &bundle = Bundle::main();
+    if (std::optional<QByteArray> bytes = RegularFile::read(map.storedPath() + ".jpg")) {
+        QBuffer buffer(&*bytes);
+        if (QImageReader(&buffer).canRead())
+            return bundle.localizedString(QStringLiteral("OwnPicture"));
+    }
+    if (map.demo() && !bundle.imageNamed(QStringLiteral("Main")).isNull())
+        return bundle.localizedString(QStringLiteral("DemoPicture"));
+    return bundle.localizedString(QStringLiteral("NoPicture"));
+}
 
 }  // namespace
 
@@ -30,6 +57,14 @@ void Launcher::initMaps() {
                 maps->addObjects(records);
         });
         connect(mapScanner, &MapScanner::finished, this, &Launcher::mapScanEnded);
+        connect(mapScanner, &MapScanner::searchTextsFound, this,
+                [this](qsizetype first, const QByteArrayList &texts) {
+                    if (maps)
+                        maps->setSearchTexts(first, texts);
+                });
+        mapScanner->setSearchText([](const Map &map) {
+            return ListModel::searchTextOf(QVariant::fromValue(map), mapSearchKeys());
+        });
         setUpMapsTable();
     }
 
@@ -39,8 +74,9 @@ void Launcher::initMaps() {
     }
     if (mapsPainting)
         mapsPainting->setActive(true);
+    // Every record goes, those the search hides too: kept, they would come back twice.
     if (maps)
-        maps->removeObjects(maps->arrangedObjects());
+        maps->removeAllObjects();
     mapScanner->start(fileRoles, {&Launcher::hasUserdir, &Launcher::cwd, &Launcher::userdir},
                       Map::fallbacksFrom(Bundle::main()));
 }
@@ -68,6 +104,7 @@ void Launcher::setUpMapsTable() {
     auto *table = view2 ? view2->findChild<QTableView *>(QStringLiteral("maps")) : nullptr;
     if (!table || !maps)
         return;
+    table->setVerticalHeader(new UniformRowHeader(table));
     // Rows keep one height and are never measured, so a long list scrolls without laying out
     // each row, and a preview is fitted to its row rather than the row to the preview.
     QHeaderView *rows = table->verticalHeader();
@@ -99,6 +136,23 @@ void Launcher::setUpMapsTable() {
             header->resizeSection(column, 160);
         }
     }
+
+    // Screen readers hear which picture a preview is, and "yes" or "no" for a mark.
+    maps->setAccessibleText(QStringLiteral("image"), previewName);
+    for (const QString &mark :
+         {QStringLiteral("hasImage"), QStringLiteral("hasText"), QStringLiteral("hasCfg")}) {
+        maps->setAccessibleText(mark, [mark](const QVariant &record) {
+            const bool present = !ListModel::valueOf(record, mark).toString().isEmpty();
+            return Bundle::main().localizedString(present ? QStringLiteral("Yes")
+                                                          : QStringLiteral("No"));
+        });
+    }
+
+    maps->setFilterKeys(mapSearchKeys());
+    new MapsSearch(view2, view2->findChild<QLineEdit *>(QStringLiteral("mapsFilter")),
+                   view2->findChild<QLabel *>(QStringLiteral("mapsCount")),
+                   view2->findChild<QPushButton *>(QStringLiteral("rescanMapsButton")), maps,
+                   [this] { initMaps(); });
 
     mapsPainting = new PaintThrottle(table, scanPaintMilliseconds, this);
 

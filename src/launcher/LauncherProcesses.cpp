@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -11,11 +13,16 @@
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/process/ClientStart.h"
+#include "platform/storage/RunLogFolder.h"
+#include "platform/storage/StateFolder.h"
 #include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
 
 namespace {
+
+constexpr int clientRunsKept = 10;
 
 QString localized(const char *key) {
     return Bundle::main().localizedString(QLatin1String(key));
@@ -40,13 +47,31 @@ GameStart Launcher::gameStart(const QStringList &arguments) const {
 }
 
 bool Launcher::startClient(const GameStart &start) {
-    const int error = start.program ? ClientStart::start(*start.program, start.arguments,
-                                                         start.environment, start.workingDirectory)
-                                    : ENOENT;
+    // The launcher usually quits right after the start; a crash message of the client's would be
+    // lost with its terminal, so its output goes to a log of its own.
+    const RunLogFolder logs(StateFolder::clientLogs(), clientRunsKept);
+    const RunLogFolder::Opened log =
+        start.program ? logs.create(QDateTime::currentDateTime()) : RunLogFolder::Opened{};
+    if (start.program && log.descriptor < 0)
+        qCWarning(launcherLog) << "the client's output is not kept in" << logs.path() << ":"
+                               << log.error;
+    const int error = start.program
+                          ? ClientStart::start(*start.program, start.arguments, start.environment,
+                                               start.workingDirectory, log.descriptor)
+                          : ENOENT;
+    if (log.descriptor >= 0) {
+        ::close(log.descriptor);
+        if (error != 0)
+            ::unlink(QFile::encodeName(log.path).constData());
+    }
     if (error != 0) {
+        qCWarning(launcherLog).noquote()
+            << "The game could not be started:"
+            << (start.program ? *start.program : QStringLiteral("no game executable")) << ":"
+            << qt_error_string(error);
         svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
-                                                   QString(), QString(),
-                                                   expand(localized("ClientAlertMesg")));
+                                            QString(), QString(),
+                                            expand(localized("ClientAlertMesg")));
         return false;
     }
     if (server == -1) {
@@ -77,10 +102,15 @@ bool Launcher::startServer(const GameStart &start) {
     serverTerminal = terminal;
     if (multiplayer)
         multiplayer->setText(localized("Stop"));
+    serverRunning(true);
+    // Nothing is read before the event loop runs again, so the log misses no byte.
+    keepServerLog(terminal);
     connect(terminal, &ServerTerminal::output, this,
             [this, terminal](const QString &text) { serverDataAvailable(terminal, text); });
     connect(terminal, &ServerTerminal::ended, this,
             [this, terminal] { serverDataAvailable(terminal, QString()); });
+    connect(terminal, &ServerTerminal::collected, this,
+            [this, terminal](int status) { serverCollected(terminal, status); });
     connect(terminal, &ServerTerminal::collected, terminal, &QObject::deleteLater);
     return true;
 }
@@ -104,6 +134,7 @@ void Launcher::killServer() {
     server = -1;
     if (multiplayer)
         multiplayer->setText(localized("Start"));
+    serverRunning(false);
     if (console)
         console->appendText(QStringLiteral("\n \n"));
 }

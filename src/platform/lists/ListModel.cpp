@@ -1,15 +1,66 @@
 #include "platform/lists/ListModel.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMetaProperty>
 #include <QPixmap>
 #include <algorithm>
+#include <numeric>
+
+#include "platform/lists/WordFilter.h"
+
+namespace {
+
+bool isImage(const QVariant &value) {
+    const int type = value.typeId();
+    return type == QMetaType::QImage || type == QMetaType::QPixmap;
+}
+
+// A cell shows one line: each line end becomes a blank, so a description with a final line feed
+// is not drawn as two lines shifted out of its row.
+QString oneLine(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar &c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return text;
+}
+
+}  // namespace
 
 ListModel::ListModel(QStringList columns, QObject *parent)
     : QAbstractTableModel(parent),
       columnNames(std::move(columns)),
-      arrangement(columnNames, this),
-      selectionModel(&arrangement, this) {}
+      titles(columnNames),
+      // The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
+      collator(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
+                                                          : QLocale::system()),
+      selectionModel(this) {
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);  // "map2" before "map10"
+    freeing.setInterval(0);
+    connect(&freeing, &QTimer::timeout, this, &ListModel::freeSome);
+    connect(&selectionModel, &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!selecting)
+            held.clear();
+    });
+}
+
+ListModel::~ListModel() = default;
+
+void ListModel::freeSome() {
+    QElapsedTimer spent;
+    spent.start();
+    while (!leftovers.empty() && !spent.hasExpired(2)) {
+        std::deque<Entry> &old = leftovers.back();
+        for (int i = 0; i < 1000 && !old.empty(); ++i)
+            old.pop_back();
+        if (old.empty())
+            leftovers.pop_back();
+    }
+    if (leftovers.empty())
+        freeing.stop();
+}
 
 QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
     if (record.typeId() == QMetaType::QVariantMap)
@@ -25,18 +76,98 @@ QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
     return meta->property(index).readOnGadget(record.constData());
 }
 
-void ListModel::setSortKey(const QString &name, Qt::SortOrder order) {
+void ListModel::makeKey(Entry &entry) const {
+    if (sortColumn < 0) {
+        entry.collated.reset();
+        entry.text.clear();
+        return;
+    }
+    entry.text = valueOf(entry.record, columnNames.at(sortColumn)).toString();
+    entry.collated = collator.sortKey(entry.text);
+}
+
+bool ListModel::before(Id a, Id b) const {
+    if (sortColumn >= 0) {
+        const Entry &x = entries[a];
+        const Entry &y = entries[b];
+        int c = x.collated->compare(*y.collated);
+        if (c == 0)
+            c = x.text.compare(y.text);
+        if (c != 0)
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    }
+    return a < b;  // numbered as they came
+}
+
+int ListModel::rowOf(Id id) const {
+    const RowOrder &shown = rows();
+    const int at = shown.upperBound(id, [this](Id a, Id b) { return before(a, b); }) - 1;
+    return at >= 0 && shown.at(at) == id ? at : -1;
+}
+
+void ListModel::setSortKey(const QString &name, Qt::SortOrder newOrder) {
+    const int column = int(columnNames.indexOf(name));
+    if (name == sortName && column == sortColumn && newOrder == order)
+        return;
     sortName = name;
-    arrangement.sortBy(int(columnNames.indexOf(name)), order);
+    sortColumn = column;
+    order = newOrder;
+    if (entries.empty())
+        return;
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList from = persistentIndexList();
+    std::vector<Id> fromIds;
+    fromIds.reserve(size_t(from.size()));
+    for (const QModelIndex &index : from)
+        fromIds.push_back(index.isValid() ? rows().at(index.row()) : Id(-1));
+
+    for (Entry &entry : entries)
+        makeKey(entry);
+    std::vector<Id> sorted(entries.size());
+    std::iota(sorted.begin(), sorted.end(), Id(0));
+    std::sort(sorted.begin(), sorted.end(), [this](Id a, Id b) { return before(a, b); });
+    all.assign(sorted);
+    if (filtering) {
+        std::erase_if(sorted, [this](Id id) { return !shows(id); });
+        matched.assign(sorted);
+    }
+
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        const int row = fromIds[size_t(i)] == Id(-1) ? -1 : rowOf(fromIds[size_t(i)]);
+        to.append(row < 0 ? QModelIndex() : index(row, from.at(i).column()));
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListModel::sort(int column, Qt::SortOrder newOrder) {
+    setSortKey(column >= 0 && column < columnNames.size() ? columnNames.at(column) : QString(),
+               newOrder);
 }
 
 void ListModel::setColumnTitles(const QStringList &newTitles) {
-    arrangement.setColumnTitles(newTitles);
+    titles = newTitles;
     emit headerDataChanged(Qt::Horizontal, 0, int(columnNames.size()) - 1);
 }
 
 QVariantList ListModel::arrangedObjects() const {
-    return arrangement.records();
+    QVariantList out;
+    const RowOrder &shown = rows();
+    out.reserve(shown.size());
+    for (const Id id : shown.toVector())
+        out.append(entries[id].record);
+    return out;
+}
+
+QVariantList ListModel::content() const {
+    QVariantList out;
+    out.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries)
+        out.append(entry.record);
+    return out;
 }
 
 void ListModel::addObject(const QVariant &record) {
@@ -46,53 +177,271 @@ void ListModel::addObject(const QVariant &record) {
 void ListModel::addObjects(const QVariantList &batch) {
     if (batch.isEmpty())
         return;
-    const int first = int(records.size());
-    beginInsertRows({}, first, first + int(batch.size()) - 1);
-    records.append(batch);
-    endInsertRows();
-    arrangement.append(batch);
+    const Id first = Id(entries.size());
+    for (const QVariant &record : batch) {
+        entries.push_back({record, std::nullopt, QString()});
+        makeKey(entries.back());
+    }
+    searched.resize(entries.size());
+    std::vector<Id> arrived(size_t(batch.size()));
+    std::iota(arrived.begin(), arrived.end(), first);
+    const auto less = [this](Id a, Id b) { return before(a, b); };
+    std::sort(arrived.begin(), arrived.end(), less);
+
+    // Each run of arrivals that lands between the same two rows goes in at once, the last run
+    // first, so that the places found for the earlier runs still hold.
+    const auto insert = [&](RowOrder &into, const std::vector<Id> &ids, bool tell) {
+        size_t end = ids.size();
+        while (end > 0) {
+            const int at = into.upperBound(ids[end - 1], less);
+            size_t begin = end - 1;
+            if (at > 0) {
+                const Id previous = into.at(at - 1);
+                while (begin > 0 && before(previous, ids[begin - 1]))
+                    --begin;
+            } else {
+                begin = 0;
+            }
+            const int n = int(end - begin);
+            if (tell)
+                beginInsertRows({}, at, at + n - 1);
+            into.insert(at, ids.data() + begin, n);
+            if (tell)
+                endInsertRows();
+            end = begin;
+        }
+    };
+    insert(all, arrived, !filtering);
+    if (filtering) {
+        std::erase_if(arrived, [this](Id id) { return !shows(id); });
+        insert(matched, arrived, true);
+    }
 }
 
 void ListModel::removeObjects(const QVariantList &toRemove) {
-    if (toRemove.isEmpty())
+    if (toRemove.isEmpty() || entries.empty())
         return;
-    if (toRemove.size() >= records.size() && toRemove == arrangedObjects()) {
+    std::vector<bool> gone(entries.size(), false);
+    if (toRemove.size() == rows().size() && toRemove == arrangedObjects()) {
+        if (!filtering) {
+            removeAllObjects();
+            return;
+        }
+        for (const Id id : matched.toVector())
+            gone[id] = true;
+    } else {
+        for (const QVariant &record : toRemove) {
+            for (Id id = 0; id < entries.size(); ++id)
+                if (!gone[id] && entries[id].record == record) {
+                    gone[id] = true;
+                    break;
+                }
+        }
+    }
+    const qsizetype count = std::count(gone.begin(), gone.end(), true);
+    if (count == 0)
+        return;
+    held.clear();
+    if (qsizetype(entries.size()) == count) {
         removeAllObjects();
         return;
     }
-    for (const QVariant &record : toRemove) {
-        const qsizetype row = records.indexOf(record);
-        if (row < 0)
-            continue;
-        arrangement.remove(record);
-        beginRemoveRows({}, int(row), int(row));
-        records.removeAt(row);
-        endRemoveRows();
+
+    // Few rows go one by one, so the view keeps its place; many at once, in one reset.
+    const bool oneByOne = count <= 64;
+    std::vector<Id> selected;
+    if (oneByOne) {
+        for (Id id = 0; id < entries.size(); ++id) {
+            if (!gone[id])
+                continue;
+            const int row = rowOf(id);
+            if (row >= 0) {
+                beginRemoveRows({}, row, row);
+                rows().removeAt(row);
+                endRemoveRows();
+            }
+            if (filtering) {
+                const int at = all.upperBound(id, [this](Id a, Id b) { return before(a, b); }) - 1;
+                all.removeAt(at);
+            }
+        }
+    } else {
+        selected = selectedIds();
+        beginResetModel();
     }
+
+    // Renumber what stays, keeping the order of arrival.
+    std::vector<Id> renumbered(entries.size(), Id(-1));
+    std::deque<Entry> kept;
+    for (Id id = 0; id < entries.size(); ++id) {
+        if (gone[id])
+            continue;
+        renumbered[id] = Id(kept.size());
+        kept.push_back(entries[id]);
+    }
+    searched.renumber(renumbered, kept.size());
+    entries.swap(kept);
+    if (oneByOne) {
+        all.forEach([&](Id &id) { id = renumbered[id]; });
+        matched.forEach([&](Id &id) { id = renumbered[id]; });
+        return;
+    }
+    for (RowOrder *order : {&all, &matched}) {
+        std::vector<Id> ids = order->toVector();
+        std::erase_if(ids, [&](Id id) { return gone[id]; });
+        for (Id &id : ids)
+            id = renumbered[id];
+        order->assign(ids);
+    }
+    endResetModel();
+    std::erase_if(selected, [&](Id id) { return gone[id]; });
+    for (Id &id : selected)
+        id = renumbered[id];
+    select(selected, std::nullopt);
 }
 
 void ListModel::removeAllObjects() {
-    if (records.isEmpty())
+    if (entries.empty())
         return;
-    arrangement.clear();
     beginResetModel();
-    records.clear();
+    held.clear();
+    // Gives the memory back, so rescans do not grow.
+    searched.clear();
+    if (entries.size() < 10000) {
+        std::deque<Entry>().swap(entries);
+    } else {
+        leftovers.push_back(std::move(entries));
+        entries = {};
+        freeing.start();
+    }
+    all.clear();
+    matched.clear();
     endResetModel();
 }
 
-QVariantList ListModel::selectedObjects() const {
-    QModelIndexList rows = selectionModel.selectedRows();
-    std::sort(rows.begin(), rows.end(),
+QVariant ListModel::recordAt(int row) const {
+    return row >= 0 && row < rows().size() ? entries[rows().at(row)].record : QVariant();
+}
+
+std::vector<ListModel::Id> ListModel::selectedIds() const {
+    QModelIndexList selected = selectionModel.selectedRows();
+    std::sort(selected.begin(), selected.end(),
               [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    std::vector<Id> ids;
+    for (const QModelIndex &index : selected)
+        if (index.isValid() && index.row() < rows().size())
+            ids.push_back(rows().at(index.row()));
+    return ids;
+}
+
+QVariantList ListModel::selectedObjects() const {
     QVariantList out;
-    for (const QModelIndex &index : rows)
-        if (index.isValid())
-            out.append(arrangement.recordAt(index.row()));
+    for (const Id id : selectedIds())
+        out.append(entries[id].record);
     return out;
 }
 
+void ListModel::select(const std::vector<Id> &ids, std::optional<Id> current) {
+    QItemSelection chosen;
+    for (const Id id : ids) {
+        const int row = rowOf(id);
+        if (row >= 0)
+            chosen.select(index(row, 0), index(row, columnCount() - 1));
+    }
+    if (!chosen.isEmpty())
+        selectionModel.select(chosen, QItemSelectionModel::ClearAndSelect);
+    const int currentRow = current ? rowOf(*current) : -1;
+    if (currentRow >= 0)
+        selectionModel.setCurrentIndex(index(currentRow, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ListModel::setFilterKeys(const QStringList &names) {
+    filterNames = names;
+    searched.forget();
+    if (filtering)
+        refilter(false);
+}
+
+void ListModel::setFilterText(const QString &text) {
+    if (text == filter)
+        return;
+    filter = text;
+    QStringList newWords = WordFilter::words(text);
+    if (newWords == words)
+        return;
+    const bool narrowing = filtering && !newWords.isEmpty() && WordFilter::narrows(words, newWords);
+    words = std::move(newWords);
+    wordBytes.clear();
+    for (const QString &word : words)
+        wordBytes.append(word.toUtf8());
+    refilter(narrowing);
+}
+
+QByteArray ListModel::searchTextOf(const QVariant &record, const QStringList &names) {
+    QString text;
+    for (const QString &name : names) {
+        text += valueOf(record, name).toString();
+        text += u'\n';  // no word spans two values
+    }
+    return WordFilter::fold(text).toUtf8();
+}
+
+void ListModel::setSearchTexts(qsizetype first, const QByteArrayList &texts) {
+    for (qsizetype i = 0; i < texts.size() && first + i < qsizetype(entries.size()); ++i) {
+        if (first + i >= 0)
+            searched.set(Id(first + i), texts.at(i));
+    }
+}
+
+std::string_view ListModel::searchText(Id id) {
+    if (!searched.known(id))
+        searched.set(id, searchTextOf(entries[id].record, filterNames));
+    return searched.at(id);
+}
+
+bool ListModel::shows(Id id) {
+    return words.isEmpty() || WordFilter::matches(searchText(id), wordBytes);
+}
+
+void ListModel::refilter(bool narrowing) {
+    std::vector<Id> wanted = selectedIds();
+    wanted.insert(wanted.end(), held.begin(), held.end());
+    std::optional<Id> current;
+    const QModelIndex currentIndex = selectionModel.currentIndex();
+    if (currentIndex.isValid() && currentIndex.row() < rows().size())
+        current = rows().at(currentIndex.row());
+
+    // Matched in arrival order, where the texts lie one after the other, then taken in the
+    // table's order.
+    std::vector<Id> kept;
+    if (!words.isEmpty()) {
+        std::vector<char> candidate(entries.size(), narrowing ? 0 : 1);
+        if (narrowing)
+            matched.forEach([&](Id &id) { candidate[id] = 1; });
+        for (Id id = 0; id < candidate.size(); ++id)
+            if (candidate[id])
+                candidate[id] = WordFilter::matches(searchText(id), wordBytes);
+        kept.reserve(entries.size());
+        all.forEach([&](Id &id) {
+            if (candidate[id])
+                kept.push_back(id);
+        });
+    }
+    selecting = true;
+    beginResetModel();
+    filtering = !words.isEmpty();
+    matched.assign(kept);
+    endResetModel();
+    held.clear();
+    for (const Id id : wanted)
+        if (rowOf(id) < 0)
+            held.push_back(id);
+    select(wanted, current);
+    selecting = false;
+}
+
 int ListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(records.size());
+    return parent.isValid() ? 0 : rows().size();
 }
 
 int ListModel::columnCount(const QModelIndex &parent) const {
@@ -102,31 +451,48 @@ int ListModel::columnCount(const QModelIndex &parent) const {
 QVariant ListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return cellData(records.at(index.row()), columnNames.at(index.column()), role);
-}
-
-QVariant ListModel::cellData(const QVariant &record, const QString &name, int role) {
+    const QVariant &record = entries[rows().at(index.row())].record;
+    const QString &name = columnNames.at(index.column());
     switch (role) {
         case recordRole:
             return record;
         case valueRole:
-        case Qt::DisplayRole:
-        case Qt::ToolTipRole:
+            return valueOf(record, name);
         case Qt::AccessibleTextRole:
-        case Qt::DecorationRole:
-            break;
+            if (const auto text = accessibleTexts.constFind(name); text != accessibleTexts.cend())
+                return (*text)(record);
+            [[fallthrough]];
+        case Qt::DisplayRole: {
+            const QVariant value = valueOf(record, name);
+            if (isImage(value))
+                return {};
+            return value.typeId() == QMetaType::QString ? QVariant(oneLine(value.toString()))
+                                                        : value;
+        }
+        case Qt::ToolTipRole: {
+            // The whole text, line ends and all, where the cell may show only its start.
+            const QVariant value = valueOf(record, name);
+            if (isImage(value) || value.toString().isEmpty())
+                return {};
+            return value;
+        }
+        case Qt::DecorationRole: {
+            const QVariant value = valueOf(record, name);
+            return isImage(value) ? value : QVariant();
+        }
         default:
             // Values may come from the disk: read them only for the roles that show them.
             return {};
     }
-    const QVariant value = valueOf(record, name);
-    const int type = value.typeId();
-    const bool isImage = type == QMetaType::QImage || type == QMetaType::QPixmap;
-    if (role == Qt::DecorationRole)
-        return isImage ? value : QVariant();
-    return isImage ? QVariant() : value;
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    return arrangement.headerData(section, orientation, role);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= titles.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return titles.at(section);
+}
+
+void ListModel::setAccessibleText(const QString &name, AccessibleText text) {
+    accessibleTexts.insert(name, std::move(text));
 }

@@ -1,32 +1,48 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArrayList>
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QItemSelectionModel>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
 
-#include "platform/lists/ArrangedRecords.h"
+#include "platform/lists/RowOrder.h"
+#include "platform/lists/SearchTexts.h"
 
-// The records behind a table, as an array controller keeps them. A record is a QVariant holding
-// either a QVariantMap or a Q_GADGET value; the table's cells are the record's named values,
-// read afresh each time the view asks (`valueOf`). `arranged()` is the model a view shows: the
-// records sorted by the sort key; `selection()` is the view's selection over it.
+// The records behind a table, as an array controller keeps them, and the model the table shows.
+// A record is a QVariant holding either a QVariantMap or a Q_GADGET value; the cells are the
+// record's named values, read afresh each time the view asks (`valueOf`). Rows are the arranged
+// records: sorted by the sort key (ties in the order they came), narrowed by the filter words.
+// A batch of arrivals costs its own size times a binary search: each is put in its place, and
+// the view is told of the rows inserted there. `selection()` is the view's selection; it follows
+// its records through arrivals, removals, sorting and filtering.
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     explicit ListModel(QStringList columns, QObject *parent = nullptr);
+    ~ListModel() override;
 
     static QVariant valueOf(const QVariant &record, const QString &name);
-    // What a table cell of `record` shows under `role` for the value `name`.
-    static QVariant cellData(const QVariant &record, const QString &name, int role);
 
     QStringList columns() const { return columnNames; }
     void setSortKey(const QString &name, Qt::SortOrder order = Qt::AscendingOrder);
     QString sortKey() const { return sortName; }
+    Qt::SortOrder sortOrder() const { return order; }
+    // A click on a heading: sorts by that column.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // The records in the order the table presents them.
+    // The records in the order the table presents them, the filter applied.
     QVariantList arrangedObjects() const;
-    QVariantList content() const { return records; }
+    // Every record, in the order they came.
+    QVariantList content() const;
+    int contentCount() const { return int(entries.size()); }
     void addObject(const QVariant &record);
     void addObjects(const QVariantList &batch);
     // Removes each given record once (compared by value).
@@ -34,9 +50,25 @@ class ListModel : public QAbstractTableModel {
     void removeAllObjects();
     // The selected records, in the order the table presents them.
     QVariantList selectedObjects() const;
-
-    QAbstractItemModel *arranged() { return &arrangement; }
+    QVariant recordAt(int row) const;
     QItemSelectionModel *selection() { return &selectionModel; }
+
+    // The values the filter looks in, and what is typed: rows then hold the records whose values
+    // hold every word, ignoring case and accents. An empty text shows every record.
+    void setFilterKeys(const QStringList &names);
+    void setFilterText(const QString &text);
+    // What the filter looks in for a record: its filter values, folded.
+    static QByteArray searchTextOf(const QVariant &record, const QStringList &names);
+    // Search texts made elsewhere (by `searchTextOf`) for the records from the `first`th in the
+    // order they came, so the first keystroke need not read them.
+    void setSearchTexts(qsizetype first, const QByteArrayList &texts);
+    // Whether every record's search text is made.
+    bool searchTextsKnown() const { return searched.knownCount() == entries.size(); }
+    QString filterText() const { return filter; }
+
+    // What an assistive technology reads for a column's cell, in place of the value shown.
+    using AccessibleText = std::function<QString(const QVariant &record)>;
+    void setAccessibleText(const QString &name, AccessibleText text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -52,9 +84,53 @@ class ListModel : public QAbstractTableModel {
     void setColumnTitles(const QStringList &titles);
 
   private:
+    // A record with what arranging it needs, made once when it arrives. Kept in a deque, which
+    // never moves what it holds as it grows: sort keys cannot be moved, only copied.
+    struct Entry {
+        QVariant record;
+        std::optional<QCollatorSortKey> collated;
+        QString text;
+    };
+    using Id = quint32;  // an entry's place in `entries`
+
+    void makeKey(Entry &entry) const;
+    bool before(Id a, Id b) const;
+    std::string_view searchText(Id id);
+    bool shows(Id id);
+    // Rows shown: every record, or the filter's matches.
+    RowOrder &rows() { return filtering ? matched : all; }
+    const RowOrder &rows() const { return filtering ? matched : all; }
+    // The row of a shown record, -1 when it is not shown.
+    int rowOf(Id id) const;
+    // Rebuilds what is shown, the selection kept on the records it was on.
+    void refilter(bool narrowing);
+    std::vector<Id> selectedIds() const;
+    void select(const std::vector<Id> &ids, std::optional<Id> current);
+
     QStringList columnNames;
+    QStringList titles;
     QString sortName;
-    QVariantList records;
-    ArrangedRecords arrangement;
+    int sortColumn = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    QCollator collator;
+    std::deque<Entry> entries;
+    SearchTexts searched;  // each entry's folded filter values in UTF-8
+    RowOrder all;          // every record, arranged
+    RowOrder matched;      // the filter's matches, arranged, while a filter is set
+    bool filtering = false;
+    // Selected records the filter hides, selected again once shown; forgotten when the user
+    // chooses anew.
+    std::vector<Id> held;
+    bool selecting = false;
+    QStringList filterNames;
+    QString filter;
+    QStringList words;
+    QByteArrayList wordBytes;  // the same in UTF-8
+    QHash<QString, AccessibleText> accessibleTexts;
     QItemSelectionModel selectionModel;
+    // Records let go of in bulk are destroyed a few milliseconds' worth at a time: a list of a
+    // few hundred thousand takes longer to free than a frame lasts.
+    void freeSome();
+    std::vector<std::deque<Entry>> leftovers;
+    QTimer freeing;
 };

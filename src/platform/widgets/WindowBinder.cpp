@@ -246,7 +246,7 @@ void WindowBinder::bindTable(QWidget *table) {
     const QString titles = view->property("columnTitles").toString();
     if (!titles.isEmpty())
         model->setColumnTitles(titles.split(u','));
-    view->setModel(model->arranged());
+    view->setModel(model);
     QItemSelectionModel *viewsOwn = view->selectionModel();
     view->setSelectionModel(model->selection());
     delete viewsOwn;
@@ -262,14 +262,10 @@ void WindowBinder::bindTable(QWidget *table) {
         view->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
     }
     if (column >= 0) {
-        // The table starts sorted by its sort key; a click on a header sorts by that column.
+        // The table starts sorted by its sort key; a click on a header sorts by that column
+        // (the view asks the model's sort()).
         view->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
         view->setSortingEnabled(true);
-        connect(view->horizontalHeader(), &QHeaderView::sortIndicatorChanged, model,
-                [model, columns](int section, Qt::SortOrder order) {
-                    if (section >= 0 && section < columns.size())
-                        model->setSortKey(columns.at(section), order);
-                });
     }
     models.insert(view->objectName(), model);
 }

@@ -15,9 +15,12 @@ using Clock = std::chrono::steady_clock;
 // Collects records on the scan thread and posts them to the scanner in order.
 class BatchSink : public MapWalker::Sink {
   public:
-    explicit BatchSink(std::function<void(QVariantList)> post) : post(std::move(post)) {}
+    BatchSink(std::function<void(QVariantList)> post, bool keep)
+        : post(std::move(post)), keep(keep) {}
 
     void found(Map record) override {
+        if (keep)
+            made.append(record);
         if (batch.isEmpty()) {
             first = Clock::now();
             batch.reserve(MapScanner::batchSize);
@@ -43,8 +46,12 @@ class BatchSink : public MapWalker::Sink {
         post(std::exchange(batch, {}));
     }
 
+    // Every record found, in order, when asked to keep them.
+    QList<Map> made;
+
   private:
     std::function<void(QVariantList)> post;
+    bool keep;
     QVariantList batch;
     Clock::time_point first;
     int sinceCheck = 0;
@@ -72,11 +79,11 @@ void MapScanner::start(FileRoles::Table roles, Locations locations,
     scanning = true;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([this, mine, done, roles = std::move(roles),
-                         locations = std::move(locations),
-                         fallbacks = std::move(fallbacks)](std::stop_token stop) {
-        BatchSink sink([this, mine](QVariantList records) {
-            post({mine, std::move(records), false});
-        });
+                         locations = std::move(locations), fallbacks = std::move(fallbacks),
+                         searchText = searchText](std::stop_token stop) {
+        BatchSink sink(
+            [this, mine](QVariantList records) { post(Handover::batch(mine, std::move(records))); },
+            bool(searchText));
         const bool userMode = locations.hasUserdir && locations.hasUserdir();
         if (locations.gameFolder)
             MapWalker::walk(locations.gameFolder(), false, roles, sink, fallbacks, stop);
@@ -87,7 +94,19 @@ void MapScanner::start(FileRoles::Table roles, Locations locations,
                 MapWalker::walk(*user, true, roles, sink, fallbacks, stop);
         }
         sink.flush();
-        post({mine, {}, true});
+        post(Handover::last(mine));
+
+        // Then, with every record listed, the texts a search looks in, read from the disk here
+        // rather than on the first keystroke.
+        QByteArrayList texts;
+        qsizetype first = 0;
+        for (qsizetype i = 0; searchText && i < sink.made.size() && !stop.stop_requested(); ++i) {
+            texts.append(searchText(sink.made.at(i)));
+            if (texts.size() == 512 || i + 1 == sink.made.size()) {
+                post(Handover::searchTexts(mine, first, std::exchange(texts, {})));
+                first = i + 1;
+            }
+        }
         done->store(true);
     });
     scans.push_back({std::move(done), std::move(thread)});
@@ -105,7 +124,10 @@ void MapScanner::deliver() {
     QElapsedTimer spent;
     spent.start();
     for (;;) {
-        Handover next;
+        QVariantList slice;
+        bool end = false;
+        QByteArrayList texts;
+        qsizetype firstText = -1;
         {
             QMutexLocker lock(&queueLock);
             if (queue.empty()) {
@@ -117,17 +139,37 @@ void MapScanner::deliver() {
                 QTimer::singleShot(0, this, &MapScanner::deliver);
                 return;
             }
-            next = std::move(queue.front());
-            queue.pop_front();
+            Handover &front = queue.front();
+            // An older scan's records, even those queued before the newer scan began, are
+            // dropped.
+            if (front.generation != generation) {
+                queue.pop_front();
+                continue;
+            }
+            if (front.firstText >= 0) {
+                texts = std::move(front.texts);
+                firstText = front.firstText;
+            } else if (front.end) {
+                end = true;
+            } else {
+                // A batch goes over in slices, so the clock is read often whatever a batch
+                // costs the receiver.
+                const qsizetype n = std::min(front.records.size() - front.taken, sliceSize);
+                slice = front.taken == 0 && n == front.records.size()
+                            ? std::move(front.records)
+                            : front.records.mid(front.taken, n);
+                front.taken += n;
+            }
+            if (end || front.taken >= front.records.size())
+                queue.pop_front();
         }
-        // An older scan's records, even those queued before the newer scan began, are dropped.
-        if (next.generation != generation)
-            continue;
-        if (next.end) {
+        if (firstText >= 0) {
+            emit searchTextsFound(firstText, texts);
+        } else if (end) {
             scanning = false;
             emit finished();
         } else {
-            emit recordsFound(next.records);
+            emit recordsFound(slice);
         }
     }
 }

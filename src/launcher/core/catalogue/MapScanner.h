@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -18,8 +19,9 @@
 
 // Runs the map scan on a thread of its own, one thread per scan, and hands the records found to
 // the thread that owns the scanner in the order they were found, in batches, without waiting.
-// The owning thread takes the batches from a queue a few milliseconds' worth at a time, so a
-// fast scan never holds its event loop for long.
+// The owning thread takes the records from a queue in slices of a few dozen, for a few
+// milliseconds at a time, so a fast scan never holds its event loop for long, however much each
+// record costs the receiver.
 // Starting a new scan abandons the one before: it is asked to stop, and whatever it still hands
 // over is dropped, so only the newest scan's records arrive and only its end is announced.
 // The scanner owns its threads; destroying it stops and joins them.
@@ -37,8 +39,10 @@ class MapScanner : public QObject {
     // waited this long, whichever comes first.
     static constexpr int batchSize = 250;
     static constexpr int batchMilliseconds = 10;
-    // How long the owning thread spends on batches before it lets other events run.
-    static constexpr int deliveryMilliseconds = 8;
+    // How long the owning thread spends on records before it lets other events run, and how
+    // many it hands on at once between two looks at the clock.
+    static constexpr int deliveryMilliseconds = 3;
+    static constexpr qsizetype sliceSize = 64;
 
     explicit MapScanner(QObject *parent = nullptr);
     ~MapScanner() override;
@@ -48,14 +52,23 @@ class MapScanner : public QObject {
     // Every record gets `fallbacks` for its image.
     void start(FileRoles::Table roles, Locations locations,
                std::shared_ptr<const Map::Fallbacks> fallbacks = nullptr);
+    // After its last record, a scan reads what a search looks in for each record it found
+    // (`searchText`, called on the scan thread) and hands those texts over too.
+    void setSearchText(std::function<QByteArray(const Map &)> text) {
+        searchText = std::move(text);
+    }
+
     // A scan started and its end not yet announced.
     bool isScanning() const { return scanning; }
 
   signals:
-    // Map records (QVariant holding Map) of the newest scan, in the order found.
+    // Map records (QVariant holding Map) of the newest scan, in the order found, at most
+    // `sliceSize` at a time.
     void recordsFound(const QVariantList &records);
     // The newest scan has handed over its last record.
     void finished();
+    // The search texts of the newest scan's records from the `first`th found, in order.
+    void searchTextsFound(qsizetype first, const QByteArrayList &texts);
 
   private:
     struct Scan {
@@ -65,14 +78,37 @@ class MapScanner : public QObject {
 
     // What a scan thread hands over: a batch of records, or the scan's end.
     struct Handover {
-        quint64 generation;
+        static Handover batch(quint64 of, QVariantList records) {
+            Handover h;
+            h.generation = of;
+            h.records = std::move(records);
+            return h;
+        }
+        static Handover last(quint64 of) {
+            Handover h;
+            h.generation = of;
+            h.end = true;
+            return h;
+        }
+        static Handover searchTexts(quint64 of, qsizetype first, QByteArrayList texts) {
+            Handover h;
+            h.generation = of;
+            h.texts = std::move(texts);
+            h.firstText = first;
+            return h;
+        }
+        quint64 generation = 0;
         QVariantList records;
-        bool end;
+        bool end = false;
+        qsizetype taken = 0;  // records already handed on
+        QByteArrayList texts;
+        qsizetype firstText = -1;  // set when this hands over search texts
     };
 
     void post(Handover handover);
     void deliver();
 
+    std::function<QByteArray(const Map &)> searchText;
     quint64 generation = 0;  // the newest scan's; read and written on the owning thread only
     bool scanning = false;
     QMutex queueLock;

@@ -1,0 +1,37 @@
+#include "platform/lists/SearchTexts.h"
+
+void SearchTexts::resize(size_t count) {
+    start.resize(count, 0);
+    length.resize(count, unknown);
+}
+
+void SearchTexts::set(quint32 id, QByteArrayView text) {
+    if (id >= length.size() || known(id))
+        return;
+    start[id] = quint32(bytes.size());
+    length[id] = quint32(text.size());
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    ++made;
+}
+
+void SearchTexts::forget() {
+    std::vector<char>().swap(bytes);
+    std::fill(start.begin(), start.end(), 0);
+    std::fill(length.begin(), length.end(), unknown);
+    made = 0;
+}
+
+void SearchTexts::renumber(const std::vector<quint32> &renumbered, size_t count) {
+    SearchTexts kept;
+    kept.resize(count);
+    for (quint32 id = 0; id < renumbered.size() && id < length.size(); ++id)
+        if (renumbered[id] != quint32(-1) && known(id)) {
+            const std::string_view text = at(id);
+            kept.set(renumbered[id], QByteArrayView(text.data(), qsizetype(text.size())));
+        }
+    *this = std::move(kept);
+}
+
+void SearchTexts::clear() {
+    *this = SearchTexts();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+#include <string_view>
+#include <vector>
+
+// The texts a filter looks in, one a record, numbered as the records are. They lie one after the
+// other in a single buffer, so that a filter over many thousands reads memory in a row instead
+// of following a pointer a record.
+class SearchTexts {
+  public:
+    // Numbers from the old size up have no text yet.
+    void resize(size_t count);
+    bool known(quint32 id) const { return length[id] != unknown; }
+    // Sets a record's text; a text set once stays.
+    void set(quint32 id, QByteArrayView text);
+    std::string_view at(quint32 id) const {
+        return {bytes.data() + start[id], length[id] == unknown ? 0 : length[id]};
+    }
+    size_t knownCount() const { return made; }
+    // Forgets every text (the records keep their numbers).
+    void forget();
+    // Keeps the texts of the records still there, renumbered: `renumbered[old]` is the new
+    // number, or -1 for a record gone.
+    void renumber(const std::vector<quint32> &renumbered, size_t count);
+    void clear();
+
+  private:
+    static constexpr quint32 unknown = quint32(-1);
+    std::vector<char> bytes;
+    std::vector<quint32> start;
+    std::vector<quint32> length;
+    size_t made = 0;
+};
