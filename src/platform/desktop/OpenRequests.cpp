@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -13,7 +12,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -131,6 +132,34 @@ bool handOver(int fd, const QByteArray &body) {
     }
 }
 
+// Held while a launcher decides whether it is the first. The kernel lets go of it when the
+// process ends, so one that died leaves nothing stale, and taking it writes nothing to disk.
+class ClaimLock {
+  public:
+    explicit ClaimLock(const QString &path)
+        : fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                    0600)) {
+        if (fd < 0) {
+            qCWarning(launcherLog) << "Could not open" << path << ":" << qt_error_string(errno);
+            return;
+        }
+        // Past the timeout the other launcher is stuck; deciding alone is better than never.
+        const QDeadlineTimer deadline(replyTimeout);
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               !deadline.hasExpired())
+            QThread::msleep(20);
+    }
+    ~ClaimLock() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ClaimLock(const ClaimLock &) = delete;
+    ClaimLock &operator=(const ClaimLock &) = delete;
+
+  private:
+    const int fd;
+};
+
 }  // namespace
 
 // A later launcher connected to this one, and what it has sent so far.
@@ -220,9 +249,7 @@ OpenRequests::Role OpenRequests::claim(const QList<Request> &requests) {
     }
 
     // Two launchers started at once must not both decide to be the first.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    lock.tryLock(replyTimeout);
+    const ClaimLock lock(path + QStringLiteral(".lock"));
 
     const int fd = connectTo(path);
     if (fd >= 0) {
