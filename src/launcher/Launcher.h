@@ -33,6 +33,7 @@ class OpenRequests;
 class MapScanner;
 class PaintThrottle;
 class ServerTerminal;
+class WindowBinder;
 class Workspace;
 
 // The services the controller reaches the desktop through. Tests hand in fakes; an empty member
@@ -97,6 +98,9 @@ class Launcher : public QObject {
     void awakeFromNib();
     void awakeWindow();
     void awakeSettings();
+    // Builds and binds the pages the description left for later (none when it has them all).
+    // Before awakeSettings, which fills them; a switch to such a page builds them at once.
+    void buildLaterPages();
     void applicationDidFinishLaunching();
     void observeValueForKeyPath(const QString &keyPath);
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
@@ -166,9 +170,16 @@ class Launcher : public QObject {
     void setUpMapsTable();
     void mapScanEnded();
 
+    // Takes the outlets found below the roots bound so far.
+    void takeOutlets();
+    WindowBinder *binder = nullptr;
+
     // --- Toolbar (LauncherToolBar.cpp) ---
     // The page numbered by `tag`, or null.
     QWidget *pageForTag(int tag) const;
+    // Whether the window has that page, built or left for later.
+    bool hasPage(int tag) const;
+    void recordDesignedSizes();
     // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
     QSize pageBounds(int tag) const;
     void finishSwitch(QWidget *page, QSize bounds);
