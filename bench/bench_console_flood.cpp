@@ -1,22 +1,28 @@
-// A stand-in server floods its terminal with short lines. In one run this measures a plain
-// reader of that output through a pseudo-terminal, then the console fed through the server
-// terminal with its page shown: ingest rate against the plain reader's, the longest stall of the
-// event loop, and memory growth.
+// A stand-in server floods its terminal with short lines. Interleaved runs measure a plain
+// blocking reader of that output through a pseudo-terminal, the console fed through the server
+// terminal with its page shown, and the same with the run's log written: ingest rate and CPU time
+// per MB against the plain reader's, the longest stall of the event loop, and memory growth. Every
+// byte must arrive (and be in the log), or the benchmark fails.
 //
-//   bench_console_flood [megabytes] [screenshot.png]
+//   bench_console_flood [megabytes] [runs] [screenshot.png]
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <errno.h>
@@ -29,6 +35,8 @@
 
 #include "WindowDescription.h"
 #include "console/ConsoleView.h"
+#include "platform/storage/LogWriter.h"
+#include "platform/storage/RunLogFolder.h"
 #include "platform/terminal/ServerTerminal.h"
 
 namespace {
@@ -78,19 +86,47 @@ long long statusKilobytes(const char *field) {
     return -1;
 }
 
-qint64 threadCpuNs() {
+qint64 processCpuNs() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-struct PlainResult {
+// What the writer sends for `megabytes`, as the reader receives it: the terminal turns each line
+// feed into a carriage return and a line feed.
+long long expectedBytes(long long megabytes) {
+    const long long bytes = megabytes * megabyte;
+    char line[128];
+    long long written = 0, block = 0, lines = 0;
+    for (long long n = 0; written < bytes; ++n) {
+        const int size = std::snprintf(line, sizeof line,
+                                       "tick %010lld player %lld joined the game\n", n, n % 97);
+        // writeFlood sends whole buffers of lines.
+        if (block + 64 >= 64 * 1024) {
+            written += block;
+            block = 0;
+            if (written >= bytes)
+                break;
+        }
+        block += size;
+        ++lines;
+    }
+    return written + lines;
+}
+
+struct Result {
     long long bytes = 0;
     double seconds = 0;
+    double cpuSeconds = 0;
+    double longestGapMs = 0, p99GapMs = 0;
+    double rssGrowthMb = 0, rssPeakGrowthMb = 0;
+    long long chunks = 0;
+    double mbPerSecond() const { return double(bytes) / megabyte / seconds; }
+    double cpuMsPerMb() const { return cpuSeconds * 1000 / (double(bytes) / megabyte); }
 };
 
 // A blocking read loop on the terminal's master side, nothing else.
-PlainResult plainReader(const QByteArray &self, long long megabytes) {
+Result plainReader(const QByteArray &self, long long megabytes) {
     const QByteArray amount = QByteArray::number(megabytes);
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
@@ -100,26 +136,113 @@ PlainResult plainReader(const QByteArray &self, long long megabytes) {
               static_cast<char *>(nullptr));
         _exit(127);
     }
-    PlainResult result;
+    Result result;
     if (child < 0)
         return result;
     static char buffer[64 * 1024];
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpu = processCpuNs();
     for (;;) {
         const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n > 0)
+        if (n > 0) {
             result.bytes += n;
-        else if (n < 0 && errno == EINTR)
+            ++result.chunks;
+        } else if (n < 0 && errno == EINTR) {
             continue;
-        else
+        } else {
             break;  // EIO once the writer has gone
+        }
     }
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.cpuSeconds = double(processCpuNs() - cpu) / 1e9;
     close(master);
     int status = 0;
     waitpid(child, &status, 0);
     return result;
+}
+
+// The server terminal feeding the console on its page (and, with `logFolder`, a run log there),
+// the event loop ticking a 1 ms timer throughout.
+Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *console,
+                  const QString &logFolder) {
+    ServerTerminal terminal;
+    Result result;
+    QObject::connect(&terminal, &ServerTerminal::received,
+                     [&](QByteArrayView bytes) { result.bytes += bytes.size(); });
+    QObject::connect(&terminal, &ServerTerminal::output, console, [&](const QString &text) {
+        ++result.chunks;
+        console->appendText(text);
+    });
+    std::unique_ptr<LogWriter> log;
+    if (!logFolder.isEmpty()) {
+        const RunLogFolder::Opened opened =
+            RunLogFolder(logFolder, 20, -1).create(QDateTime::currentDateTime());
+        if (opened.descriptor < 0) {
+            std::fprintf(stderr, "no log: %s\n", qPrintable(opened.error));
+            return result;
+        }
+        log = std::make_unique<LogWriter>(opened.descriptor);
+        QObject::connect(&terminal, &ServerTerminal::received, [&](QByteArrayView bytes) {
+            QString error;
+            if (!log->write(bytes, &error))
+                std::fprintf(stderr, "log write failed: %s\n", qPrintable(error));
+        });
+    }
+
+    QElapsedTimer sinceTick;
+    qint64 longestGapNs = 0;
+    long long peakRss = 0;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    std::vector<qint64> gaps;
+    gaps.reserve(1 << 16);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.nsecsElapsed();
+        longestGapNs = qMax(longestGapNs, gap);
+        gaps.push_back(gap);
+        sinceTick.restart();
+        if (++ticks % 100 == 0)
+            peakRss = qMax(peakRss, statusKilobytes("VmRSS:"));
+    });
+    QEventLoop loop;
+    QObject::connect(&terminal, &ServerTerminal::collected, &loop, &QEventLoop::quit);
+
+    const long long rssBefore = statusKilobytes("VmRSS:");
+    peakRss = rssBefore;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 cpu = processCpuNs();
+    sinceTick.start();
+    ticker.start();
+    if (terminal.start(QString::fromLocal8Bit(self),
+                       {QStringLiteral("--write"), QString::number(megabytes)}, QDir::currentPath(),
+                       QStringLiteral("cannot start the writer")) < 0) {
+        std::fprintf(stderr, "fork failed: %s\n", std::strerror(errno));
+        return result;
+    }
+    loop.exec();
+    ticker.stop();
+    result.seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.cpuSeconds = double(processCpuNs() - cpu) / 1e9;
+    const long long rssAfter = statusKilobytes("VmRSS:");
+    result.rssGrowthMb = double(rssAfter - rssBefore) / 1024;
+    result.rssPeakGrowthMb = double(qMax(peakRss, rssAfter) - rssBefore) / 1024;
+    std::sort(gaps.begin(), gaps.end());
+    result.longestGapMs = double(longestGapNs) / 1e6;
+    result.p99GapMs = gaps.empty() ? 0.0 : double(gaps[gaps.size() * 99 / 100]) / 1e6;
+    return result;
+}
+
+double minOf(const std::vector<double> &v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -129,14 +252,12 @@ int main(int argc, char **argv) {
         return writeFlood(std::atoll(argv[2]) * megabyte);
 
     const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
-    const QString screenshot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const int runs = argc > 2 ? qMax(1, std::atoi(argv[2])) : 3;
+    const QString screenshot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-
-    const PlainResult plain = plainReader(self, megabytes);
-    const double plainRate = double(plain.bytes) / megabyte / plain.seconds;
 
     WindowDescription description = WindowDescription::load({4});
     QWidget *page = description.pages[3].get();
@@ -149,96 +270,67 @@ int main(int argc, char **argv) {
     page->show();
     QCoreApplication::processEvents();
 
-    ServerTerminal terminal;
-    long long consoleBytes = 0;
-    long long chunks = 0;
-    qint64 appendNs = 0;
-    qint64 longestAppendNs = 0;
-    QObject::connect(&terminal, &ServerTerminal::output, console, [&](const QString &text) {
-        consoleBytes += text.size();  // the flood is ASCII: one character a byte
-        ++chunks;
-        QElapsedTimer append;
-        append.start();
-        console->appendText(text);
-        const qint64 ns = append.nsecsElapsed();
-        appendNs += ns;
-        longestAppendNs = qMax(longestAppendNs, ns);
-    });
-
-    QElapsedTimer clock;
-    QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
-    long long peakRss = 0;
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    // The wall-clock gap includes time the machine gave to other processes; the main thread's
-    // own CPU time between ticks is the work the event loop did without a break.
-    qint64 lastCpuNs = threadCpuNs();
-    qint64 longestCpuGapNs = 0;
-    double longestCpuGapAt = 0;
-    std::vector<qint64> gaps;
-    gaps.reserve(1 << 16);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTick.nsecsElapsed();
-        longestGapNs = qMax(longestGapNs, gap);
-        gaps.push_back(gap);
-        sinceTick.restart();
-        const qint64 cpu = threadCpuNs();
-        if (cpu - lastCpuNs > longestCpuGapNs) {
-            longestCpuGapNs = cpu - lastCpuNs;
-            longestCpuGapAt = double(clock.nsecsElapsed()) / 1e9;
+    QTemporaryDir logs;
+    const long long expected = expectedBytes(megabytes);
+    // Interleaved, so that the machine's changing load falls on each alike.
+    std::vector<double> plainRate, plainCpu, bareRate, bareCpu, loggedRate, loggedCpu;
+    double longestGap = 0, p99Gap = 0, growth = 0, peakGrowth = 0;
+    bool complete = true;
+    for (int run = 0; run < runs; ++run) {
+        const Result plain = plainReader(self, megabytes);
+        const Result bare = consoleRun(self, megabytes, console, QString());
+        const Result logged = consoleRun(self, megabytes, console, logs.path());
+        for (const auto &[name, r] : {std::pair{"plain reader", plain}, std::pair{"console", bare},
+                                      std::pair{"console with its log", logged}})
+            if (r.bytes != expected) {
+                std::fprintf(stderr, "%s received %lld bytes of %lld\n", name, r.bytes, expected);
+                complete = false;
+            }
+        plainRate.push_back(plain.mbPerSecond());
+        plainCpu.push_back(plain.cpuMsPerMb());
+        bareRate.push_back(bare.mbPerSecond());
+        bareCpu.push_back(bare.cpuMsPerMb());
+        loggedRate.push_back(logged.mbPerSecond());
+        loggedCpu.push_back(logged.cpuMsPerMb());
+        for (const Result &r : {bare, logged}) {
+            longestGap = qMax(longestGap, r.longestGapMs);
+            p99Gap = qMax(p99Gap, r.p99GapMs);
+            growth = qMax(growth, r.rssGrowthMb);
+            peakGrowth = qMax(peakGrowth, r.rssPeakGrowthMb);
         }
-        lastCpuNs = cpu;
-        if (++ticks % 100 == 0)
-            peakRss = qMax(peakRss, statusKilobytes("VmRSS:"));
-    });
-    bool ended = false;
-    QObject::connect(&terminal, &ServerTerminal::ended, [&] {
-        ended = true;
-        QCoreApplication::quit();
-    });
-
-    const long long rssBefore = statusKilobytes("VmRSS:");
-    peakRss = rssBefore;
-    clock.start();
-    sinceTick.start();
-    ticker.start();
-    if (terminal.start(QString::fromLocal8Bit(self),
-                       {QStringLiteral("--write"), QString::number(megabytes)}, QDir::currentPath(),
-                       QStringLiteral("cannot start the writer")) < 0) {
-        std::fprintf(stderr, "fork failed: %s\n", std::strerror(errno));
-        return 1;
+        std::printf("run %d: chunks read: plain %lld, console %lld, with log %lld\n", run + 1,
+                    plain.chunks, bare.chunks, logged.chunks);
     }
-    app.exec();
-    ticker.stop();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    const long long rssAfter = statusKilobytes("VmRSS:");
-    peakRss = qMax(peakRss, rssAfter);
-    const double consoleRate = double(consoleBytes) / megabyte / seconds;
+    qint64 logged = 0;
+    for (const QFileInfo &f : QDir(logs.path()).entryInfoList(QDir::Files))
+        logged = f.size();
+    if (logged != expected) {
+        std::fprintf(stderr, "the log holds %lld bytes of %lld\n", (long long)logged, expected);
+        complete = false;
+    }
 
-    std::printf("flood: %lld MB of short lines through a pseudo-terminal\n", megabytes);
-    std::printf("plain reader (reference): %.1f MB/s (%lld bytes in %.2f s)\n", plainRate,
-                plain.bytes, plain.seconds);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
     std::printf(
-        "console ingest: %.1f MB/s (%lld bytes in %.2f s) = %.2f of the reader's rate "
-        "(target >= 0.50)\n",
-        consoleRate, consoleBytes, seconds, consoleRate / plainRate);
-    std::printf("time in appendText: %.2f s in all, %.2f ms at most, %lld chunks\n",
-                double(appendNs) / 1e9, double(longestAppendNs) / 1e6, chunks);
-    std::sort(gaps.begin(), gaps.end());
-    const double p99 = gaps.empty() ? 0.0 : double(gaps[gaps.size() * 99 / 100]) / 1e6;
-    std::printf(
-        "longest event-loop stall: %.1f ms wall clock, 99th percentile %.1f ms; %.1f ms of "
-        "the main thread's own CPU time, %.2f s into the run (target < 50 ms; %d ticks of a "
-        "1 ms timer)\n",
-        double(longestGapNs) / 1e6, p99, double(longestCpuGapNs) / 1e6, longestCpuGapAt, ticks);
-    std::printf(
-        "memory growth: %.1f MB at the end, %.1f MB at the peak (target < 20 MB; RSS "
-        "%.1f MB before)\n",
-        double(rssAfter - rssBefore) / 1024, double(peakRss - rssBefore) / 1024,
-        double(rssBefore) / 1024);
+        "flood: %lld MB of short lines through a pseudo-terminal, %d interleaved runs, "
+        "load average %.2f %.2f %.2f\n",
+        megabytes, runs, load[0], load[1], load[2]);
+    auto row = [](const char *what, const std::vector<double> &rate,
+                  const std::vector<double> &cpu) {
+        std::printf("%-28s ingest min %6.1f median %6.1f MB/s   CPU min %6.1f median %6.1f ms/MB\n",
+                    what, minOf(rate), medianOf(rate), minOf(cpu), medianOf(cpu));
+    };
+    row("plain reader (reference)", plainRate, plainCpu);
+    row("console", bareRate, bareCpu);
+    row("console with its log", loggedRate, loggedCpu);
+    std::printf("console / plain: ingest %.2f (target >= 0.90), CPU per MB %.2f (target <= 1.30)\n",
+                medianOf(bareRate) / medianOf(plainRate), medianOf(bareCpu) / medianOf(plainCpu));
+    std::printf("logged / console: ingest %.2f (target within 10 %%), CPU per MB %.2f\n",
+                medianOf(loggedRate) / medianOf(bareRate), medianOf(loggedCpu) / medianOf(bareCpu));
+    std::printf("longest event-loop gap: %.1f ms, 99th percentile %.1f ms (1 ms timer)\n",
+                longestGap, p99Gap);
+    std::printf("memory growth: %.1f MB at the end, %.1f MB at the peak (target < 5 MB)\n", growth,
+                peakGrowth);
     std::printf(
         "console holds %lld lines, last: %s\n", (long long)console->lines().size(),
         console->lines().value(console->lines().size() - 1).trimmed().toLocal8Bit().constData());
@@ -264,5 +356,7 @@ int main(int argc, char **argv) {
     }
     if (!screenshot.isEmpty())
         page->grab().save(screenshot);
-    return ended ? 0 : 1;
+    if (!complete)
+        std::fprintf(stderr, "bench_console_flood: not every byte arrived; the figures are void\n");
+    return complete ? 0 : 1;
 }

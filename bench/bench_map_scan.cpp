@@ -120,7 +120,7 @@ double findSeconds(const QString &game) {
 
 struct ScanFigures {
     double seconds = 0;
-    double longestStallMs = 0;
+    double longestStallMilliseconds = 0;
     qsizetype records = 0;
 };
 
@@ -134,7 +134,8 @@ ScanFigures scanOnce(Launcher &launcher) {
     qint64 last = 0;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        figures.longestStallMs = std::max(figures.longestStallMs, (now - last) / 1e6);
+        figures.longestStallMilliseconds =
+            std::max(figures.longestStallMilliseconds, (now - last) / 1e6);
         last = now;
         if (launcher.prog->isHidden()) {
             figures.seconds = now / 1e9;
@@ -194,10 +195,10 @@ int main(int argc, char *argv[]) {
             finds.push_back(findSeconds(home.gameFolder()));
             const ScanFigures scan = scanOnce(launcher);
             scans.push_back(scan.seconds);
-            stalls.push_back(scan.longestStallMs);
+            stalls.push_back(scan.longestStallMilliseconds);
             records = scan.records;
             std::printf("  run %d: scan %.3f s, find %.3f s, stall %.1f ms\n", run, scan.seconds,
-                        finds.back(), scan.longestStallMs);
+                        finds.back(), scan.longestStallMilliseconds);
         }
         const double find = median(finds), scan = median(scans);
         const double stall = *std::max_element(stalls.begin(), stalls.end());

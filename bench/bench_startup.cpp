@@ -40,8 +40,8 @@ constexpr auto settle = std::chrono::milliseconds(1500);
 constexpr auto paintTimeout = std::chrono::seconds(20);
 
 struct Run {
-    double firstPaintMs = 0;
-    long rssKb = 0;
+    double firstPaintMilliseconds = 0;
+    long rssKilobytes = 0;
 };
 
 std::string loadAverage() {
@@ -51,7 +51,7 @@ std::string loadAverage() {
     return one + " " + five + " " + fifteen;
 }
 
-long residentKb(pid_t pid) {
+long residentKilobytes(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmRSS:", 0) == 0)
@@ -142,8 +142,8 @@ std::optional<Run> startOnce(const std::string &program, Environment env, std::s
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == 0) {
             result = Run{std::chrono::duration<double, std::milli>(*painted - started).count(),
-                         residentKb(pid)};
-            if (result->rssKb <= 0)
+                         residentKilobytes(pid)};
+            if (result->rssKilobytes <= 0)
                 why = "no VmRSS for " + program;
         } else {
             why = program + " ended before it was measured";
@@ -158,7 +158,7 @@ std::optional<Run> startOnce(const std::string &program, Environment env, std::s
         ::kill(pid, SIGKILL);
     ::close(out[0]);
     ::waitpid(pid, nullptr, 0);
-    if (!result || result->rssKb <= 0) {
+    if (!result || result->rssKilobytes <= 0) {
         std::fprintf(stderr, "--- its output:\n%s\n", log.substr(0, 4000).c_str());
         return std::nullopt;
     }
@@ -270,8 +270,8 @@ int main() {
             }
             if (i < 0)
                 continue;
-            (isLauncher ? paintL : paintR).push_back(run->firstPaintMs);
-            (isLauncher ? rssL : rssR).push_back(double(run->rssKb) / 1024.0);
+            (isLauncher ? paintL : paintR).push_back(run->firstPaintMilliseconds);
+            (isLauncher ? rssL : rssR).push_back(double(run->rssKilobytes) / 1024.0);
         }
     }
 

@@ -37,7 +37,7 @@ void makeBundle(const QString &path, bool withMain) {
 
 }  // namespace
 
-class TestApplicationImages : public QObject {
+class ApplicationImagesTest : public QObject {
     Q_OBJECT
   private slots:
     void duskHollowPixel_data();
@@ -47,7 +47,7 @@ class TestApplicationImages : public QObject {
     void bundleMainKeepsItsSize();
 };
 
-void TestApplicationImages::duskHollowPixel_data() {
+void ApplicationImagesTest::duskHollowPixel_data() {
     QTest::addColumn<uint>("source");
     QTest::addColumn<uint>("expected");
     QTest::newRow("opaque white turns cyan")
@@ -65,7 +65,7 @@ void TestApplicationImages::duskHollowPixel_data() {
         << uint(qRgba(100, 100, 100, 192)) << uint(qRgba(0, 37, 37, 129));
 }
 
-void TestApplicationImages::duskHollowPixel() {
+void ApplicationImagesTest::duskHollowPixel() {
     QFETCH(uint, source);
     QFETCH(uint, expected);
     const QImage dusk = ApplicationImages::duskHollowFrom(filled(QSize(64, 64), source));
@@ -75,7 +75,7 @@ void TestApplicationImages::duskHollowPixel() {
     QCOMPARE(pixelAt(dusk, 63, 63), QRgb(expected));
 }
 
-void TestApplicationImages::tintCoversBottomLeftSquareOnly() {
+void ApplicationImagesTest::tintCoversBottomLeftSquareOnly() {
     const QRgb white = qRgba(255, 255, 255, 255);
     const QRgb cyan = qRgba(0, 255, 255, 255);
     const QImage dusk = ApplicationImages::duskHollowFrom(filled(QSize(128, 96), white));
@@ -92,7 +92,7 @@ void TestApplicationImages::tintCoversBottomLeftSquareOnly() {
     QVERIFY(ApplicationImages::duskHollowFrom(QImage()).isNull());
 }
 
-void TestApplicationImages::missingImagesAreMade() {
+void ApplicationImagesTest::missingImagesAreMade() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Plain.app"));
     makeBundle(path, false);
@@ -107,7 +107,7 @@ void TestApplicationImages::missingImagesAreMade() {
     QCOMPARE(pixelAt(dusk, 32, 32), qRgba(0, 100, 50, 255));
 }
 
-void TestApplicationImages::bundleMainKeepsItsSize() {
+void ApplicationImagesTest::bundleMainKeepsItsSize() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Own.app"));
     makeBundle(path, true);
@@ -120,5 +120,5 @@ void TestApplicationImages::bundleMainKeepsItsSize() {
     QCOMPARE(pixelAt(dusk, 100, 10), qRgba(255, 255, 255, 255));
 }
 
-QTEST_GUILESS_MAIN(TestApplicationImages)
+QTEST_GUILESS_MAIN(ApplicationImagesTest)
 #include "tst_applicationimages.moc"

@@ -24,6 +24,54 @@ const QByteArray xmlPlist =
     "  </array>\n"
     "</dict></plist>";
 
+// String objects of the binary format, up to 255 characters long.
+QByteArray stringMarker(int type, qsizetype length) {
+    if (length < 15)
+        return QByteArray(1, char(type | length));
+    return QByteArray(1, char(type | 0xf)) + '\x10' + char(length);
+}
+QByteArray asciiObject(const QByteArray &text) {
+    return stringMarker(0x50, text.size()) + text;
+}
+QByteArray utf16Object(const QString &text) {
+    QByteArray out = stringMarker(0x60, text.size());
+    for (const QChar c : text)
+        out += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xff));
+    return out;
+}
+
+// A binary list holding one dictionary of the given key and value objects.
+QByteArray binaryDictionary(const QList<std::pair<QByteArray, QByteArray>> &entries) {
+    const int n = int(entries.size());
+    QByteArray out = "bplist00";
+    QList<int> offsets{int(out.size())};
+    out += char(0xd0 | n);
+    for (int i = 0; i < 2 * n; ++i)
+        out += char(1 + i);
+    for (const auto &entry : entries) {
+        offsets.append(int(out.size()));
+        out += entry.first;
+    }
+    for (const auto &entry : entries) {
+        offsets.append(int(out.size()));
+        out += entry.second;
+    }
+    const int table = int(out.size());
+    for (const int offset : offsets)
+        out += char(offset);
+    out += QByteArray(6, '\0') + "\x01\x01";
+    const auto big = [&out](quint64 v) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out += char((v >> shift) & 0xff);
+    };
+    big(quint64(offsets.size()));
+    big(0);
+    big(quint64(table));
+    return out;
+}
+
+const QByteArray nul(1, '\0');
+
 }  // namespace
 
 class BundleTest : public QObject {
@@ -60,6 +108,78 @@ class BundleTest : public QObject {
         QFETCH(QByteArray, bytes);
         const QVariant v = PropertyList::parse(bytes);  // must not crash
         QVERIFY(v.toMap().value("CFBundleVersion").toString().isEmpty());
+    }
+
+    // libplist asserts on a NUL inside a text; such an entry must read as absent, the rest intact.
+    void nulInATextReadsAsAMissingEntry_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QVariantMap>("expected");
+        const QVariantMap versionOnly{{"CFBundleVersion", "2.5"}};
+        const QByteArray head =
+            "<plist version=\"1.0\"><dict><key>CFBundleVersion</key>"
+            "<string>2.5</string>";
+        QTest::newRow("xml string")
+            << head + "<key>CFBundleExecutable</key><string>ga" + nul + "me</string></dict></plist>"
+            << versionOnly;
+        QTest::newRow("xml key") << head + "<key>CFBundle" + nul +
+                                        "Executable</key><string>game</string></dict></plist>"
+                                 << versionOnly;
+        QTest::newRow("xml string in an array")
+            << head + "<key>List</key><array><string>a" + nul +
+                   "</string><string>b</string></array></dict></plist>"
+            << QVariantMap{{"CFBundleVersion", "2.5"}, {"List", QVariantList{"b"}}};
+        const std::pair<QByteArray, QByteArray> version{asciiObject("CFBundleVersion"),
+                                                        asciiObject("2.5")};
+        QTest::newRow("binary ascii string")
+            << binaryDictionary(
+                   {version, {asciiObject("CFBundleExecutable"), asciiObject("ga" + nul + "me")}})
+            << versionOnly;
+        QTest::newRow("binary ascii key")
+            << binaryDictionary({version, {asciiObject("CF" + nul + "Exe"), asciiObject("game")}})
+            << versionOnly;
+        QTest::newRow("binary utf-16 string")
+            << binaryDictionary({version,
+                                 {asciiObject("CFBundleExecutable"),
+                                  utf16Object(QString("g\u00e4") + QChar(0) + "x")}})
+            << versionOnly;
+        QTest::newRow("binary utf-16 key")
+            << binaryDictionary(
+                   {version, {utf16Object(QString("K\u00e4") + QChar(0)), asciiObject("game")}})
+            << versionOnly;
+        QTest::newRow("binary, no NUL")
+            << binaryDictionary({version, {utf16Object("K\u00e4"), asciiObject("game")}})
+            << QVariantMap{{"CFBundleVersion", "2.5"}, {"K\u00e4", "game"}};
+    }
+    void nulInATextReadsAsAMissingEntry() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QVariantMap, expected);
+        QCOMPARE(PropertyList::parse(bytes).toMap(), expected);
+    }
+
+    // The game's and the launcher's own Info.plist, each with a NUL where a name is read.
+    void bundlesWithANulInTheirListActAsIfTheEntryWereMissing() {
+        QTemporaryDir dir;
+        const QString game = dir.filePath("vantamere.app");
+        QVERIFY(writeFile(game + "/Contents/MacOS/vantamere", "#!/bin/sh\n"));
+        QVERIFY(writeFile(game + "/Contents/MacOS/other", "#!/bin/sh\n"));
+        QVERIFY(writeFile(game + "/Contents/Info.plist",
+                          "<plist><dict><key>CFBundleExecutable</key><string>other" + nul +
+                              "</string></dict></plist>"));
+        QCOMPARE(Bundle::executablePath(game).value_or(""), game + "/Contents/MacOS/vantamere");
+        QVERIFY(writeFile(
+            game + "/Contents/Info.plist",
+            binaryDictionary({{asciiObject("CFBundleExecutable"), asciiObject("other" + nul)}})));
+        QCOMPARE(Bundle::executablePath(game).value_or(""), game + "/Contents/MacOS/vantamere");
+
+        const QString own = dir.filePath("Launcher.app");
+        QVERIFY(writeFile(
+            own + "/Contents/Info.plist",
+            binaryDictionary({{asciiObject("CFBundleVersion"), asciiObject(nul)},
+                              {asciiObject("CFBundleExecutable"), asciiObject("launcher")}})));
+        Bundle launcher(own);
+        QVERIFY(!launcher.objectForInfoDictionaryKey("CFBundleVersion").isValid());
+        QCOMPARE(launcher.objectForInfoDictionaryKey("CFBundleExecutable").toString(),
+                 QString("launcher"));
     }
 
     void stringsFiles_data() {

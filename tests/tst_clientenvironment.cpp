@@ -4,14 +4,14 @@
 
 using Entries = QList<QByteArray>;
 
-class TestClientEnvironment : public QObject {
+class ClientEnvironmentTest : public QObject {
     Q_OBJECT
   private slots:
     void entries_data();
     void entries();
 };
 
-void TestClientEnvironment::entries_data() {
+void ClientEnvironmentTest::entries_data() {
     QTest::addColumn<Entries>("launcher");
     QTest::addColumn<Entries>("expected");
     const Entries sdl{"SDL_SINGLEDISPLAY=1", "SDL_ENABLEAPPEVENTS=1"};
@@ -43,7 +43,7 @@ void TestClientEnvironment::entries_data() {
         << Entries{"HOME=/home/\xe9t\xe9"} << sdl + Entries{"HOME=/home/\xe9t\xe9"};
 }
 
-void TestClientEnvironment::entries() {
+void ClientEnvironmentTest::entries() {
     QFETCH(Entries, launcher);
     QFETCH(Entries, expected);
     std::vector<const char *> block;
@@ -53,5 +53,5 @@ void TestClientEnvironment::entries() {
     QCOMPARE(ClientEnvironment::entries(block.data()), expected);
 }
 
-QTEST_APPLESS_MAIN(TestClientEnvironment)
+QTEST_APPLESS_MAIN(ClientEnvironmentTest)
 #include "tst_clientenvironment.moc"

@@ -13,7 +13,7 @@
 #include "support/TestSupport.h"
 #include "support/UntidyProcessState.h"
 
-class TestClientStart : public QObject {
+class ClientStartTest : public QObject {
     Q_OBJECT
   private slots:
     void startsWithExactVectorEnvironmentAndFolder();
@@ -27,7 +27,7 @@ class TestClientStart : public QObject {
     }
 };
 
-void TestClientStart::startsWithExactVectorEnvironmentAndFolder() {
+void ClientStartTest::startsWithExactVectorEnvironmentAndFolder() {
     TestHome home;
     home.installGame();
     const QStringList arguments{QStringLiteral("-w800"),
@@ -60,7 +60,7 @@ void TestClientStart::startsWithExactVectorEnvironmentAndFolder() {
     QCOMPARE(record->ignoredSignals, QList<int>());
 }
 
-void TestClientStart::leavesNoChildBehind() {
+void ClientStartTest::leavesNoChildBehind() {
     TestHome home;
     home.installGame();
     QCOMPARE(ClientStart::start(executableIn(home), {}, {}, home.gameFolder()), 0);
@@ -75,7 +75,7 @@ void TestClientStart::leavesNoChildBehind() {
         10000));
 }
 
-void TestClientStart::failures_data() {
+void ClientStartTest::failures_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("expected");
@@ -92,7 +92,7 @@ void TestClientStart::failures_data() {
                                    << "apps/vantamere" << ENOENT;
 }
 
-void TestClientStart::failures() {
+void ClientStartTest::failures() {
     QFETCH(QString, program);
     QFETCH(QString, folder);
     QFETCH(int, expected);
@@ -103,5 +103,5 @@ void TestClientStart::failures() {
     QVERIFY(!QFile::exists(LaunchRecord::fileIn(home.gameFolder())));
 }
 
-QTEST_GUILESS_MAIN(TestClientStart)
+QTEST_GUILESS_MAIN(ClientStartTest)
 #include "tst_clientstart.moc"

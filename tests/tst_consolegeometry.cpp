@@ -16,7 +16,7 @@ char *toString(const ConsoleGeometry::Rect &r) {
 
 // The console's arithmetic: frames, the rectangle scrolled to after an append, the lines a
 // redraw covers, and the outcome of many appends at once.
-class TestConsoleGeometry : public QObject {
+class ConsoleGeometryTest : public QObject {
     Q_OBJECT
   private slots:
     void frames();
@@ -30,14 +30,14 @@ class TestConsoleGeometry : public QObject {
     void batchOfAppends();
 };
 
-void TestConsoleGeometry::frames() {
+void ConsoleGeometryTest::frames() {
     QCOMPARE(frameFor(1), (Rect{0, 0, 500, 12}));
     QCOMPARE(lineRect(0), (Rect{0, 0, 500, 12}));
     QCOMPARE(frameFor(201), (Rect{0, 0, 500, 2412}));
     QCOMPARE(frameFor(0), (Rect{0, 0, 500, 0}));
 }
 
-void TestConsoleGeometry::targetRectangle_data() {
+void ConsoleGeometryTest::targetRectangle_data() {
     QTest::addColumn<bool>("follow");
     QTest::addColumn<float>("visibleY");
     QTest::addColumn<bool>("dropped");
@@ -59,7 +59,7 @@ void TestConsoleGeometry::targetRectangle_data() {
         << false << 36.0f << false << 10 << Rect{0, 36, 500, 12};
 }
 
-void TestConsoleGeometry::targetRectangle() {
+void ConsoleGeometryTest::targetRectangle() {
     QFETCH(bool, follow);
     QFETCH(float, visibleY);
     QFETCH(bool, dropped);
@@ -68,7 +68,7 @@ void TestConsoleGeometry::targetRectangle() {
     QCOMPARE(targetRect(follow, visibleY, dropped, n), expected);
 }
 
-void TestConsoleGeometry::linesToDraw_data() {
+void ConsoleGeometryTest::linesToDraw_data() {
     QTest::addColumn<Rect>("r");
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("first");
@@ -83,7 +83,7 @@ void TestConsoleGeometry::linesToDraw_data() {
     QTest::newRow("below the last line") << Rect{0, 240, 500, 24} << 10 << 20 << 20;
 }
 
-void TestConsoleGeometry::linesToDraw() {
+void ConsoleGeometryTest::linesToDraw() {
     QFETCH(Rect, r);
     QFETCH(int, n);
     QFETCH(int, first);
@@ -93,7 +93,7 @@ void TestConsoleGeometry::linesToDraw() {
     QCOMPARE(range.last, last);
 }
 
-void TestConsoleGeometry::minimalScroll_data() {
+void ConsoleGeometryTest::minimalScroll_data() {
     QTest::addColumn<Rect>("t");
     QTest::addColumn<float>("visibleY");
     QTest::addColumn<float>("expected");
@@ -107,14 +107,14 @@ void TestConsoleGeometry::minimalScroll_data() {
         << Rect{0, 700, 500, 12} << 0.0f << 480.0f;
 }
 
-void TestConsoleGeometry::minimalScroll() {
+void ConsoleGeometryTest::minimalScroll() {
     QFETCH(Rect, t);
     QFETCH(float, visibleY);
     QFETCH(float, expected);
     QCOMPARE(scrollTopToShow(t, visibleY, 120.0f, 600.0f), expected);
 }
 
-void TestConsoleGeometry::batchOfAppends_data() {
+void ConsoleGeometryTest::batchOfAppends_data() {
     QTest::addColumn<bool>("follow");
     QTest::addColumn<float>("visibleY");
     QTest::addColumn<int>("before");
@@ -144,7 +144,7 @@ void TestConsoleGeometry::batchOfAppends_data() {
 }
 
 // Many appends worked out at once end where the same appends made one by one would.
-void TestConsoleGeometry::batchOfAppends() {
+void ConsoleGeometryTest::batchOfAppends() {
     QFETCH(bool, follow);
     QFETCH(float, visibleY);
     QFETCH(int, before);
@@ -161,5 +161,5 @@ void TestConsoleGeometry::batchOfAppends() {
     QCOMPARE(batch.newLines, expectedNewLines);
 }
 
-QTEST_APPLESS_MAIN(TestConsoleGeometry)
+QTEST_APPLESS_MAIN(ConsoleGeometryTest)
 #include "tst_consolegeometry.moc"

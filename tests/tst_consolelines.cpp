@@ -3,7 +3,7 @@
 #include "core/console/ConsoleLines.h"
 
 // The console's line list: how server text becomes lines, and the cap on how many are kept.
-class TestConsoleLines : public QObject {
+class ConsoleLinesTest : public QObject {
     Q_OBJECT
   private slots:
     void splitsTextIntoLines_data();
@@ -13,7 +13,7 @@ class TestConsoleLines : public QObject {
     void clearThenAppendKeepsOneLine();
 };
 
-void TestConsoleLines::splitsTextIntoLines_data() {
+void ConsoleLinesTest::splitsTextIntoLines_data() {
     QTest::addColumn<QStringList>("chunks");
     QTest::addColumn<QStringList>("expected");
 
@@ -33,7 +33,7 @@ void TestConsoleLines::splitsTextIntoLines_data() {
         << QStringList{"caf\u00e9 \u2603\n"} << QStringList{QString::fromUtf8("caf\u00e9 \u2603")};
 }
 
-void TestConsoleLines::splitsTextIntoLines() {
+void ConsoleLinesTest::splitsTextIntoLines() {
     QFETCH(QStringList, chunks);
     QFETCH(QStringList, expected);
     ConsoleLines list;
@@ -44,7 +44,7 @@ void TestConsoleLines::splitsTextIntoLines() {
     QCOMPARE(added, expected.size());
 }
 
-void TestConsoleLines::capDropsOldestLines_data() {
+void ConsoleLinesTest::capDropsOldestLines_data() {
     QTest::addColumn<int>("held");
     QTest::addColumn<int>("appended");
     QTest::addColumn<int>("expectedDropped");
@@ -65,7 +65,7 @@ void TestConsoleLines::capDropsOldestLines_data() {
 
 // Appending a whole text in one call must leave exactly what appending its lines one at a time
 // under the drop rule leaves.
-void TestConsoleLines::capDropsOldestLines() {
+void ConsoleLinesTest::capDropsOldestLines() {
     QFETCH(int, held);
     QFETCH(int, appended);
     QFETCH(int, expectedDropped);
@@ -100,7 +100,7 @@ void TestConsoleLines::capDropsOldestLines() {
     QCOMPARE(asText.lines().constLast(), expectedLast);
 }
 
-void TestConsoleLines::clearThenAppendKeepsOneLine() {
+void ConsoleLinesTest::clearThenAppendKeepsOneLine() {
     ConsoleLines list;
     list.appendText(QStringLiteral("a\nb\nc\n"));
     list.clear();
@@ -112,5 +112,5 @@ void TestConsoleLines::clearThenAppendKeepsOneLine() {
     QCOMPARE(change.count, 1);
 }
 
-QTEST_APPLESS_MAIN(TestConsoleLines)
+QTEST_APPLESS_MAIN(ConsoleLinesTest)
 #include "tst_consolelines.moc"

@@ -77,7 +77,7 @@ bool isGreen(QRgb pixel) {
 
 // The console widget: its frame, follow mode and scroller, what it paints, what it tells
 // assistive technology, and its copy and clear commands.
-class TestConsoleView : public QObject {
+class ConsoleViewTest : public QObject {
     Q_OBJECT
   private slots:
     void installsScrollerOnce();
@@ -97,7 +97,7 @@ class TestConsoleView : public QObject {
     void copyAndClearFromKeyboard();
 };
 
-void TestConsoleView::installsScrollerOnce() {
+void ConsoleViewTest::installsScrollerOnce() {
     ConsoleView bare;
     QVERIFY(!bare.followsEnd());
     bare.awakeFromNib();  // no scroll area: only follow mode
@@ -112,7 +112,7 @@ void TestConsoleView::installsScrollerOnce() {
     QCOMPARE(w.bar(), scroller);
 }
 
-void TestConsoleView::frameFollowsLineCount() {
+void ConsoleViewTest::frameFollowsLineCount() {
     ConsoleWindow w;
     w.console->appendLine(QStringLiteral("one"));
     QCOMPARE(w.console->geometry(), QRect(0, 0, 500, 12));
@@ -126,7 +126,7 @@ void TestConsoleView::frameFollowsLineCount() {
     QCOMPARE(w.console->size(), QSize(500, 201 * 12));
 }
 
-void TestConsoleView::clearingEmptiesAndZeroesFrame() {
+void ConsoleViewTest::clearingEmptiesAndZeroesFrame() {
     ConsoleWindow w;
     w.fill(30);
     w.console->scrollToEnd(false);
@@ -140,7 +140,7 @@ void TestConsoleView::clearingEmptiesAndZeroesFrame() {
     QCOMPARE(w.console->geometry(), QRect(0, 0, 500, 12));
 }
 
-void TestConsoleView::scrollerPartsSetFollowMode_data() {
+void ConsoleViewTest::scrollerPartsSetFollowMode_data() {
     QTest::addColumn<int>("part");
     QTest::addColumn<bool>("follows");
     QTest::newRow("below the knob") << int(QStyle::SC_ScrollBarAddPage) << true;
@@ -150,7 +150,7 @@ void TestConsoleView::scrollerPartsSetFollowMode_data() {
     QTest::newRow("knob") << int(QStyle::SC_ScrollBarSlider) << false;
 }
 
-void TestConsoleView::scrollerPartsSetFollowMode() {
+void ConsoleViewTest::scrollerPartsSetFollowMode() {
     QFETCH(int, part);
     QFETCH(bool, follows);
     ConsoleWindow w;
@@ -180,7 +180,7 @@ void TestConsoleView::scrollerPartsSetFollowMode() {
     QTest::mouseRelease(scroller, Qt::LeftButton, {}, rect.center());
 }
 
-void TestConsoleView::followingKeepsLastLineInView() {
+void ConsoleViewTest::followingKeepsLastLineInView() {
     ConsoleWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.area));
     w.fill(50);
@@ -194,7 +194,7 @@ void TestConsoleView::followingKeepsLastLineInView() {
     QCOMPARE(w.console->lines().constLast(), QStringLiteral("line 299"));
 }
 
-void TestConsoleView::notFollowingHoldsTheText() {
+void ConsoleViewTest::notFollowingHoldsTheText() {
     ConsoleWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.area));
     w.fill(100);
@@ -213,7 +213,7 @@ void TestConsoleView::notFollowingHoldsTheText() {
 }
 
 // Output that arrives while the server page is not on show is at the end once it is shown.
-void TestConsoleView::followingWhileHidden() {
+void ConsoleViewTest::followingWhileHidden() {
     ConsoleWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.area));
     w.area.hide();
@@ -224,7 +224,7 @@ void TestConsoleView::followingWhileHidden() {
     QCOMPARE(w.bar()->value(), w.bar()->maximum());
 }
 
-void TestConsoleView::drawsOnlyCoveredLines_data() {
+void ConsoleViewTest::drawsOnlyCoveredLines_data() {
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<QRect>("region");
     QTest::addColumn<QList<int>>("lines");
@@ -236,7 +236,7 @@ void TestConsoleView::drawsOnlyCoveredLines_data() {
     QTest::newRow("empty console") << 0 << QRect(0, 0, 500, 120) << QList<int>{};
 }
 
-void TestConsoleView::drawsOnlyCoveredLines() {
+void ConsoleViewTest::drawsOnlyCoveredLines() {
     QFETCH(int, lineCount);
     QFETCH(QRect, region);
     QFETCH(QList<int>, lines);
@@ -257,7 +257,7 @@ void TestConsoleView::drawsOnlyCoveredLines() {
     QCOMPARE(drawnLines, lines);
 }
 
-void TestConsoleView::paintsGreenTextOnLineRows() {
+void ConsoleViewTest::paintsGreenTextOnLineRows() {
     SpyConsole console;
     console.appendText(QStringLiteral("MMMM first\n\nWWWW third is second\r\n"));
     QCOMPARE(console.lines().size(), 2);
@@ -284,7 +284,7 @@ void TestConsoleView::paintsGreenTextOnLineRows() {
         QVERIFY(!isGreen(image.pixel(0, y)));
 }
 
-void TestConsoleView::repaintsNewLinesTogether() {
+void ConsoleViewTest::repaintsNewLinesTogether() {
     ConsoleWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.area));
     w.fill(2);
@@ -298,7 +298,7 @@ void TestConsoleView::repaintsNewLinesTogether() {
     QCOMPARE(indexes, (QList<qsizetype>{2, 3, 4}));
 }
 
-void TestConsoleView::accessibleTextIsTheLines() {
+void ConsoleViewTest::accessibleTextIsTheLines() {
     ConsoleWindow w;
     w.console->appendText(QStringLiteral("first\nsecond\r\n"));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w.console);
@@ -316,7 +316,7 @@ void TestConsoleView::accessibleTextIsTheLines() {
     QCOMPARE(text->offsetAtPoint(second.center()), 6);
 }
 
-void TestConsoleView::accessibilityNoticesAreCoalesced() {
+void ConsoleViewTest::accessibilityNoticesAreCoalesced() {
     ConsoleWindow w;
     auto &notices = w.console->notices;
     w.console->appendText(QStringLiteral("a\n"));
@@ -356,7 +356,7 @@ void TestConsoleView::accessibilityNoticesAreCoalesced() {
     QCOMPARE(notices.at(1).text, QStringLiteral("fresh"));
 }
 
-void TestConsoleView::copyAndClearFromKeyboard() {
+void ConsoleViewTest::copyAndClearFromKeyboard() {
     ConsoleWindow w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.area));
     w.console->appendText(QStringLiteral("one\r\ntwo\r\n"));
@@ -368,5 +368,5 @@ void TestConsoleView::copyAndClearFromKeyboard() {
     QCOMPARE(w.console->size(), QSize(0, 0));
 }
 
-QTEST_MAIN(TestConsoleView)
+QTEST_MAIN(ConsoleViewTest)
 #include "tst_consoleview.moc"

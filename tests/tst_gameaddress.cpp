@@ -4,14 +4,14 @@
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class TestGameAddress : public QObject {
+class GameAddressTest : public QObject {
     Q_OBJECT
   private slots:
     void host_data();
     void host();
 };
 
-void TestGameAddress::host_data() {
+void GameAddressTest::host_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<std::optional<QString>>("expected");
     const std::optional<QString> ignored;
@@ -55,11 +55,11 @@ void TestGameAddress::host_data() {
     QTest::newRow("empty text") << "" << ignored;
 }
 
-void TestGameAddress::host() {
+void GameAddressTest::host() {
     QFETCH(QString, address);
     QFETCH(std::optional<QString>, expected);
     QCOMPARE(GameAddress::host(address), expected);
 }
 
-QTEST_APPLESS_MAIN(TestGameAddress)
+QTEST_APPLESS_MAIN(GameAddressTest)
 #include "tst_gameaddress.moc"

@@ -38,7 +38,7 @@ const QString userFolder = QStringLiteral("/home/p/.local/share/vantamere");
 
 }  // namespace
 
-class TestGameCommandLine : public QObject {
+class GameCommandLineTest : public QObject {
     Q_OBJECT
   private slots:
     void client_data();
@@ -47,7 +47,7 @@ class TestGameCommandLine : public QObject {
     void server();
 };
 
-void TestGameCommandLine::client_data() {
+void GameCommandLineTest::client_data() {
     QTest::addColumn<ClientSettings>("settings");
     QTest::addColumn<std::optional<QString>>("request");
     QTest::addColumn<QStringList>("expected");
@@ -113,7 +113,7 @@ void TestGameCommandLine::client_data() {
         << QStringList{"-z32", "-a0", "-f0", name};
 }
 
-void TestGameCommandLine::client() {
+void GameCommandLineTest::client() {
     QFETCH(ClientSettings, settings);
     QFETCH(std::optional<QString>, request);
     QFETCH(QStringList, expected);
@@ -123,7 +123,7 @@ void TestGameCommandLine::client() {
     QCOMPARE(actual.size(), expected.size());
 }
 
-void TestGameCommandLine::server_data() {
+void GameCommandLineTest::server_data() {
     QTest::addColumn<ServerSettings>("settings");
     QTest::addColumn<QStringList>("expected");
 
@@ -147,11 +147,11 @@ void TestGameCommandLine::server_data() {
         << serverWith([](auto &s) { s.userFolderMode = true; }) << QStringList{"-d"};
 }
 
-void TestGameCommandLine::server() {
+void GameCommandLineTest::server() {
     QFETCH(ServerSettings, settings);
     QFETCH(QStringList, expected);
     QCOMPARE(GameCommandLine::server(settings), expected);
 }
 
-QTEST_APPLESS_MAIN(TestGameCommandLine)
+QTEST_APPLESS_MAIN(GameCommandLineTest)
 #include "tst_gamecommandline.moc"

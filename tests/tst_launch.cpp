@@ -96,10 +96,12 @@ bool waitGone(pid_t pid) {
 
 const QString separator = QStringLiteral(" ");
 const QString startLine = QStringLiteral("vantamere server started\r");
+const QString exitedLine = QStringLiteral("Server exited with status 0");
+const QString killedLine = QStringLiteral("Server was stopped by signal 9 (SIGKILL)");
 
 }  // namespace
 
-class TestLaunch : public QObject {
+class LaunchTest : public QObject {
     Q_OBJECT
   private slots:
     void playStartsTheClientAndQuits();
@@ -118,7 +120,7 @@ class TestLaunch : public QObject {
     void quittingKillsTheServer();
 };
 
-void TestLaunch::playStartsTheClientAndQuits() {
+void LaunchTest::playStartsTheClientAndQuits() {
     const PassedOnVariables clean;
     qputenv("DISPLAY", ":7");
     qputenv("LAUNCH_SECRET", "not for the game");
@@ -143,7 +145,7 @@ void TestLaunch::playStartsTheClientAndQuits() {
     QCOMPARE(f.terminations, 1);
 }
 
-void TestLaunch::playCommitsTheNameBeingEdited() {
+void LaunchTest::playCommitsTheNameBeingEdited() {
     Fixture f;
     f.launcher->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.launcher->window));
@@ -160,7 +162,7 @@ void TestLaunch::playCommitsTheNameBeingEdited() {
     QCOMPARE(Preferences::standard().stringForKey(QStringLiteral("name")), QStringLiteral("Typed"));
 }
 
-void TestLaunch::clientWhileServerRunsKeepsTheLauncher() {
+void LaunchTest::clientWhileServerRunsKeepsTheLauncher() {
     Fixture f;
     f.launcher->multiplayerAction(nullptr);
     const pid_t server = f.launcher->server;
@@ -173,7 +175,7 @@ void TestLaunch::clientWhileServerRunsKeepsTheLauncher() {
     QCOMPARE(f.title(), localized("Stop"));
 }
 
-void TestLaunch::clientVectorWithServerFlagStartsAServer() {
+void LaunchTest::clientVectorWithServerFlagStartsAServer() {
     Fixture f;
     Preferences::standard().setString(QStringLiteral("advancedOptions"), QStringLiteral("-k -d"));
     QVERIFY(f.launcher->playFile(std::nullopt));
@@ -188,14 +190,14 @@ void TestLaunch::clientVectorWithServerFlagStartsAServer() {
     QCOMPARE(f.launcher->server, running);
 }
 
-void TestLaunch::clientThatCannotStartShowsTheAlert_data() {
+void LaunchTest::clientThatCannotStartShowsTheAlert_data() {
     QTest::addColumn<bool>("withGame");
     QTest::addColumn<bool>("executable");
     QTest::newRow("no game folder") << false << true;
     QTest::newRow("game not executable") << true << false;
 }
 
-void TestLaunch::clientThatCannotStartShowsTheAlert() {
+void LaunchTest::clientThatCannotStartShowsTheAlert() {
     QFETCH(bool, withGame);
     QFETCH(bool, executable);
     Fixture f(withGame);
@@ -210,7 +212,7 @@ void TestLaunch::clientThatCannotStartShowsTheAlert() {
     QCOMPARE(f.launcher->server, pid_t(-1));
 }
 
-void TestLaunch::gameAddresses_data() {
+void LaunchTest::gameAddresses_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("lastArgument");  // empty: nothing may start
     QTest::newRow("host and port") << "vantamere://play.example.org:28785"
@@ -224,7 +226,7 @@ void TestLaunch::gameAddresses_data() {
                                 << "";
 }
 
-void TestLaunch::gameAddresses() {
+void LaunchTest::gameAddresses() {
     QFETCH(QString, address);
     QFETCH(QString, lastArgument);
     Fixture f;
@@ -240,7 +242,7 @@ void TestLaunch::gameAddresses() {
     QCOMPARE(record->arguments.last(), lastArgument);
 }
 
-void TestLaunch::serverStartedAndStoppedByTheButton() {
+void LaunchTest::serverStartedAndStoppedByTheButton() {
     Fixture f;
     QCOMPARE(f.title(), localized("Start"));
     f.launcher->multiplayer->click();
@@ -254,15 +256,16 @@ void TestLaunch::serverStartedAndStoppedByTheButton() {
     QCOMPARE(f.launcher->server, pid_t(-1));
     QCOMPARE(f.title(), localized("Start"));
     QCOMPARE(f.console().last(), separator);
-    // The terminal's end brings the second separator.
-    QVERIFY(f.waitForLastLine(separator, 2));
-    QCOMPARE(f.console().mid(f.console().size() - 2), (QStringList{separator, separator}));
+    // The terminal's end brings the second separator, the server's collection how it ended.
+    QVERIFY(f.waitForLastLine(killedLine));
+    QCOMPARE(f.console().mid(f.console().size() - 3),
+             (QStringList{separator, separator, killedLine}));
     QCOMPARE(f.title(), localized("Start"));
     QVERIFY(waitGone(pid));
     QVERIFY(LaunchRecord::read(f.home.gameFolder()) == std::nullopt);
 }
 
-void TestLaunch::serverThatExitsByItself() {
+void LaunchTest::serverThatExitsByItself() {
     Fixture f;
     Preferences &prefs = Preferences::standard();
     prefs.setString(QStringLiteral("server_options"), QStringLiteral("--report  --exit=0"));
@@ -271,12 +274,12 @@ void TestLaunch::serverThatExitsByItself() {
     f.launcher->multiplayerAction(nullptr);
     const pid_t pid = f.launcher->server;
     QVERIFY(pid > 0);
-    QVERIFY(f.waitForLastLine(separator));
+    QVERIFY(f.waitForLastLine(exitedLine));
     QCOMPARE(f.launcher->server, pid_t(-1));
     QCOMPARE(f.title(), localized("Start"));
     const QStringList lines = f.console();
     QCOMPARE(lines.first(), startLine);
-    QCOMPARE(lines.last(), separator);
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{separator, exitedLine}));
     QCOMPARE(lines.count(separator), 1);
     for (const QString &expected :
          {QStringLiteral("cwd ") + f.home.gameFolder(), QStringLiteral("argv0 ") + f.executable(),
@@ -286,27 +289,28 @@ void TestLaunch::serverThatExitsByItself() {
     QVERIFY(waitGone(pid));
 }
 
-void TestLaunch::serverThatCannotBeExecuted_data() {
+void LaunchTest::serverThatCannotBeExecuted_data() {
     QTest::addColumn<bool>("withGame");
     QTest::newRow("no game bundle") << false;
     QTest::newRow("game not executable") << true;
 }
 
-void TestLaunch::serverThatCannotBeExecuted() {
+void LaunchTest::serverThatCannotBeExecuted() {
     QFETCH(bool, withGame);
     Fixture f(withGame);
     if (withGame)
         QVERIFY(::chmod(QFile::encodeName(f.executable()).constData(), 0644) == 0);
     QVERIFY(f.launcher->launchGame({QStringLiteral("-d")}));
     QCOMPARE(f.title(), localized("Stop"));
-    QVERIFY(f.waitForLastLine(separator));
-    QCOMPARE(f.console(), (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator}));
+    QVERIFY(f.waitForLastLine(exitedLine));
+    QCOMPARE(f.console(),
+             (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator, exitedLine}));
     QCOMPARE(f.title(), localized("Start"));
     QCOMPARE(f.launcher->server, pid_t(-1));
     QVERIFY(f.alerts->shown.isEmpty());
 }
 
-void TestLaunch::staleEndAfterARestart() {
+void LaunchTest::staleEndAfterARestart() {
     Fixture f;
     f.launcher->multiplayerAction(nullptr);
     const pid_t first = f.launcher->server;
@@ -320,6 +324,8 @@ void TestLaunch::staleEndAfterARestart() {
     QVERIFY(f.waitForLastLine(startLine, 2));
     QTest::qWait(200);
     QCOMPARE(f.console().count(separator), 1);
+    // The older server's end says nothing of how it ended either.
+    QVERIFY(!f.console().contains(killedLine));
     QCOMPARE(f.launcher->server, second);
     QCOMPARE(f.title(), localized("Stop"));
     QCOMPARE(::kill(second, 0), 0);
@@ -329,15 +335,20 @@ void TestLaunch::staleEndAfterARestart() {
     QVERIFY(waitGone(second));
 }
 
-void TestLaunch::quittingKillsTheServer() {
+void LaunchTest::quittingKillsTheServer() {
     Fixture f;
+    // With a helper of the server's that ignores the terminal's hang-up: it goes too.
+    Preferences::standard().setString(QStringLiteral("server_options"), QStringLiteral("--child"));
     f.launcher->multiplayerAction(nullptr);
     const pid_t pid = f.launcher->server;
-    QVERIFY(f.waitForLastLine(startLine));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !f.console().isEmpty() && f.console().last().startsWith("child "); }, 15000));
+    QCOMPARE(processesInGroup(pid).size(), 2);
     f.launcher->applicationWillTerminate();
     QCOMPARE(f.launcher->server, pid_t(-1));
     QVERIFY(waitGone(pid));
+    QVERIFY(QTest::qWaitFor([&] { return processesInGroup(pid).isEmpty(); }, 10000));
 }
 
-QTEST_MAIN(TestLaunch)
+QTEST_MAIN(LaunchTest)
 #include "tst_launch.moc"

@@ -71,8 +71,8 @@ bool serverEnded(pid_t pid) {
 }
 
 // QProcess::waitForFinished says false for a process that has already ended.
-bool ends(QProcess &process, int timeoutMs = 20000) {
-    return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
+bool ends(QProcess &process, int timeoutMilliseconds = 20000) {
+    return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMilliseconds);
 }
 
 // The child mode: a launcher process built from the program's own pieces that, once launching

@@ -29,7 +29,7 @@ QStringList keysOf(const QVariantList &records) {
 
 }  // namespace
 
-class TestListModel : public QObject {
+class ListModelTest : public QObject {
     Q_OBJECT
   private slots:
     void arrangedBySortKey();
@@ -40,7 +40,7 @@ class TestListModel : public QObject {
     void batchesMergeIntoOrder();
 };
 
-void TestListModel::arrangedBySortKey() {
+void ListModelTest::arrangedBySortKey() {
     ListModel model({QStringLiteral("key"), QStringLiteral("action")});
     QAbstractItemModelTester sourceTester(&model);
     QAbstractItemModelTester arrangedTester(model.arranged());
@@ -59,7 +59,7 @@ void TestListModel::arrangedBySortKey() {
     QCOMPARE(model.rowCount(), 4);
 }
 
-void TestListModel::removeObjects_data() {
+void ListModelTest::removeObjects_data() {
     QTest::addColumn<QStringList>("toRemove");
     QTest::addColumn<QStringList>("left");
     QTest::newRow("one") << QStringList{"b"} << QStringList{"a", "c", "b2"};
@@ -70,7 +70,7 @@ void TestListModel::removeObjects_data() {
     QTest::newRow("nothing") << QStringList{} << QStringList{"a", "c", "b", "b2"};
 }
 
-void TestListModel::removeObjects() {
+void ListModelTest::removeObjects() {
     QFETCH(QStringList, toRemove);
     QFETCH(QStringList, left);
     ListModel model({QStringLiteral("key")});
@@ -85,7 +85,7 @@ void TestListModel::removeObjects() {
     QCOMPARE(model.arranged()->rowCount(), left.size());
 }
 
-void TestListModel::selectedObjectsInArrangedOrder() {
+void ListModelTest::selectedObjectsInArrangedOrder() {
     ListModel model({QStringLiteral("key")});
     model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
     model.addObjects({key("a", ""), key("c", ""), key("b", "")});
@@ -102,7 +102,7 @@ void TestListModel::selectedObjectsInArrangedOrder() {
     QCOMPARE(keysOf(model.selectedObjects()), (QStringList{"a"}));
 }
 
-void TestListModel::gadgetRecordCells() {
+void ListModelTest::gadgetRecordCells() {
     ListModel model({QStringLiteral("image"), QStringLiteral("name")});
     model.setColumnTitles({QStringLiteral("Preview"), QStringLiteral("Name")});
     QAbstractItemModelTester tester(&model);
@@ -125,7 +125,7 @@ void TestListModel::gadgetRecordCells() {
     QCOMPARE(model.rowCount(), 1);
 }
 
-void TestListModel::batchesMergeIntoOrder() {
+void ListModelTest::batchesMergeIntoOrder() {
     // Batches that land anywhere in the arranged list: before, between and after what is there,
     // with equal keys, case differences and numbers in names.
     const QList<QStringList> batches{
@@ -157,5 +157,5 @@ void TestListModel::batchesMergeIntoOrder() {
     QCOMPARE(model.arranged()->index(0, 0).data().toString(), QStringLiteral("0"));
 }
 
-QTEST_GUILESS_MAIN(TestListModel)
+QTEST_GUILESS_MAIN(ListModelTest)
 #include "tst_listmodel.moc"

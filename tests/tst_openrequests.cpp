@@ -239,7 +239,7 @@ class OpenRequestsTest : public QObject {
             << body(0, false).replace(7, 1, "\x01") + QByteArray("\x02\x00\x00\x00\x00", 5) << false
             << "";
         QTest::newRow("above the size limit")
-            << body(0, false, QByteArray(HandOverMessage::maxSize, 0)) << false << "";
+            << body(0, false, QByteArray(HandOverMessage::maxSizeBytes, 0)) << false << "";
     }
     void decode() {
         QFETCH(QByteArray, body);
@@ -299,6 +299,30 @@ class OpenRequestsTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return files.size() == 1; }, 5000));
     }
 
+    // Senders that go away in the middle of their message (a later launcher killed while it
+    // hands over) are forgotten; more of them than the channel keeps at once, and then one that
+    // finishes, must not bring the running launcher down.
+    void sendersThatVanishMidMessage() {
+        RuntimeFolder runtime;
+        OpenRequests first;
+        QSignalSpy files(&first, &OpenRequests::fileOpened);
+        QCOMPARE(first.claim({}), OpenRequests::Role::First);
+        first.launchingFinished();
+        for (int i = 0; i < 20; ++i) {
+            QLocalSocket peer;
+            peer.connectToServer(OpenRequests::channelPath());
+            QVERIFY(peer.waitForConnected(2000));
+            peer.write(QByteArray("\x00\x00\x00\x10VLO1", 8));
+            QVERIFY(peer.waitForBytesWritten(2000));
+            QTest::qWait(5);
+            peer.abort();
+            QTest::qWait(5);
+        }
+        QCOMPARE(claimFromAnotherLauncher({{Kind::File, "/x/a.vmz"}}),
+                 OpenRequests::Role::HandedOver);
+        QVERIFY(QTest::qWaitFor([&] { return files.size() == 1; }, 5000));
+    }
+
     // Many later launchers that never finish their message hold a bounded amount of memory in
     // the running one, and one more launcher still hands over.
     void unfinishedSendersAreBounded() {
@@ -314,7 +338,7 @@ class OpenRequestsTest : public QObject {
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         // Each announces a message of the largest size and sends all of it but its last byte.
-        const qint64 announced = HandOverMessage::maxSize;
+        const qint64 announced = HandOverMessage::maxSizeBytes;
         struct Sender {
             int fd;
             qint64 sent;

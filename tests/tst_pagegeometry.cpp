@@ -15,7 +15,7 @@ char *toString(const Frame &f) {
 }
 }  // namespace QTest
 
-class TestPageGeometry : public QObject {
+class PageGeometryTest : public QObject {
     Q_OBJECT
   private slots:
     void switchedFrame_data();
@@ -25,7 +25,7 @@ class TestPageGeometry : public QObject {
     void screenConversionRoundTrips();
 };
 
-void TestPageGeometry::switchedFrame_data() {
+void PageGeometryTest::switchedFrame_data() {
     QTest::addColumn<Frame>("window");
     QTest::addColumn<Frame>("content");
     QTest::addColumn<Frame>("page");
@@ -41,7 +41,7 @@ void TestPageGeometry::switchedFrame_data() {
                                          << Frame{40, 60, 200, 100} << Frame{10, 70, 200, 150};
 }
 
-void TestPageGeometry::switchedFrame() {
+void PageGeometryTest::switchedFrame() {
     QFETCH(Frame, window);
     QFETCH(Frame, content);
     QFETCH(Frame, page);
@@ -53,7 +53,7 @@ void TestPageGeometry::switchedFrame() {
     QCOMPARE(f.height - page.height, window.height - content.height);
 }
 
-void TestPageGeometry::topLeftEdgesStayOnScreen_data() {
+void PageGeometryTest::topLeftEdgesStayOnScreen_data() {
     QTest::addColumn<QRect>("window");
     QTest::addColumn<QRect>("content");
     QTest::addColumn<QSize>("page");
@@ -68,7 +68,7 @@ void TestPageGeometry::topLeftEdgesStayOnScreen_data() {
         << QRect(30, 900, 500, 560);
 }
 
-void TestPageGeometry::topLeftEdgesStayOnScreen() {
+void PageGeometryTest::topLeftEdgesStayOnScreen() {
     QFETCH(QRect, window);
     QFETCH(QRect, content);
     QFETCH(QSize, page);
@@ -81,7 +81,7 @@ void TestPageGeometry::topLeftEdgesStayOnScreen() {
     QCOMPARE(PageGeometry::toScreen(f, screenHeight), expected);
 }
 
-void TestPageGeometry::screenConversionRoundTrips() {
+void PageGeometryTest::screenConversionRoundTrips() {
     const QRect rect(10, 20, 300, 200);
     const Frame f = PageGeometry::fromScreen(rect, 1000);
     QCOMPARE(f, (Frame{10, 780, 300, 200}));
@@ -91,5 +91,5 @@ void TestPageGeometry::screenConversionRoundTrips() {
              QRect(10, 20, 301, 200));
 }
 
-QTEST_APPLESS_MAIN(TestPageGeometry)
+QTEST_APPLESS_MAIN(PageGeometryTest)
 #include "tst_pagegeometry.moc"

@@ -1,11 +1,14 @@
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
@@ -47,6 +50,23 @@ class PreferencesTest : public QObject {
             << "server_options" << QVariant("-x a=b; [c] \"q\" \\ #") << 0 << false
             << "-x a=b; [c] \"q\" \\ #";
         QTest::newRow("empty text") << "advancedOptions" << QVariant("") << 0 << false << "";
+        QTest::newRow("text with a comma")
+            << "name" << QVariant("Smith, John") << 0 << false << "Smith, John";
+        QTest::newRow("text with blanks around")
+            << "name" << QVariant("  Ana  ") << 0 << false << "  Ana  ";
+        QTest::newRow("text with line ends and controls") << "server_description"
+                                                          << QVariant(
+                                                                 "a\nb\r\tc\x01"
+                                                                 "7\x7f")
+                                                          << 0 << false
+                                                          << "a\nb\r\tc\x01"
+                                                             "7\x7f";
+        QTest::newRow("text like a quoted list")
+            << "name" << QVariant("\"a\", \"b\"") << 0 << false << "\"a\", \"b\"";
+        QTest::newRow("quoted text beyond the basic plane")
+            << "name" << QVariant("\"\U0001F600\", 1") << 0 << false << "\"\U0001F600\", 1";
+        QTest::newRow("text starting with @")
+            << "name" << QVariant("@Invalid()") << 0 << false << "@Invalid()";
     }
     void valuesSurviveAReload() {
         QFETCH(QString, key);
@@ -65,6 +85,191 @@ class PreferencesTest : public QObject {
         QCOMPARE(reloaded.integerForKey(key), asInteger);
         QCOMPARE(reloaded.boolForKey(key), asBool);
         QCOMPARE(reloaded.stringForKey(key).value_or("<none>"), asText);
+    }
+
+    // What a user writes in the file by hand reads as they wrote it; the quoted and escaped
+    // forms that earlier versions wrote still read as they meant.
+    void handEditedValuesReadAsWritten_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comma in a name") << QByteArray("name=Smith, John") << "Smith, John";
+        QTest::newRow("commas in options") << QByteArray("advancedOptions=-a1,2 -b") << "-a1,2 -b";
+        QTest::newRow("bare quotes")
+            << QByteArray("advancedOptions=-x \"say hi\"") << "-x \"say hi\"";
+        QTest::newRow("semicolon and hash")
+            << QByteArray("server_description=best; #1 = ours") << "best; #1 = ours";
+        QTest::newRow("backslash that escapes nothing")
+            << QByteArray("name=C:\\games\\x") << "C:\\games\\x";
+        QTest::newRow("blanks around") << QByteArray("name =  Ana Lu  ") << "Ana Lu";
+        QTest::newRow("CR LF line end") << QByteArray("name=Ana\r") << "Ana";
+        QTest::newRow("quoted, as written before")
+            << QByteArray("name=\"Smith, John\"") << "Smith, John";
+        QTest::newRow("escaped, as written before")
+            << QByteArray("server_options=say \\\"hi\\\" \\\\ x\\ty") << "say \"hi\" \\ x\ty";
+        QTest::newRow("at sign, as written before") << QByteArray("name=@@at") << "@at";
+        QTest::newRow("unfinished quote") << QByteArray("name=\"Ana") << "\"Ana";
+    }
+    void handEditedValuesReadAsWritten() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("launcher.ini");
+        QVERIFY(writeFile(file, "[General]\n" + line + "\n"));
+        Preferences prefs(file);
+        QVERIFY(!prefs.loadedBrokenFile());
+        const QString key = QString::fromUtf8(line.left(line.indexOf('=')).trimmed());
+        QCOMPARE(prefs.stringForKey(key).value_or("<none>"), text);
+    }
+
+    // A rewrite changes only the lines of the values that changed; comments, unknown keys and
+    // hand-written values stay byte for byte.
+    void rewriteKeepsWhatDidNotChange() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("launcher.ini");
+        const QByteArray before =
+            "; my settings\n"
+            "[General]\n"
+            "name=Smith, John\n"
+            "advancedOptions=-a1,2 -b\n"
+            "server_options = -x \"say hi\"\r\n"
+            "\n"
+            "[Other]\n"
+            "x=1, 2\n";
+        QVERIFY(writeFile(file, before));
+        {
+            Preferences prefs(file);
+            prefs.setString("name", "Smith, John");  // the same text: the line stays
+            prefs.setString("version", "2.0");
+            QCOMPARE(readAll(file), QByteArray("; my settings\n"
+                                               "[General]\n"
+                                               "name=Smith, John\n"
+                                               "advancedOptions=-a1,2 -b\n"
+                                               "server_options = -x \"say hi\"\r\n"
+                                               "version=2.0\n"
+                                               "\n"
+                                               "[Other]\n"
+                                               "x=1, 2\n"));
+            prefs.setString("advancedOptions", "-c 1,2");
+            prefs.removeObject("version");
+            prefs.setString("Other/y", "new");
+            prefs.setString("Third/z", "3");
+        }
+        QCOMPARE(readAll(file), QByteArray("; my settings\n"
+                                           "[General]\n"
+                                           "name=Smith, John\n"
+                                           "advancedOptions=\"-c 1,2\"\n"
+                                           "server_options = -x \"say hi\"\r\n"
+                                           "\n"
+                                           "[Other]\n"
+                                           "x=1, 2\n"
+                                           "y=new\n"
+                                           "\n"
+                                           "[Third]\n"
+                                           "z=3\n"));
+        Preferences reloaded(file);
+        QCOMPARE(reloaded.stringForKey("advancedOptions").value_or(""), QString("-c 1,2"));
+        QCOMPARE(reloaded.stringForKey("Other/x").value_or(""), QString("1, 2"));
+    }
+
+    // Earlier versions read the file with Qt's INI reader: what is written now reads the same
+    // there, so going back a version loses nothing.
+    void earlierReaderTakesWhatIsWritten_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("plain") << QVariant("Ana");
+        QTest::newRow("comma") << QVariant("Smith, John");
+        QTest::newRow("specials") << QVariant("-x \"a=b\"; [c] \\ #");
+        QTest::newRow("blanks around") << QVariant(" a ");
+        QTest::newRow("controls") << QVariant(
+            "a\nb\tc\x01"
+            "7");
+        QTest::newRow("non-ASCII") << QVariant("Ana L\u00facia \u2603");
+        QTest::newRow("at sign") << QVariant("@x");
+        QTest::newRow("integer") << QVariant(12);
+        QTest::newRow("boolean") << QVariant(true);
+        QTest::newRow("list") << QVariant(QStringList{"a", "b, c"});
+    }
+    void earlierReaderTakesWhatIsWritten() {
+        QFETCH(QVariant, value);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("launcher.ini");
+        Preferences(file).setObject("key", value);
+        QSettings earlier(file, QSettings::IniFormat);
+        if (value.typeId() == QMetaType::QStringList) {
+            QCOMPARE(earlier.value("key").toStringList(), value.toStringList());
+            QCOMPARE(Preferences(file).objectForKey("key").toStringList(), value.toStringList());
+        } else {
+            QCOMPARE(earlier.value("key").toString(), value.toString());
+        }
+    }
+
+    void integersOutsideTheRangeReadAsZero_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("largest") << QVariant("2147483647") << 2147483647;
+        QTest::newRow("smallest") << QVariant("-2147483648") << int(-2147483648LL);
+        QTest::newRow("one past the largest") << QVariant("2147483648") << 0;
+        QTest::newRow("one below the smallest") << QVariant("-2147483649") << 0;
+        QTest::newRow("exponent") << QVariant("1e10") << 0;
+        QTest::newRow("fraction") << QVariant("12.7") << 12;
+        QTest::newRow("negative fraction") << QVariant("-12.7") << -12;
+        QTest::newRow("just below the edge") << QVariant("2147483647.9") << 2147483647;
+        QTest::newRow("not a number") << QVariant("nan") << 0;
+        QTest::newRow("infinite") << QVariant("-inf") << 0;
+        QTest::newRow("words") << QVariant("many") << 0;
+        QTest::newRow("blanks around") << QVariant(" 7 ") << 7;
+        QTest::newRow("yes") << QVariant("yes") << 1;
+        QTest::newRow("64-bit number") << QVariant(qint64(5000000000LL)) << 0;
+    }
+    void integersOutsideTheRangeReadAsZero() {
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath("launcher.ini"));
+        prefs.setObject("server_maxclients", stored);
+        QCOMPARE(prefs.integerForKey("server_maxclients"), expected);
+        QCOMPARE(Preferences(prefs.filePath()).integerForKey("server_maxclients"), expected);
+    }
+
+    // A FIFO would block the open until some writer came, before any window; a folder cannot be
+    // read at all. Both count as a broken file, set aside at the first write.
+    void somethingOtherThanAFileAtThePath_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("folder") << "folder";
+    }
+    void somethingOtherThanAFileAtThePath() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("launcher.ini");
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(file + "/inner"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a regular file"));
+        std::unique_ptr<Preferences> prefs;
+        QThread *opener = QThread::create([&] { prefs = std::make_unique<Preferences>(file); });
+        opener->start();
+        const bool finished = opener->wait(QDeadlineTimer(10000));
+        if (!finished) {
+            // Unblock the reader so the test can end; the fault is already shown.
+            QFile writer(file);
+            writer.open(QIODevice::WriteOnly);
+            opener->wait();
+        }
+        delete opener;
+        QVERIFY2(finished, "reading the preferences hung");
+        QVERIFY(prefs->loadedBrokenFile());
+        QCOMPARE(prefs->stringForKey("name").value_or("<none>"), QString("<none>"));
+        prefs->setString("name", "Player");
+        QVERIFY(!prefs->lastWriteFailed());
+        QVERIFY(QFileInfo(file).isFile());
+        const QStringList aside =
+            QDir(dir.path())
+                .entryList({"launcher.ini.unreadable-*"}, QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(kind == "fifo", QFileInfo(dir.filePath(aside.first())).isFile() == false &&
+                                     !QFileInfo(dir.filePath(aside.first())).isDir());
+        QCOMPARE(Preferences(file).stringForKey("name").value_or(""), QString("Player"));
     }
 
     void changeSignalNamesTheKey() {
@@ -130,8 +335,11 @@ class PreferencesTest : public QObject {
         // A file standing where the folder should be: no user, root included, can write there.
         QVERIFY(writeFile(dir.filePath("config"), "not a folder"));
         Preferences prefs(dir.filePath("config/vantamere/launcher.ini"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Preferences not saved to .*: Not a directory"));
         prefs.setString("name", "Player");
         QVERIFY(prefs.lastWriteFailed());
+        QVERIFY(prefs.lastWriteError().contains("Not a directory"));
         QCOMPARE(prefs.stringForKey("name").value_or(""), QString("Player"));  // kept in memory
         QCOMPARE(readAll(dir.filePath("config")), QByteArray("not a folder"));
     }

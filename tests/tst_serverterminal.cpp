@@ -40,7 +40,7 @@ QString executableIn(const TestHome &home) {
 
 }  // namespace
 
-class TestServerTerminal : public QObject {
+class ServerTerminalTest : public QObject {
     Q_OBJECT
   private slots:
     void startsCleanOnItsTerminal();
@@ -50,9 +50,13 @@ class TestServerTerminal : public QObject {
     void decodesUtf8AcrossChunks();
     void floodLeavesTheEventLoopFree();
     void killEndsARunningServer();
+    void killEndsTheServersWholeGroup();
+    void runEndsOnceTheServerIsCollected();
+    void writesReachTheServer();
+    void writesNeverWaitForAServerThatDoesNotRead();
 };
 
-void TestServerTerminal::startsCleanOnItsTerminal() {
+void ServerTerminalTest::startsCleanOnItsTerminal() {
     TestHome home;
     home.installGame();
     Run run;
@@ -83,7 +87,7 @@ void TestServerTerminal::startsCleanOnItsTerminal() {
     QCOMPARE(run.text().split(QStringLiteral("\r\n")), expected);
 }
 
-void TestServerTerminal::endsAndCollects_data() {
+void ServerTerminalTest::endsAndCollects_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("output");
@@ -103,7 +107,7 @@ void TestServerTerminal::endsAndCollects_data() {
         << 0;
 }
 
-void TestServerTerminal::endsAndCollects() {
+void ServerTerminalTest::endsAndCollects() {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(QString, output);
@@ -122,7 +126,7 @@ void TestServerTerminal::endsAndCollects() {
     QCOMPARE(WEXITSTATUS(status), exitCode);
 }
 
-void TestServerTerminal::decodesUtf8AcrossChunks_data() {
+void ServerTerminalTest::decodesUtf8AcrossChunks_data() {
     QTest::addColumn<QStringList>("writes");
     QTest::addColumn<QString>("text");
     QTest::newRow("character split across two writes")
@@ -135,7 +139,7 @@ void TestServerTerminal::decodesUtf8AcrossChunks_data() {
         << QStringList{"--hex=61E282"} << QString::fromUtf8("a\uFFFD");
 }
 
-void TestServerTerminal::decodesUtf8AcrossChunks() {
+void ServerTerminalTest::decodesUtf8AcrossChunks() {
     QFETCH(QStringList, writes);
     QFETCH(QString, text);
     TestHome home;
@@ -151,7 +155,7 @@ void TestServerTerminal::decodesUtf8AcrossChunks() {
     QCOMPARE(out, QStringLiteral("vantamere server started\r\n") + text);
 }
 
-void TestServerTerminal::floodLeavesTheEventLoopFree() {
+void ServerTerminalTest::floodLeavesTheEventLoopFree() {
     TestHome home;
     home.installGame();
     Run run;
@@ -171,13 +175,13 @@ void TestServerTerminal::floodLeavesTheEventLoopFree() {
     QVERIFY(timerRan);
     QVERIFY(!endedBeforeTimer);
     for (const QString &chunk : run.chunks)
-        QVERIFY(chunk.size() <= ServerTerminal::ReadBudget);
+        QVERIFY(chunk.size() <= ServerTerminal::readBudgetBytes);
     // Every byte arrives: 64-byte lines, each line feed read as two characters.
     const qsizetype started = qsizetype(strlen("vantamere server started\r\n"));
     QCOMPARE(run.text().size(), started + bytes + bytes / 64);
 }
 
-void TestServerTerminal::killEndsARunningServer() {
+void ServerTerminalTest::killEndsARunningServer() {
     TestHome home;
     home.installGame();
     Run run;
@@ -193,5 +197,96 @@ void TestServerTerminal::killEndsARunningServer() {
     run.terminal.kill();  // collected: nothing is sent, nothing breaks
 }
 
-QTEST_GUILESS_MAIN(TestServerTerminal)
+namespace {
+
+// The process id in the "child N" line the stand-in prints, or 0.
+pid_t childIn(const QString &text) {
+    const qsizetype at = text.indexOf(QStringLiteral("child "));
+    return at < 0 ? 0 : text.mid(at + 6).section(u'\r', 0, 0).toInt();
+}
+
+bool groupGone(pid_t group) {
+    return QTest::qWaitFor([group] { return processesInGroup(group).isEmpty(); }, 10000);
+}
+
+}  // namespace
+
+void ServerTerminalTest::killEndsTheServersWholeGroup() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    const pid_t pid = run.start(executableIn(home), {"-d", "--child"}, home.gameFolder());
+    QVERIFY(pid > 0);
+    QVERIFY(QTest::qWaitFor([&] { return childIn(run.text()) > 0; }, 10000));
+    QCOMPARE(processesInGroup(pid).size(), 2);
+    run.terminal.kill();
+    QVERIFY(run.waitCollected());
+    QVERIFY(run.ended);
+    QVERIFY(groupGone(pid));
+}
+
+void ServerTerminalTest::runEndsOnceTheServerIsCollected() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    QSignalSpy ended(&run.terminal, &ServerTerminal::ended);
+    QSignalSpy collected(&run.terminal, &ServerTerminal::collected);
+    const pid_t pid = run.start(
+        executableIn(home), {"-d", "--child", "--say=last words", "--exit=4"}, home.gameFolder());
+    QVERIFY(pid > 0);
+    // The child keeps the terminal open; the run ends all the same, with all the server wrote.
+    QVERIFY(run.waitCollected());
+    const pid_t child = childIn(run.text());
+    QVERIFY(child > 0);
+    QCOMPARE(::kill(child, 0), 0);
+    QVERIFY(run.text().endsWith(QStringLiteral("last words\r\n")));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(collected.size(), 1);
+    QVERIFY(!run.terminal.isOpen());
+    QCOMPARE(WEXITSTATUS(*run.terminal.waitStatus()), 4);
+    ::kill(child, SIGKILL);
+    QVERIFY(groupGone(pid));
+}
+
+void ServerTerminalTest::writesReachTheServer() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    QVERIFY(run.start(executableIn(home), {"-d", "--echo"}, home.gameFolder()) > 0);
+    QVERIFY(QTest::qWaitFor([&] { return run.text().contains("started"); }, 10000));
+    const QByteArray command = QByteArrayLiteral("say hello \xC3\xA9\n");
+    QCOMPARE(run.terminal.write(command), command.size());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return run.text().contains(QString::fromUtf8("echo: say hello \u00e9\r\n")); },
+        10000));
+    run.terminal.kill();
+    QVERIFY(run.waitCollected());
+    QCOMPARE(run.terminal.write(command), qsizetype(-1));
+}
+
+void ServerTerminalTest::writesNeverWaitForAServerThatDoesNotRead() {
+    TestHome home;
+    home.installGame();
+    Run run;
+    QVERIFY(run.start(executableIn(home), {"-d"}, home.gameFolder()) > 0);
+    QVERIFY(QTest::qWaitFor([&] { return run.text().contains("started"); }, 10000));
+    // 10 MB of lines the server never reads: the terminal soon stops taking them, and no write
+    // waits for it.
+    const QByteArray line = QByteArray(99, 'c') + '\n';
+    qsizetype refused = 0;
+    for (int i = 0; i < 100 * 1024; ++i) {
+        const qsizetype n = run.terminal.write(line);
+        if (n < line.size()) {
+            QVERIFY(n >= 0 || errno == EAGAIN);
+            ++refused;
+        }
+        if (i % 1024 == 0)
+            QCoreApplication::processEvents();  // the terminal's echo is read meanwhile
+    }
+    QVERIFY(refused > 0);
+    run.terminal.kill();
+    QVERIFY(run.waitCollected());
+}
+
+QTEST_GUILESS_MAIN(ServerTerminalTest)
 #include "tst_serverterminal.moc"

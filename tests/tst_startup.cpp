@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Launcher.h"
@@ -198,6 +201,52 @@ class StartupTest : public QObject {
         QCOMPARE(Preferences::standard().stringForKey("name"), std::optional<QString>("Kept"));
     }
 
+    // A name written by hand with a comma is the name; start-up neither replaces it nor rewrites
+    // the file.
+    void handEditedPreferencesSurviveStartUp() {
+        TestHome home;
+        home.installGame();
+        const QByteArray contents =
+            "[General]\nname=Smith, John\nadvancedOptions=-a1,2 -b\n"
+            "version=" +
+            bundleVersion().toUtf8() + "\n";
+        QVERIFY(writeFile(home.preferencesFile(), contents));
+        Started s;
+        s.start();
+        QCOMPARE(Preferences::standard().stringForKey("name"),
+                 std::optional<QString>("Smith, John"));
+        QFile file(home.preferencesFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), contents);
+    }
+
+    // A FIFO at the preferences path: start-up goes on with defaults instead of waiting for a
+    // writer, and the first write puts a file there.
+    void fifoAtThePreferencesPathStartsWithDefaults() {
+        TestHome home;
+        home.installGame();
+        QVERIFY(QDir().mkpath(QFileInfo(home.preferencesFile()).path()));
+        QCOMPARE(::mkfifo(QFile::encodeName(home.preferencesFile()).constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a regular file"));
+        QThread *reader = QThread::create([] { (void)Preferences::standard(); });
+        reader->start();
+        const bool read = reader->wait(QDeadlineTimer(10000));
+        if (!read) {
+            QFile writer(home.preferencesFile());  // let the blocked reader go, then fail
+            writer.open(QIODevice::WriteOnly);
+            reader->wait();
+        }
+        delete reader;
+        QVERIFY2(read, "reading the preferences hung");
+
+        Started s;
+        QTest::ignoreMessage(QtInfoMsg, "Upgraded Version...");
+        s.start();
+        QCOMPARE(Preferences::standard().stringForKey("version"), std::optional(bundleVersion()));
+        QVERIFY(!Preferences::standard().stringForKey("name").value_or("").isEmpty());
+        QVERIFY(QFileInfo(home.preferencesFile()).isFile());
+    }
+
     // Root writes anywhere, so the writability check runs as an unprivileged user, in a child
     // process of this test on folders that user owns, or, for the game folder, does not.
     void gameFolderWritabilityAsUser_data() {
@@ -292,10 +341,10 @@ class StartupTest : public QObject {
         QTest::addColumn<bool>("userMode");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("shown");  // "game", "user" or ""
-        QTest::newRow("Ok shows the game folder") << false << int(Alerts::DefaultReturn) << "game";
+        QTest::newRow("Ok shows the game folder") << false << int(Alerts::defaultReturn) << "game";
         QTest::newRow("Ok in user folder mode makes and shows the user folder")
-            << true << int(Alerts::DefaultReturn) << "user";
-        QTest::newRow("Cancel shows nothing") << false << int(Alerts::AlternateReturn) << "";
+            << true << int(Alerts::defaultReturn) << "user";
+        QTest::newRow("Cancel shows nothing") << false << int(Alerts::alternateReturn) << "";
         QTest::newRow("any other code counts as Ok") << false << 7 << "game";
     }
     void misplacedFile() {

@@ -20,7 +20,7 @@ const char *const pageKeys[] = {"Main", "Maps", "Keys", "Server", "DuskHollow"};
 
 }  // namespace
 
-class TestToolBar : public QObject {
+class ToolBarTest : public QObject {
     Q_OBJECT
   private slots:
     void init();
@@ -55,17 +55,17 @@ class TestToolBar : public QObject {
     std::unique_ptr<Launcher> launcher;
 };
 
-void TestToolBar::init() {
+void ToolBarTest::init() {
     home = std::make_unique<TestHome>();
     workspace = std::make_shared<FakeWorkspace>();
 }
 
-void TestToolBar::cleanup() {
+void ToolBarTest::cleanup() {
     launcher.reset();
     home.reset();
 }
 
-void TestToolBar::start(std::initializer_list<int> pages, bool shown) {
+void ToolBarTest::start(std::initializer_list<int> pages, bool shown) {
     LauncherServices services;
     services.workspace = workspace;
     launcher = std::make_unique<Launcher>(WindowDescription::load(pages), services);
@@ -78,13 +78,13 @@ void TestToolBar::start(std::initializer_list<int> pages, bool shown) {
     launcher->initToolBar();
 }
 
-void TestToolBar::itemsForThePagesPresent_data() {
+void ToolBarTest::itemsForThePagesPresent_data() {
     QTest::addColumn<QList<int>>("pages");
     QTest::newRow("all five pages") << QList<int>{1, 2, 3, 4, 5};
     QTest::newRow("without Main and Keys") << QList<int>{2, 4, 5};
 }
 
-void TestToolBar::itemsForThePagesPresent() {
+void ToolBarTest::itemsForThePagesPresent() {
     QFETCH(QList<int>, pages);
     LauncherServices services;
     services.workspace = workspace;
@@ -144,7 +144,7 @@ void TestToolBar::itemsForThePagesPresent() {
         QCOMPARE(item(QString::number(k))->isChecked(), k == first);
 }
 
-void TestToolBar::toolbarCannotBeMovedOrHidden() {
+void ToolBarTest::toolbarCannotBeMovedOrHidden() {
     start({1, 2, 3, 4, 5}, false);
     auto *toolBar = launcher->window->findChild<QToolBar *>();
     QVERIFY(!toolBar->isMovable());
@@ -159,7 +159,7 @@ void TestToolBar::toolbarCannotBeMovedOrHidden() {
     }
 }
 
-void TestToolBar::switchSetsPageAndMinimumSize_data() {
+void ToolBarTest::switchSetsPageAndMinimumSize_data() {
     QTest::addColumn<int>("tag");
     QTest::addColumn<QSize>("designed");
     QTest::newRow("to Maps") << 2 << QSize(720, 440);
@@ -167,7 +167,7 @@ void TestToolBar::switchSetsPageAndMinimumSize_data() {
     QTest::newRow("to the page on show") << 1 << QSize(480, 360);
 }
 
-void TestToolBar::switchSetsPageAndMinimumSize() {
+void ToolBarTest::switchSetsPageAndMinimumSize() {
     QFETCH(int, tag);
     QFETCH(QSize, designed);
     start({1, 2, 3, 4, 5}, true);
@@ -186,7 +186,7 @@ void TestToolBar::switchSetsPageAndMinimumSize() {
     QVERIFY(item(QString::number(tag))->isChecked());
 }
 
-void TestToolBar::switchDuringAnimationStartsFromFrameReached() {
+void ToolBarTest::switchDuringAnimationStartsFromFrameReached() {
     start({1, 2, 3, 4, 5}, true);
     QPointer<QWidget> main = launcher->view1;
     auto *name = main->findChild<QLineEdit *>(QStringLiteral("name"));
@@ -207,7 +207,7 @@ void TestToolBar::switchDuringAnimationStartsFromFrameReached() {
     QCOMPARE(name->text(), QStringLiteral("kept"));
 }
 
-void TestToolBar::toggledItemSwitches() {
+void ToolBarTest::toggledItemSwitches() {
     start({1, 2, 3, 4, 5}, false);
     // An assistive technology checks the item without triggering it.
     item(QStringLiteral("4"))->setChecked(true);
@@ -224,13 +224,13 @@ void TestToolBar::toggledItemSwitches() {
     QVERIFY(item(QStringLiteral("5"))->isChecked());
 }
 
-void TestToolBar::helpOpensReadmeAndKeepsPage_data() {
+void ToolBarTest::helpOpensReadmeAndKeepsPage_data() {
     QTest::addColumn<QString>("identifier");
     QTest::newRow("Help") << QStringLiteral("Help");
     QTest::newRow("flexible space") << Launcher::FlexibleSpaceItemIdentifier;
 }
 
-void TestToolBar::helpOpensReadmeAndKeepsPage() {
+void ToolBarTest::helpOpensReadmeAndKeepsPage() {
     QFETCH(QString, identifier);
     start({1, 2, 3, 4, 5}, false);
     item(QStringLiteral("3"))->trigger();
@@ -243,7 +243,7 @@ void TestToolBar::helpOpensReadmeAndKeepsPage() {
         QVERIFY(!item(QLatin1String(other))->isChecked());
 }
 
-void TestToolBar::windowWithoutPages() {
+void ToolBarTest::windowWithoutPages() {
     start({}, false);
     QCOMPARE(launcher->toolbarSelectableItemIdentifiers(), QStringList());
     QCOMPARE(launcher->toolbarDefaultItemIdentifiers(),
@@ -256,13 +256,13 @@ void TestToolBar::windowWithoutPages() {
 
 // A window shown with its first page alone has every page's item; the other pages, built after
 // it is painted or at once when one is asked for first, are whole: bound, sized as designed.
-void TestToolBar::pagesBuiltLater_data() {
+void ToolBarTest::pagesBuiltLater_data() {
     QTest::addColumn<bool>("askedForFirst");
     QTest::newRow("built after the first paint") << false;
     QTest::newRow("asked for before") << true;
 }
 
-void TestToolBar::pagesBuiltLater() {
+void ToolBarTest::pagesBuiltLater() {
     QFETCH(bool, askedForFirst);
     LauncherServices services;
     services.workspace = workspace;
@@ -299,5 +299,5 @@ void TestToolBar::pagesBuiltLater() {
     QCOMPARE(name->text(), QStringLiteral("kept"));
 }
 
-QTEST_MAIN(TestToolBar)
+QTEST_MAIN(ToolBarTest)
 #include "tst_toolbar.moc"

@@ -4,14 +4,14 @@
 
 using Chunks = QList<QByteArray>;
 
-class TestUtf8ChunkDecoder : public QObject {
+class Utf8ChunkDecoderTest : public QObject {
     Q_OBJECT
   private slots:
     void decode_data();
     void decode();
 };
 
-void TestUtf8ChunkDecoder::decode_data() {
+void Utf8ChunkDecoderTest::decode_data() {
     QTest::addColumn<Chunks>("chunks");
     QTest::addColumn<QString>("text");
     QTest::newRow("ASCII") << Chunks{"tick 1\r\n", "tick 2"} << QStringLiteral("tick 1\r\ntick 2");
@@ -28,7 +28,7 @@ void TestUtf8ChunkDecoder::decode_data() {
         << Chunks{"\x80\x80", "z"} << QString::fromUtf8("\uFFFD\uFFFDz");
 }
 
-void TestUtf8ChunkDecoder::decode() {
+void Utf8ChunkDecoderTest::decode() {
     QFETCH(Chunks, chunks);
     QFETCH(QString, text);
     Utf8ChunkDecoder decoder;
@@ -45,5 +45,5 @@ void TestUtf8ChunkDecoder::decode() {
     QCOMPARE(squeeze(out), squeeze(text));
 }
 
-QTEST_APPLESS_MAIN(TestUtf8ChunkDecoder)
+QTEST_APPLESS_MAIN(Utf8ChunkDecoderTest)
 #include "tst_utf8chunkdecoder.moc"

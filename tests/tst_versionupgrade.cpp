@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,23 @@ class VersionUpgradeTest : public QObject {
         QCOMPARE(outcome.movedAside.size(), 2);
         QVERIFY(QFileInfo(user + "/config.cfg.from-unknown/inner").isDir());
         QVERIFY(QFileInfo(user + "/init.cfg.from-unknown").isSymLink());
+    }
+
+    // The store cannot be written (a file stands where its folder must be, which stops root
+    // too): no file moves, the cause is printed, and the next start tries again.
+    void unrecordableVersionMovesNothing() {
+        QVERIFY(writeFile(dir.path() + "/blocked", "a file, not a folder"));
+        Preferences unwritable(dir.path() + "/blocked/prefs.ini");
+        QVERIFY(writeFile(user + "/config.cfg", "config"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Preferences not saved"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                "Version 1.0 could not be recorded.*: cannot make the folder .*/blocked: \\w"));
+        const auto outcome = VersionUpgrade::check(unwritable, "1.0", user);
+        QVERIFY(!outcome.upgraded);
+        QVERIFY(outcome.movedAside.isEmpty());
+        QCOMPARE(entries(user), QStringList({"config.cfg"}));
     }
 
   private:

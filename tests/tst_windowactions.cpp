@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "Launcher.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 #include "support/TestSupport.h"
@@ -33,7 +34,7 @@ class WindowActionsTest : public QObject {
                                       "showForum", "openUserdir", "console.delete_"})
             QVERIFY2(declared.contains(operation), operation);
 
-        WindowBinder binder(&launcher, Preferences::standard(), {});
+        WindowBinder binder(&launcher, Preferences::standard(), Bundle::main(), {});
         binder.bind(description.roots());
         QCOMPARE(binder.unresolvedActions(), QStringList());
     }

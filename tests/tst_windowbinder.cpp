@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 #include "support/TestSupport.h"
@@ -81,7 +82,7 @@ const QHash<QString, Type> keyTypes{{QStringLiteral("name"), Type::Text},
                                     {QStringLiteral("fullscreen"), Type::Integer},
                                     {QStringLiteral("server_maxclients"), Type::Integer}};
 
-class TestWindowBinder : public QObject {
+class WindowBinderTest : public QObject {
     Q_OBJECT
   private slots:
     void init();
@@ -101,12 +102,12 @@ class TestWindowBinder : public QObject {
     std::unique_ptr<Controller> controller;
     std::unique_ptr<WindowBinder> binder;
     void bind() {
-        binder = std::make_unique<WindowBinder>(controller.get(), *prefs, keyTypes);
+        binder = std::make_unique<WindowBinder>(controller.get(), *prefs, Bundle::main(), keyTypes);
         binder->bind({&page->root});
     }
 };
 
-void TestWindowBinder::init() {
+void WindowBinderTest::init() {
     home = std::make_unique<TestHome>();
     prefs = std::make_unique<Preferences>(home->path() + QStringLiteral("/binder.ini"));
     page = std::make_unique<Page>();
@@ -116,7 +117,7 @@ void TestWindowBinder::init() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("noSuchOperation"));
 }
 
-void TestWindowBinder::cleanup() {
+void WindowBinderTest::cleanup() {
     binder.reset();
     page.reset();
     controller.reset();
@@ -124,7 +125,7 @@ void TestWindowBinder::cleanup() {
     home.reset();
 }
 
-void TestWindowBinder::storedValuesShownWhenBound() {
+void WindowBinderTest::storedValuesShownWhenBound() {
     prefs->setString(QStringLiteral("name"), QStringLiteral("Rook"));
     prefs->setInteger(QStringLiteral("fsaa"), 4);
     prefs->setBool(QStringLiteral("userdir"), true);
@@ -144,7 +145,7 @@ void TestWindowBinder::storedValuesShownWhenBound() {
     QCOMPARE(prefs->integerForKey(QStringLiteral("resolution")), 2);
 }
 
-void TestWindowBinder::userEditsWriteTheStore() {
+void WindowBinderTest::userEditsWriteTheStore() {
     bind();
     page->name->setFocus();
     QTest::keyClicks(page->name, QStringLiteral("Ada"));
@@ -169,7 +170,7 @@ void TestWindowBinder::userEditsWriteTheStore() {
     QCOMPARE(prefs->objectForKey(QStringLiteral("server_maxclients")), QVariant(1));
 }
 
-void TestWindowBinder::programmaticChangesWriteNothing() {
+void WindowBinderTest::programmaticChangesWriteNothing() {
     prefs->setInteger(QStringLiteral("resolution"), 1);
     bind();
     QSignalSpy writes(prefs.get(), &Preferences::changed);
@@ -187,7 +188,7 @@ void TestWindowBinder::programmaticChangesWriteNothing() {
     QCOMPARE(writes.count(), 0);
 }
 
-void TestWindowBinder::storeChangesShowAtOnce() {
+void WindowBinderTest::storeChangesShowAtOnce() {
     bind();
     QSignalSpy writes(prefs.get(), &Preferences::changed);
     prefs->setString(QStringLiteral("name"), QStringLiteral("Written by code"));
@@ -206,7 +207,7 @@ void TestWindowBinder::storeChangesShowAtOnce() {
     QCOMPARE(prefs->integerForKey(QStringLiteral("fsaa")), 3);
 }
 
-void TestWindowBinder::actionsCallTheirOperation() {
+void WindowBinderTest::actionsCallTheirOperation() {
     bind();
     QTest::mouseClick(page->play, Qt::LeftButton);
     page->other->click();
@@ -222,14 +223,14 @@ void TestWindowBinder::actionsCallTheirOperation() {
     QTRY_COMPARE(controller->others.size(), 2);
 }
 
-void TestWindowBinder::unresolvedActionDisablesItsControl() {
+void WindowBinderTest::unresolvedActionDisablesItsControl() {
     bind();
     QVERIFY(!page->missing->isEnabled());
     QVERIFY(page->play->isEnabled());
     QCOMPARE(binder->unresolvedActions(), QStringList{QStringLiteral("noSuchOperation")});
 }
 
-void TestWindowBinder::returnPressesTheDefaultButton() {
+void WindowBinderTest::returnPressesTheDefaultButton() {
     bind();
     page->name->setFocus();
     QTest::keyClick(page->name, Qt::Key_Return);
@@ -244,5 +245,5 @@ void TestWindowBinder::returnPressesTheDefaultButton() {
     QCOMPARE(controller->senders.size(), 2);
 }
 
-QTEST_MAIN(TestWindowBinder)
+QTEST_MAIN(WindowBinderTest)
 #include "tst_windowbinder.moc"

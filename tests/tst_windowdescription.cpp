@@ -20,7 +20,7 @@
 #include "platform/widgets/NamedImageLabel.h"
 #include "support/TestSupport.h"
 
-class TestWindowDescription : public QObject {
+class WindowDescriptionTest : public QObject {
     Q_OBJECT
   private slots:
     void init();
@@ -38,17 +38,17 @@ class TestWindowDescription : public QObject {
     std::unique_ptr<Launcher> launcher;
 };
 
-void TestWindowDescription::init() {
+void WindowDescriptionTest::init() {
     home = std::make_unique<TestHome>();
     launcher = std::make_unique<Launcher>(WindowDescription::load());
 }
 
-void TestWindowDescription::cleanup() {
+void WindowDescriptionTest::cleanup() {
     launcher.reset();
     home.reset();
 }
 
-void TestWindowDescription::outletsAreConnected() {
+void WindowDescriptionTest::outletsAreConnected() {
     QVERIFY(launcher->window);
     for (QWidget *page :
          {launcher->view1, launcher->view2, launcher->view3, launcher->view4, launcher->view5})
@@ -71,7 +71,7 @@ void TestWindowDescription::outletsAreConnected() {
     QCOMPARE(keysTable->model(), launcher->keys->arranged());
 }
 
-void TestWindowDescription::everyActionReachesAnOperation() {
+void WindowDescriptionTest::everyActionReachesAnOperation() {
     QStringList actions;
     for (QWidget *root : {static_cast<QWidget *>(launcher->window), launcher->view1,
                           launcher->view2, launcher->view3, launcher->view4, launcher->view5})
@@ -81,11 +81,12 @@ void TestWindowDescription::everyActionReachesAnOperation() {
                 QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
             }
     actions.sort();
-    QCOMPARE(actions, (QStringList{"console.delete_", "multiplayerAction", "openUserdir",
+    QCOMPARE(actions, (QStringList{"console.delete_", "copyCommand", "copyServerCommand",
+                                   "joinAction", "multiplayerAction", "openLog", "openUserdir",
                                    "playAction", "playMap", "playRpg", "showForum"}));
 }
 
-void TestWindowDescription::everyControlHasAnAccessibleName() {
+void WindowDescriptionTest::everyControlHasAnAccessibleName() {
     for (QWidget *page :
          {launcher->view1, launcher->view2, launcher->view3, launcher->view4, launcher->view5}) {
         QList<QWidget *> controls;
@@ -110,7 +111,7 @@ void TestWindowDescription::everyControlHasAnAccessibleName() {
 }
 
 // A key the table does not know would be stored as text whatever the control edits.
-void TestWindowDescription::everyPreferenceIsAKnownKey() {
+void WindowDescriptionTest::everyPreferenceIsAKnownKey() {
     const QHash<QString, PreferenceType> known = PreferenceKeys::types();
     int bound = 0;
     for (QWidget *page :
@@ -126,7 +127,7 @@ void TestWindowDescription::everyPreferenceIsAKnownKey() {
     QVERIFY(bound > 0);
 }
 
-void TestWindowDescription::mainPageTabOrderAndDefaultButton() {
+void WindowDescriptionTest::mainPageTabOrderAndDefaultButton() {
     const QStringList expected{"resolutions", "fullscreen",      "fsaa",    "shader",
                                "name",        "advancedOptions", "userdir", "openUserdirButton",
                                "forumButton", "playButton"};
@@ -143,7 +144,7 @@ void TestWindowDescription::mainPageTabOrderAndDefaultButton() {
     QVERIFY(launcher->view1->findChild<DefaultButtonKey *>());
 }
 
-void TestWindowDescription::serverPageControls() {
+void WindowDescriptionTest::serverPageControls() {
     // The button reads the localized "Start" before any server was started or stopped.
     QCOMPARE(launcher->multiplayer->text(),
              Bundle::main().localizedString(QStringLiteral("Start")));
@@ -153,7 +154,7 @@ void TestWindowDescription::serverPageControls() {
     QCOMPARE(password->property("preference").toString(), QStringLiteral("server_password"));
 }
 
-void TestWindowDescription::duskHollowShowsItsPicture() {
+void WindowDescriptionTest::duskHollowShowsItsPicture() {
     ApplicationImages::makeMissingImages(Bundle::main());
     launcher->initToolBar();
     launcher->toolbarItemForItemIdentifier(QStringLiteral("5"))->trigger();
@@ -168,5 +169,5 @@ void TestWindowDescription::duskHollowShowsItsPicture() {
                  .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-QTEST_MAIN(TestWindowDescription)
+QTEST_MAIN(WindowDescriptionTest)
 #include "tst_windowdescription.moc"

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -43,7 +44,8 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
-    binder = new WindowBinder(this, Preferences::standard(), PreferenceKeys::types(), this);
+    binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
+                              PreferenceKeys::types(), this);
     binder->bind(description.roots());
     window = description.window.get();
     takeOutlets();
@@ -60,12 +62,16 @@ void Launcher::takeOutlets() {
     keys = binder->listModel(QStringLiteral("keys"));
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
+    commandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("commandLine"));
+    serverCommandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandLine"));
     ConsoleView *const before =
         std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
 
     // The description's own views are ready once they are built, before the controller's use.
-    if (console && console != before)
+    if (console && console != before) {
         console->awakeFromNib();
+        setUpConsole(binder);
+    }
 }
 
 void Launcher::buildLaterPages() {
@@ -165,6 +171,7 @@ void Launcher::awakeSettings() {
 
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
+    setUpCommandDisplays();
 }
 
 void Launcher::applicationDidFinishLaunching() {

@@ -15,10 +15,14 @@
 #include <sys/types.h>
 
 #include "WindowDescription.h"
+#include "core/documents/DroppedItems.h"
+#include "core/launch/GameCommandLine.h"
+#include "core/launch/GameStart.h"
 
 class QAction;
 class QComboBox;
 class QMainWindow;
+class QPlainTextEdit;
 class QProgressBar;
 class QPropertyAnimation;
 class QPushButton;
@@ -26,6 +30,8 @@ class QToolBar;
 class QWidget;
 
 class Alerts;
+class CommandField;
+class ConsoleFindBar;
 class ConsoleView;
 class DisplayList;
 class ListModel;
@@ -71,11 +77,38 @@ class Launcher : public QObject {
     Q_INVOKABLE void multiplayerAction(QObject *sender);
     // A game address opened from the desktop (vantamere://host[:port]).
     void getUrl(const QString &address);
+    // The vectors a request would be given now. A text being typed counts as the request's own
+    // first step would commit it.
+    QStringList clientArguments(const std::optional<QString> &request) const;
+    QStringList serverArguments() const;
+
+    // --- The commands shown and the servers joined (LauncherCommandShown.cpp) -------------
+    // The command Play would run, and the server's, as a shell command ("" when there is no
+    // game to start). The server password is written as a variable to be set, not in the clear.
+    QString shownCommand() const;
+    QString shownServerCommand() const;
+    Q_INVOKABLE void copyCommand(QObject *sender);
+    Q_INVOKABLE void copyServerCommand(QObject *sender);
+    // Opens the dialog that joins a server by its address or from the recent ones.
+    Q_INVOKABLE void joinAction(QObject *sender);
+    // The servers joined lately, newest first, as "host" or "host:port".
+    QStringList recentServers() const;
+    void forgetServer(const QString &entry);
+    // What was dropped on the window, opened as the desktop's documents and addresses are.
+    void openDropped(const QList<DroppedItems::Item> &items);
 
     // --- Game and server processes (LauncherProcesses.cpp) --------------------------------
     bool launchGame(const QStringList &arguments);
+    // How `arguments` would be started now: client or server, program, environment, folder.
+    GameStart gameStart(const QStringList &arguments) const;
     void killServer();
     void applicationWillTerminate();
+
+    // --- The console's own controls (LauncherConsole.cpp) ---------------------------------
+    // Opens the latest server run's log, or the logs' folder when there is none.
+    Q_INVOKABLE void openLog(QObject *sender);
+    // Writes a command and a line feed to the running server's terminal.
+    void sendCommand(const QString &command);
 
     // --- Game settings (LauncherSettings.cpp) ---------------------------------------------
     QHash<QString, QString> readConfigFiles();
@@ -134,27 +167,56 @@ class Launcher : public QObject {
     QComboBox *resolutions = nullptr;
     QPushButton *multiplayer = nullptr;
     ConsoleView *console = nullptr;
+    QPlainTextEdit *commandLine = nullptr;
+    QPlainTextEdit *serverCommandLine = nullptr;
 
     // --- Fields -----------------------------------------------------------------------------
     QHash<QString, QAction *> toolBarItems;
     pid_t server = -1;
     QHash<QString, QString> fileRoles;
 
+    // For those outside; the controller's own operations use `svc`.
     const LauncherServices &services() const { return svc; }
 
   private:
     WindowDescription description;
     LauncherServices svc;
+    WindowBinder *binder = nullptr;
+
+    // --- Command lines (LauncherCommandLines.cpp) ---
+    GameCommandLine::ClientSettings clientSettings() const;
+    GameCommandLine::ServerSettings serverSettings() const;
+    // The text of the field bound to `key` as it stands, or `stored` when none is bound.
+    QString editedText(const QString &key, const QString &stored) const;
+
+    // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
+    void setUpCommandDisplays();
+    void showCommands();
+    void rememberServer(const QString &address);
 
     // --- Processes (LauncherProcesses.cpp) ---
     // A chunk of the server terminal's output, or its end when `data` is empty.
     void serverDataAvailable(ServerTerminal *reader, const QString &data);
     // Commits the text being edited in the window, so that a request uses what was typed.
     void endEditing();
-    bool startClient(const std::optional<QString> &executable, const QStringList &arguments);
-    bool startServer(const std::optional<QString> &executable, const QStringList &arguments);
+    bool startClient(const GameStart &start);
+    bool startServer(const GameStart &start);
     // The terminal of the most recently started server; an older terminal's end is stale.
     QPointer<ServerTerminal> serverTerminal;
+    // The terminal has been collected: how the server ended, for the latest one.
+    void serverCollected(ServerTerminal *reader, int waitStatus);
+
+    // --- Console (LauncherConsole.cpp) ---
+    void setUpConsole(WindowBinder *binder);
+    // Starts keeping everything `terminal` reads in a new log file.
+    void keepServerLog(ServerTerminal *terminal);
+    // Enables the command field while a server runs.
+    void serverRunning(bool running);
+    CommandField *serverCommand = nullptr;
+    ConsoleFindBar *consoleFind = nullptr;
+    QAction *openLogAction = nullptr;
+    QString serverLogPath;  // the latest run's log, empty when it has none
+    bool historyLoaded = false;
 
     // --- Resolutions (LauncherSettings.cpp) ---
     // Start-up's fill: asks the displays without waiting and fills the pop-up when they answer.
@@ -172,7 +234,6 @@ class Launcher : public QObject {
 
     // Takes the outlets found below the roots bound so far.
     void takeOutlets();
-    WindowBinder *binder = nullptr;
 
     // --- Toolbar (LauncherToolBar.cpp) ---
     // The page numbered by `tag`, or null.

@@ -3,14 +3,43 @@
 #include "Launcher.h"
 #include "core/documents/GameAddress.h"
 #include "core/launch/GameCommandLine.h"
+#include "core/settings/PreferenceKeys.h"
 #include "platform/storage/Preferences.h"
+#include "platform/widgets/WindowBinder.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
     awaitResolutions();
+    return launchGame(clientArguments(request));
+}
+
+QString Launcher::editedText(const QString &key, const QString &stored) const {
+    return binder ? binder->editedText(key).value_or(stored) : stored;
+}
+
+GameCommandLine::ClientSettings Launcher::clientSettings() const {
     auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), userdir());
     if (resolutions && resolutions->currentIndex() >= 0)
         settings.resolutionTitle = resolutions->currentText();
-    return launchGame(GameCommandLine::client(settings, request));
+    settings.name = editedText(PreferenceKeys::name, settings.name);
+    settings.advancedOptions =
+        editedText(PreferenceKeys::advancedOptions, settings.advancedOptions);
+    return settings;
+}
+
+GameCommandLine::ServerSettings Launcher::serverSettings() const {
+    auto settings = GameCommandLine::ServerSettings::read(Preferences::standard(), userdir());
+    settings.options = editedText(PreferenceKeys::serverOptions, settings.options);
+    settings.description = editedText(PreferenceKeys::serverDescription, settings.description);
+    settings.password = editedText(PreferenceKeys::serverPassword, settings.password);
+    return settings;
+}
+
+QStringList Launcher::clientArguments(const std::optional<QString> &request) const {
+    return GameCommandLine::client(clientSettings(), request);
+}
+
+QStringList Launcher::serverArguments() const {
+    return GameCommandLine::server(serverSettings());
 }
 
 void Launcher::playAction(QObject *) {
@@ -28,11 +57,13 @@ void Launcher::multiplayerAction(QObject *) {
         killServer();
         return;
     }
-    launchGame(GameCommandLine::server(
-        GameCommandLine::ServerSettings::read(Preferences::standard(), userdir())));
+    launchGame(serverArguments());
 }
 
 void Launcher::getUrl(const QString &address) {
-    if (const std::optional<QString> host = GameAddress::host(address))
-        playFile(QStringLiteral("-xconnect ") + *host);
+    const std::optional<QString> host = GameAddress::host(address);
+    if (!host)
+        return;
+    if (playFile(QStringLiteral("-xconnect ") + *host))
+        rememberServer(address);
 }

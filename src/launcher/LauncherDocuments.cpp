@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/widgets/Alerts.h"
 
 bool Launcher::applicationOpenFile(const QString &file) {
@@ -58,7 +60,10 @@ void Launcher::openUserdir(QObject *) {
         return;
     // lstat: a dangling link counts as something standing there, so nothing is made through it.
     struct stat st;
-    if (::lstat(QFile::encodeName(*folder).constData(), &st) != 0)
-        ::mkdir(QFile::encodeName(*folder).constData(), 0777);
+    if (::lstat(QFile::encodeName(*folder).constData(), &st) != 0 &&
+        ::mkdir(QFile::encodeName(*folder).constData(), 0777) != 0) {
+        const int error = errno;
+        qCWarning(launcherLog) << "Could not make" << *folder << ":" << qt_error_string(error);
+    }
     svc.workspace->openFile(*folder);
 }

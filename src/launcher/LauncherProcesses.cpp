@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -8,15 +10,19 @@
 
 #include "Launcher.h"
 #include "console/ConsoleView.h"
-#include "core/launch/ClientEnvironment.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/process/ClientStart.h"
+#include "platform/storage/RunLogFolder.h"
+#include "platform/storage/StateFolder.h"
 #include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
 
 namespace {
+
+constexpr int clientRunsKept = 10;
 
 QString localized(const char *key) {
     return Bundle::main().localizedString(QLatin1String(key));
@@ -29,41 +35,63 @@ bool Launcher::launchGame(const QStringList &arguments) {
     // file of the same hand-over, a click still queued) may start another.
     if (endingWithClient)
         return false;
-    const QString gameFolder = cwd();
-    const std::optional<QString> executable =
-        Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app")));
-    if (arguments.contains(QStringLiteral("-d")))
-        return startServer(executable, arguments);
-    return startClient(executable, arguments);
+    const GameStart start = gameStart(arguments);
+    return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
 }
 
-bool Launcher::startClient(const std::optional<QString> &executable, const QStringList &arguments) {
-    const int error = executable ? ClientStart::start(*executable, arguments,
-                                                      ClientEnvironment::entries(environ), cwd())
-                                 : ENOENT;
+GameStart Launcher::gameStart(const QStringList &arguments) const {
+    const QString gameFolder = cwd();
+    return GameStart::describe(
+        gameFolder, Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
+        arguments, environ);
+}
+
+bool Launcher::startClient(const GameStart &start) {
+    // The launcher usually quits right after the start; a crash message of the client's would be
+    // lost with its terminal, so its output goes to a log of its own.
+    const RunLogFolder logs(StateFolder::clientLogs(), clientRunsKept);
+    const RunLogFolder::Opened log =
+        start.program ? logs.create(QDateTime::currentDateTime()) : RunLogFolder::Opened{};
+    if (start.program && log.descriptor < 0)
+        qCWarning(launcherLog) << "the client's output is not kept in" << logs.path() << ":"
+                               << log.error;
+    const int error = start.program
+                          ? ClientStart::start(*start.program, start.arguments, start.environment,
+                                               start.workingDirectory, log.descriptor)
+                          : ENOENT;
+    if (log.descriptor >= 0) {
+        ::close(log.descriptor);
+        if (error != 0)
+            ::unlink(QFile::encodeName(log.path).constData());
+    }
     if (error != 0) {
-        services().alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
-                                                   QString(), QString(),
-                                                   expand(localized("ClientAlertMesg")));
+        qCWarning(launcherLog).noquote()
+            << "The game could not be started:"
+            << (start.program ? *start.program : QStringLiteral("no game executable")) << ":"
+            << qt_error_string(error);
+        svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
+                                            QString(), QString(),
+                                            expand(localized("ClientAlertMesg")));
         return false;
     }
     if (server == -1) {
         endingWithClient = true;
         if (openRequests)
             openRequests->close();
-        services().terminate();
+        svc.terminate();
     }
     return true;
 }
 
-bool Launcher::startServer(const std::optional<QString> &executable, const QStringList &arguments) {
+bool Launcher::startServer(const GameStart &start) {
     if (server != -1)
         return false;
     const QString failure = expand(localized("ServerAlertMesg"));
     auto *terminal = new ServerTerminal(this);
     // With no game bundle there is nothing to execute: the child reports that like any other
     // failed exec, through the terminal.
-    server = terminal->start(executable.value_or(QString()), arguments, cwd(), failure);
+    server = terminal->start(start.program.value_or(QString()), start.arguments,
+                             start.workingDirectory, failure);
     if (server == -1) {
         delete terminal;
         if (console)
@@ -74,10 +102,15 @@ bool Launcher::startServer(const std::optional<QString> &executable, const QStri
     serverTerminal = terminal;
     if (multiplayer)
         multiplayer->setText(localized("Stop"));
+    serverRunning(true);
+    // Nothing is read before the event loop runs again, so the log misses no byte.
+    keepServerLog(terminal);
     connect(terminal, &ServerTerminal::output, this,
             [this, terminal](const QString &text) { serverDataAvailable(terminal, text); });
     connect(terminal, &ServerTerminal::ended, this,
             [this, terminal] { serverDataAvailable(terminal, QString()); });
+    connect(terminal, &ServerTerminal::collected, this,
+            [this, terminal](int status) { serverCollected(terminal, status); });
     connect(terminal, &ServerTerminal::collected, terminal, &QObject::deleteLater);
     return true;
 }
@@ -101,6 +134,7 @@ void Launcher::killServer() {
     server = -1;
     if (multiplayer)
         multiplayer->setText(localized("Start"));
+    serverRunning(false);
     if (console)
         console->appendText(QStringLiteral("\n \n"));
 }

@@ -265,6 +265,6 @@ QStringList Launcher::toolbarSelectableItemIdentifiers() const {
 
 void Launcher::helpAction(QObject *) {
     const QString bundlePath = QDir::cleanPath(Bundle::main().bundlePath());
-    services().workspace->openFile(
+    svc.workspace->openFile(
         QFileInfo(bundlePath).dir().filePath(QStringLiteral("README.html")));
 }

@@ -39,8 +39,8 @@ std::optional<LaunchRecord> LaunchRecord::read(const QString &folder) {
     return record;
 }
 
-std::optional<LaunchRecord> LaunchRecord::waitFor(const QString &folder, int timeoutMs) {
-    if (!QTest::qWaitFor([&] { return QFile::exists(fileIn(folder)); }, timeoutMs))
+std::optional<LaunchRecord> LaunchRecord::waitFor(const QString &folder, int timeoutMilliseconds) {
+    if (!QTest::qWaitFor([&] { return QFile::exists(fileIn(folder)); }, timeoutMilliseconds))
         return std::nullopt;
     return read(folder);
 }

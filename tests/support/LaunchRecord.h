@@ -22,6 +22,7 @@ struct LaunchRecord {
     }
     // The record in `folder`, or none when there is none (yet) or it is not a record.
     static std::optional<LaunchRecord> read(const QString &folder);
-    // Waits up to `timeoutMs` for a record to appear in `folder`.
-    static std::optional<LaunchRecord> waitFor(const QString &folder, int timeoutMs = 10000);
+    // Waits up to `timeoutMilliseconds` for a record to appear in `folder`.
+    static std::optional<LaunchRecord> waitFor(const QString &folder,
+                                               int timeoutMilliseconds = 10000);
 };

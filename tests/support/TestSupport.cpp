@@ -36,12 +36,14 @@ bool copyTree(const QString &from, const QString &to) {
 TestHome::TestHome()
     : savedHome(qgetenv("HOME")),
       savedConfig(qgetenv("XDG_CONFIG_HOME")),
-      savedData(qgetenv("XDG_DATA_HOME")) {
+      savedData(qgetenv("XDG_DATA_HOME")),
+      savedState(qgetenv("XDG_STATE_HOME")) {
     QDir().mkpath(path() + QStringLiteral("/config"));
     QDir().mkpath(path() + QStringLiteral("/data"));
     qputenv("HOME", QFile::encodeName(path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(path() + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(path() + QStringLiteral("/data")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(path() + QStringLiteral("/state")));
     copyTree(QStringLiteral(LAUNCHER_BUNDLE "/Contents/Info.plist"),
              bundlePath() + QStringLiteral("/Contents/Info.plist"));
     copyTree(QStringLiteral(LAUNCHER_BUNDLE "/Contents/Resources"),
@@ -56,9 +58,31 @@ TestHome::~TestHome() {
     qputenv("HOME", savedHome);
     qputenv("XDG_CONFIG_HOME", savedConfig);
     qputenv("XDG_DATA_HOME", savedData);
+    qputenv("XDG_STATE_HOME", savedState);
 }
 
 void TestHome::installGame() {
     QDir().mkpath(gameFolder());
     copyTree(QStringLiteral(STANDIN_GAME_APP), gameFolder() + QStringLiteral("/vantamere.app"));
+}
+
+QList<int> processesInGroup(int group) {
+    QList<int> members;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        bool number = false;
+        const int pid = it.fileName().toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(it.filePath() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid pgrp ...: the name may hold spaces, so count from its end.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields.at(0) != "Z" && fields.at(2).toInt() == group)
+            members.append(pid);
+    }
+    return members;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary home for one test: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point inside it, the
+// A temporary home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME point
+// inside it, the
 // preference store and the main bundle are pointed at files inside it, and a copy of the stand-in
 // game can be laid out as the game folder beside a copy of the launcher's bundle.
 class TestHome {
@@ -20,6 +22,8 @@ class TestHome {
     QString gameFolder() const { return path() + QStringLiteral("/apps/vantamere"); }
     // <home>/data/vantamere: the user folder (its parent, the data folder, exists).
     QString userFolder() const { return path() + QStringLiteral("/data/vantamere"); }
+    // <home>/state/vantamere: the launcher's own state (logs, command history; not created).
+    QString stateFolder() const { return path() + QStringLiteral("/state/vantamere"); }
     QString preferencesFile() const {
         return path() + QStringLiteral("/config/vantamere/launcher.ini");
     }
@@ -29,11 +33,14 @@ class TestHome {
 
   private:
     QTemporaryDir dir;
-    QByteArray savedHome, savedConfig, savedData;
+    QByteArray savedHome, savedConfig, savedData, savedState;
 };
 
 // Writes `bytes` to a file, making its folders first; true when all of it was written.
 bool writeFile(const QString &path, const QByteArray &bytes);
+
+// The processes (zombies aside) whose process group is `group`.
+QList<int> processesInGroup(int group);
 
 // Copies a file tree; true when every entry was copied.
 bool copyTree(const QString &from, const QString &to);

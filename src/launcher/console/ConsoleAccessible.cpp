@@ -35,6 +35,8 @@ ConsoleView *ConsoleAccessible::view() const {
 QString ConsoleAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value)
         return view()->text();
+    if (t == QAccessible::Description && !view()->status().isEmpty())
+        return view()->status();
     return QAccessibleWidget::text(t);
 }
 
@@ -52,9 +54,22 @@ void *ConsoleAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
-void ConsoleAccessible::selection(int, int *startOffset, int *endOffset) const {
+void ConsoleAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const {
     *startOffset = 0;
     *endOffset = 0;
+    const LineSelection &selected = view()->selection();
+    if (selectionIndex != 0 || selected.isEmpty())
+        return;
+    const QStringList lines = view()->lines();
+    int start = 0;
+    for (qsizetype i = 0; i < selected.first(); ++i)
+        start += int(lines.at(i).size()) + 1;
+    *startOffset = start;
+    *endOffset = start + int(view()->selectedText().size());
+}
+
+int ConsoleAccessible::selectionCount() const {
+    return view()->selection().isEmpty() ? 0 : 1;
 }
 
 int ConsoleAccessible::cursorPosition() const {

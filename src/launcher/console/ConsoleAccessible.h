@@ -6,7 +6,9 @@
 class ConsoleView;
 
 // What assistive technology sees of the console: a read-only terminal whose text is the lines
-// held, one per text line. Made on demand by Qt's accessibility layer, which owns it.
+// held, one per text line, whose selection is the selected lines and whose description is the
+// console's status (how the server ended, what a find found). Made on demand by Qt's
+// accessibility layer, which owns it.
 class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit ConsoleAccessible(ConsoleView *view);
@@ -19,7 +21,7 @@ class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterf
     void *interface_cast(QAccessible::InterfaceType type) override;
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
-    int selectionCount() const override { return 0; }
+    int selectionCount() const override;
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}

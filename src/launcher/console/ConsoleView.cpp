@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -29,7 +30,7 @@ QRect toWidgetRect(const geo::Rect &r) {
 
 // About one frame: repaints and accessibility notices go out at most this often, however many
 // chunks arrive in between.
-constexpr int frameIntervalMs = 16;
+constexpr int frameIntervalMilliseconds = 16;
 
 }  // namespace
 
@@ -54,12 +55,17 @@ ConsoleView::ConsoleView(QWidget *parent)
     clearAction->setShortcut(QKeySequence::Delete);
     clearAction->setShortcutContext(Qt::WidgetShortcut);
     connect(clearAction, &QAction::triggered, this, [this] { delete_(this); });
+    findAction = new QAction(tr("&Find…"), this);
+    findAction->setShortcut(QKeySequence::Find);
+    findAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(findAction, &QAction::triggered, this, &ConsoleView::findRequested);
     addAction(copyAction);
     addAction(clearAction);
+    addAction(findAction);
 
     // A flooding server hands over many chunks per frame; painting each would starve the reads.
     repaintTimer.setSingleShot(true);
-    repaintTimer.setInterval(frameIntervalMs);
+    repaintTimer.setInterval(frameIntervalMilliseconds);
     connect(&repaintTimer, &QTimer::timeout, this, [this] {
         if (repaintWhole)
             update();
@@ -71,7 +77,7 @@ ConsoleView::ConsoleView(QWidget *parent)
 
     ConsoleAccessible::install();
     announceTimer.setSingleShot(true);
-    announceTimer.setInterval(frameIntervalMs);
+    announceTimer.setInterval(frameIntervalMilliseconds);
     connect(&announceTimer, &QTimer::timeout, this, &ConsoleView::announceChanges);
 }
 
@@ -115,13 +121,128 @@ void ConsoleView::appendLine(const QString &line) {
 
 void ConsoleView::delete_(QObject *) {
     array.clear();
+    selected.clear();
+    highlights.clear();
+    currentHighlight = -1;
     setFrameSize(QSize(0, 0));
     pendingCleared = true;
     scheduleAnnouncement();
+    emit linesChanged(-1);
 }
 
 void ConsoleView::copy(QObject *) {
-    QGuiApplication::clipboard()->setText(text());
+    QGuiApplication::clipboard()->setText(selected.isEmpty() ? text() : selectedText());
+}
+
+QString ConsoleView::selectedText() const {
+    if (selected.isEmpty())
+        return {};
+    return array.lines().mid(selected.first(), selected.last() - selected.first() + 1).join(u'\n');
+}
+
+void ConsoleView::setHighlights(const QList<ConsoleSearch::Match> &matches, qsizetype current) {
+    highlights = matches;
+    currentHighlight = current;
+    update();
+}
+
+void ConsoleView::showLine(qsizetype line) {
+    scrollToEnd(false);
+    scrollLineIntoView(line);
+}
+
+void ConsoleView::scrollLineIntoView(qsizetype line) {
+    QAbstractScrollArea *area = enclosingScrollView();
+    if (!area || line < 0)
+        return;
+    QScrollBar *bar = area->verticalScrollBar();
+    bar->setValue(int(geo::scrollTopToShow(geo::lineRect(line), float(bar->value()),
+                                           float(area->viewport()->height()), float(height()))));
+}
+
+void ConsoleView::setStatus(const QString &status) {
+    if (status == statusText)
+        return;
+    statusText = status;
+    if (accessibilityActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        notifyAccessibility(&event);
+    }
+}
+
+qsizetype ConsoleView::lineAt(QPointF pos) const {
+    if (array.isEmpty())
+        return -1;
+    const qsizetype line = qsizetype(qMax(0.0, pos.y()) / geo::lineHeight);
+    return qMin(line, array.size() - 1);
+}
+
+void ConsoleView::moveCursor(qsizetype line) {
+    if (array.isEmpty())
+        return;
+    line = qBound(qsizetype(0), line, array.size() - 1);
+    selected.extendTo(line);
+    // Brought into view without touching follow mode: only the scroller decides that.
+    scrollLineIntoView(line);
+    update();
+}
+
+void ConsoleView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const qsizetype line = lineAt(event->position());
+    if (line < 0)
+        return;
+    if (event->modifiers() & Qt::ShiftModifier)
+        selected.extendTo(line);
+    else
+        selected.select(line);
+    update();
+}
+
+void ConsoleView::mouseMoveEvent(QMouseEvent *event) {
+    if (!(event->buttons() & Qt::LeftButton) || selected.isEmpty())
+        return;
+    const qsizetype line = lineAt(event->position());
+    if (line >= 0 && line != selected.cursorLine()) {
+        selected.extendTo(line);
+        update();
+    }
+}
+
+void ConsoleView::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        selected.selectAll(array.size());
+        update();
+        return;
+    }
+    // Shift+arrows select; plain arrows still scroll the area as they always have.
+    const bool shift = event->modifiers() == Qt::ShiftModifier;
+    const qsizetype cursor = selected.isEmpty() ? array.size() : selected.cursorLine();
+    switch (event->key()) {
+        case Qt::Key_Up:
+            if (!shift)
+                break;
+            moveCursor(cursor - 1);
+            return;
+        case Qt::Key_Down:
+            if (!shift)
+                break;
+            moveCursor(selected.isEmpty() ? array.size() - 1 : cursor + 1);
+            return;
+        case Qt::Key_Escape:
+            if (!selected.isEmpty()) {
+                selected.clear();
+                update();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ConsoleView::setFrameSize(QSize size) {
@@ -158,6 +279,18 @@ void ConsoleView::updateAfter(const ConsoleLines::Change &change) {
 
     pendingAppended += change.added;
     scheduleAnnouncement();
+
+    if (change.dropped > 0) {
+        selected.linesDropped(change.dropped);
+        // Until the finder looks again, its marks stay on their text.
+        qsizetype gone = 0;
+        for (ConsoleSearch::Match &m : highlights)
+            if ((m.line -= change.dropped) < 0)
+                ++gone;
+        highlights.remove(0, gone);
+        currentHighlight = currentHighlight >= gone ? currentHighlight - gone : -1;
+    }
+    emit linesChanged(change.dropped);
 }
 
 bool ConsoleView::accessibilityActive() const {
@@ -214,10 +347,37 @@ void ConsoleView::paintEvent(QPaintEvent *event) {
     const geo::LineRange range = geo::linesToDraw(
         {float(r.x()), float(r.y()), float(r.width()), float(r.height())}, array.size());
     QPainter painter(this);
+    paintMarks(painter, range.first, range.last);
     painter.setFont(font);
     painter.setPen(colour);
     for (qsizetype i = range.first; i < range.last; ++i)
         drawLine(painter, i, QPointF(geo::leftInset, geo::lineRect(i).y));
+}
+
+void ConsoleView::paintMarks(QPainter &painter, qsizetype first, qsizetype last) {
+    if (!selected.isEmpty()) {
+        const qsizetype from = qMax(first, selected.first());
+        const qsizetype to = qMin(last, selected.last() + 1);
+        QColor fill = palette().color(QPalette::Highlight);
+        fill.setAlpha(150);
+        for (qsizetype i = from; i < to; ++i)
+            painter.fillRect(QRectF(0, geo::lineRect(i).y, width(), geo::lineHeight), fill);
+    }
+    if (highlights.isEmpty())
+        return;
+    const QFontMetricsF metrics(font);
+    const qsizetype start = ConsoleSearch::firstFrom(highlights, first, 0);
+    for (qsizetype k = start; k >= 0 && k < highlights.size(); ++k) {
+        const ConsoleSearch::Match &m = highlights.at(k);
+        if (m.line >= last || m.line < first)
+            break;
+        const QString &line = array.lines().at(m.line);
+        const qreal x = geo::leftInset + metrics.horizontalAdvance(line.left(m.start));
+        const qreal w = metrics.horizontalAdvance(line.mid(m.start, m.length));
+        // Dark marks, so that the green text stays readable on them.
+        const QColor mark = k == currentHighlight ? QColor(30, 60, 170) : QColor(90, 90, 0);
+        painter.fillRect(QRectF(x, geo::lineRect(m.line).y, w, geo::lineHeight), mark);
+    }
 }
 
 void ConsoleView::drawLine(QPainter &painter, qsizetype index, QPointF topLeft) {
@@ -229,6 +389,12 @@ void ConsoleView::contextMenuEvent(QContextMenuEvent *event) {
     copyAction->setEnabled(!array.isEmpty());
     menu.addAction(copyAction);
     menu.addAction(clearAction);
+    menu.addSeparator();
+    menu.addAction(findAction);
+    // What the window adds to the console (opening the log) follows its own entries.
+    for (QAction *action : actions())
+        if (action != copyAction && action != clearAction && action != findAction)
+            menu.addAction(action);
     menu.exec(event->globalPos());
     copyAction->setEnabled(true);
 }

@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include "core/console/ConsoleLines.h"
+#include "core/console/ConsoleSearch.h"
+#include "core/console/LineSelection.h"
 
 class QAbstractScrollArea;
 class QAccessibleEvent;
@@ -38,8 +40,24 @@ class ConsoleView : public QWidget {
     void appendLine(const QString &line);
     // Empties the console (the window's Clear button and the context menu call it).
     Q_INVOKABLE void delete_(QObject *sender);
-    // Puts every line held on the clipboard, one per text line.
+    // Puts the selected lines on the clipboard, or every line held when none is selected, one
+    // per text line.
     Q_INVOKABLE void copy(QObject *sender);
+
+    // Line selection (mouse, Shift+arrows), kept on its text as old lines drop.
+    const LineSelection &selection() const { return selected; }
+    QString selectedText() const;
+
+    // Find results drawn behind the text; `current` (an index into `matches`, or -1) stands out.
+    void setHighlights(const QList<ConsoleSearch::Match> &matches, qsizetype current);
+    // Scrolls so that `line` is in view, as a press on the scroller above the knob would: this
+    // turns following off.
+    void showLine(qsizetype line);
+
+    // A short text that assistive technology hears as the console's description: how the server
+    // ended, what a find found.
+    void setStatus(const QString &status);
+    QString status() const { return statusText; }
 
     QStringList lines() const { return array.lines(); }
     // The lines as one text, as copied and as assistive technology reads it.
@@ -51,8 +69,18 @@ class ConsoleView : public QWidget {
     // The scroll area this view is the document of, if it is placed in one.
     QAbstractScrollArea *enclosingScrollView() const;
 
+  signals:
+    // Lines were appended (the oldest `dropped` of them going first) or, with `dropped` -1, all
+    // were cleared.
+    void linesChanged(qsizetype dropped);
+    // Ctrl+F or the context menu's Find.
+    void findRequested();
+
   protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     // Draws one line with its top-left corner at topLeft.
     virtual void drawLine(QPainter &painter, qsizetype index, QPointF topLeft);
@@ -73,8 +101,23 @@ class ConsoleView : public QWidget {
     qreal ascent = 0;
     bool endScroll = false;
 
+    // The line under a point of the view, clamped to the lines held; -1 when there are none.
+    qsizetype lineAt(QPointF pos) const;
+    // Selection and find marks behind lines first .. last-1.
+    void paintMarks(QPainter &painter, qsizetype first, qsizetype last);
+    // The least scroll that shows `line`; follow mode is not touched.
+    void scrollLineIntoView(qsizetype line);
+    // Extends the selection to `line` (from it, when none) and brings it into view.
+    void moveCursor(qsizetype line);
+
     QAction *copyAction = nullptr;
     QAction *clearAction = nullptr;
+    QAction *findAction = nullptr;
+
+    LineSelection selected;
+    QList<ConsoleSearch::Match> highlights;
+    qsizetype currentHighlight = -1;
+    QString statusText;
 
     // Repaints go out at most once per frame, covering everything appended since the last.
     QTimer repaintTimer;

@@ -9,6 +9,7 @@
 
 #include "platform/bundle/PropertyList.h"
 #include "platform/bundle/StringsFile.h"
+#include "platform/diagnostics/LauncherLog.h"
 
 namespace {
 
@@ -158,10 +159,14 @@ QImage Bundle::imageNamed(const QString &name) const {
         // Named by its suffix first: reading by content would load every image plugin there is.
         QImage image =
             QImageReader(candidate, QFileInfo(candidate).suffix().toLower().toLatin1()).read();
-        if (image.isNull())
-            image = QImageReader(candidate).read();
         if (!image.isNull())
             return image;
+        QImageReader byContent(candidate);
+        image = byContent.read();
+        if (!image.isNull())
+            return image;
+        qCWarning(launcherLog) << "Could not read the image" << candidate << ":"
+                               << byContent.errorString();
     }
     return {};
 }

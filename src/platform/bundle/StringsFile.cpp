@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "platform/diagnostics/LauncherLog.h"
+
 namespace {
 
 QString decode(const QByteArray &bytes) {
@@ -136,7 +138,14 @@ QHash<QString, QString> StringsFile::parse(const QByteArray &bytes) {
 
 QHash<QString, QString> StringsFile::readFile(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(launcherLog) << "Could not open" << path << ":" << file.errorString();
         return {};
-    return parse(file.readAll());
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qCWarning(launcherLog) << "Could not read" << path << ":" << file.errorString();
+        return {};
+    }
+    return parse(bytes);
 }

@@ -32,7 +32,7 @@ QByteArray encode(const Contents &contents) {
 }
 
 std::optional<Contents> decode(const QByteArray &body) {
-    if (body.size() > maxSize)
+    if (body.size() > maxSizeBytes)
         return std::nullopt;
     QDataStream message(body);
     message.setVersion(QDataStream::Qt_6_0);

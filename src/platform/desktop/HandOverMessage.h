@@ -20,7 +20,7 @@ struct Contents {
 };
 
 // Bodies above this are refused unread: more than any desktop hands over at once.
-constexpr qint64 maxSize = 4 * 1024 * 1024;
+constexpr qint64 maxSizeBytes = 4 * 1024 * 1024;
 // A token is plain printable ASCII of at most this many characters; any other reads as none.
 constexpr qsizetype maxTokenLength = 1024;
 

@@ -29,9 +29,9 @@ namespace {
 // largest messages. Beyond either bound the oldest unfinished sender is cut off first, since a
 // sender that has not finished by then is most likely stuck.
 constexpr int maxPeers = 8;
-constexpr qint64 maxHeld = 2 * (HandOverMessage::maxSize + 4);
-constexpr int connectTimeout = 2000;
-constexpr int replyTimeout = 10000;
+constexpr qint64 maxHeldBytes = 2 * (HandOverMessage::maxSizeBytes + 4);
+constexpr int connectTimeoutMilliseconds = 2000;
+constexpr int replyTimeoutMilliseconds = 10000;
 
 // A folder only we can enter: our own, a real folder (no link), no access for group or others.
 bool isPrivateFolder(const QString &path) {
@@ -67,7 +67,7 @@ int connectTo(const QString &path) {
     sockaddr_un address;
     if (!addressOf(path, address))
         return -ENAMETOOLONG;
-    QDeadlineTimer deadline(connectTimeout);
+    QDeadlineTimer deadline(connectTimeoutMilliseconds);
     for (;;) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
@@ -119,9 +119,9 @@ QByteArray framed(const QByteArray &body) {
 
 // Asks the running launcher behind `fd` to take `body`: true when it says it has.
 bool handOver(int fd, const QByteArray &body) {
-    if (!sendAll(fd, framed(body), QDeadlineTimer(replyTimeout)))
+    if (!sendAll(fd, framed(body), QDeadlineTimer(replyTimeoutMilliseconds)))
         return false;
-    const QDeadlineTimer deadline(replyTimeout);
+    const QDeadlineTimer deadline(replyTimeoutMilliseconds);
     for (;;) {
         char answer = 0;
         const ssize_t n = ::recv(fd, &answer, 1, 0);
@@ -144,7 +144,7 @@ class ClaimLock {
             return;
         }
         // Past the timeout the other launcher is stuck; deciding alone is better than never.
-        const QDeadlineTimer deadline(replyTimeout);
+        const QDeadlineTimer deadline(replyTimeoutMilliseconds);
         while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
                !deadline.hasExpired())
             QThread::msleep(20);
@@ -222,8 +222,11 @@ QString OpenRequests::channelFolder() {
         return QDir::cleanPath(runtime);
     const QString ours =
         QDir::tempPath() + QStringLiteral("/vantamere-launcher-%1").arg(::getuid());
-    if (::mkdir(QFile::encodeName(ours).constData(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(QFile::encodeName(ours).constData(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        qCWarning(launcherLog) << "Could not make" << ours << ":" << qt_error_string(error);
         return QString();
+    }
     return isPrivateFolder(ours) ? ours : QString();
 }
 
@@ -346,7 +349,7 @@ void OpenRequests::accept() {
         connect(&peer->notifier, &QSocketNotifier::activated, this,
                 [this, peer] { readFrom(peer); });
         // A peer that never finishes its message is not kept waiting on.
-        QTimer::singleShot(replyTimeout, peer, [this, peer] { drop(peer); });
+        QTimer::singleShot(replyTimeoutMilliseconds, peer, [this, peer] { drop(peer); });
         readFrom(peer);
     }
 }
@@ -366,7 +369,8 @@ void OpenRequests::readFrom(Peer *peer) {
     for (;;) {
         const qint64 wanted =
             received.size() < 4 ? 4 : 4 + qint64(qFromBigEndian<quint32>(received.constData()));
-        if (received.size() == 4 && wanted - 4 > HandOverMessage::maxSize) {  // also 0xffffffff
+        if (received.size() == 4 &&
+            wanted - 4 > HandOverMessage::maxSizeBytes) {  // also 0xffffffff
             drop(peer);
             return;
         }
@@ -386,7 +390,7 @@ void OpenRequests::readFrom(Peer *peer) {
         qint64 held = 0;
         for (const Peer *p : std::as_const(peers))
             held += p->received.size();
-        while (held > maxHeld && !peers.isEmpty()) {
+        while (held > maxHeldBytes && !peers.isEmpty()) {
             Peer *oldest = peers.first();
             held -= oldest->received.size();
             drop(oldest);

@@ -14,7 +14,7 @@ namespace {
 // The helper's exit code when SDL has no real display to offer.
 constexpr int noRealDisplay = 3;
 // A video driver that takes longer than this is given up on; Qt's screens answer instead.
-constexpr int helperTimeoutMs = 10000;
+constexpr int helperTimeoutMilliseconds = 10000;
 // More than any machine has; the rest of an answer is not looked at.
 constexpr int maxDisplays = 64;
 
@@ -107,7 +107,7 @@ std::optional<QList<quint32>> SdlDisplayList::activeDisplays(int max) {
     if (!prepared) {
         const auto process = startHelper();
         process->start();
-        if (!process->waitForFinished(helperTimeoutMs)) {
+        if (!process->waitForFinished(helperTimeoutMilliseconds)) {
             process->kill();
             process->waitForFinished(1000);
         }
@@ -145,14 +145,14 @@ void SdlDisplayList::prepare(std::function<void()> ready) {
         if (e == QProcess::FailedToStart)
             finishPreparing();
     });
-    QTimer::singleShot(helperTimeoutMs, process, [process] { process->kill(); });
+    QTimer::singleShot(helperTimeoutMilliseconds, process, [process] { process->kill(); });
     process->start();
 }
 
 void SdlDisplayList::waitUntilPrepared() {
     if (!preparing)
         return;
-    if (!preparing->waitForFinished(helperTimeoutMs) && preparing) {
+    if (!preparing->waitForFinished(helperTimeoutMilliseconds) && preparing) {
         preparing->kill();
         preparing->waitForFinished(1000);
     }

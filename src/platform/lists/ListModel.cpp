@@ -107,9 +107,9 @@ QVariant ListModel::data(const QModelIndex &index, int role) const {
 
 QVariant ListModel::cellData(const QVariant &record, const QString &name, int role) {
     switch (role) {
-        case RecordRole:
+        case recordRole:
             return record;
-        case ValueRole:
+        case valueRole:
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:

@@ -45,8 +45,8 @@ class ListModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
     // The role under which data() answers a record's raw named value, for sorting and delegates.
-    static constexpr int ValueRole = Qt::UserRole + 1;
-    static constexpr int RecordRole = Qt::UserRole + 2;
+    static constexpr int valueRole = Qt::UserRole + 1;
+    static constexpr int recordRole = Qt::UserRole + 2;
 
     // Column titles shown in the header; default: the value names.
     void setColumnTitles(const QStringList &titles);

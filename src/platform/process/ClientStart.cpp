@@ -8,11 +8,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/process/ExecArguments.h"
 
 int ClientStart::start(const QString &program, const QStringList &arguments,
-                       const QList<QByteArray> &environment, const QString &workingDirectory) {
+                       const QList<QByteArray> &environment, const QString &workingDirectory,
+                       int output) {
     const ExecArguments exec(program, arguments);
     const QByteArray &path = exec.path();
     const QByteArray directory = QFile::encodeName(workingDirectory);
@@ -27,6 +29,10 @@ int ClientStart::start(const QString &program, const QStringList &arguments,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+    }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

@@ -11,11 +11,13 @@
 // The call returns once the program image has been replaced, or with the reason it could not be.
 // The program outlives the launcher; while the launcher runs, a thread of its own collects the
 // program's exit so it never lingers as a zombie.
-class ClientStart {
-  public:
-    // `environment` holds "NAME=value" entries and replaces the launcher's own entirely.
-    // Returns 0 on success, else the errno value of the step that failed (working directory,
-    // process creation or exec).
-    static int start(const QString &program, const QStringList &arguments,
-                     const QList<QByteArray> &environment, const QString &workingDirectory);
-};
+namespace ClientStart {
+
+// `environment` holds "NAME=value" entries and replaces the launcher's own entirely.
+// `output`, when not -1, becomes the program's standard output and error (its standard input
+// stays the launcher's); the caller keeps and closes its own descriptor.
+// Returns 0 on success, else the errno value of the step that failed (working directory,
+// process creation or exec).
+int start(const QString &program, const QStringList &arguments,
+          const QList<QByteArray> &environment, const QString &workingDirectory, int output = -1);
+}  // namespace ClientStart

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/diagnostics/LauncherLog.h"
+
 namespace {
 
 constexpr std::array<int, 3> handled{SIGTERM, SIGINT, SIGHUP};
@@ -24,8 +26,14 @@ void onSignal(int number) {
 }  // namespace
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {
-    if (pipeFds[0] >= 0 || ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning("Termination signals are already handled, or no pipe could be made.");
+    if (pipeFds[0] >= 0) {
+        qCWarning(launcherLog) << "Termination signals are already handled.";
+        return;
+    }
+    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const int error = errno;
+        pipeFds[0] = pipeFds[1] = -1;
+        qCWarning(launcherLog) << "No pipe for termination signals:" << qt_error_string(error);
         return;
     }
     notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);

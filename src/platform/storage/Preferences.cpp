@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
+#include <cerrno>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/diagnostics/LauncherLog.h"
 
 namespace {
 
@@ -17,20 +21,52 @@ QMutex standardMutex;
 std::unique_ptr<Preferences> standardStore;
 QString standardPath;
 
-// QSettings accepts almost anything; a line that is none of the INI forms means the file is not
-// one we wrote, and it must not be rewritten without keeping the original.
-bool looksLikeIni(const QByteArray &contents) {
-    for (const QByteArray &raw : contents.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+// Serialises writers, and guards each store's document.
+QMutex writeMutex;
+
+bool writeAll(int fd, const QByteArray &bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
             continue;
-        if (line.startsWith('[') && line.endsWith(']'))
-            continue;
-        if (line.indexOf('=') > 0)
-            continue;
-        return false;
+        if (n <= 0)
+            return false;
+        done += n;
     }
     return true;
+}
+
+// The file's contents, or none (with errno set) when it is not a regular file or cannot be read.
+// Opened without blocking, so a FIFO standing at the path cannot hold start-up.
+std::optional<QByteArray> readRegularFile(const QByteArray &path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    QByteArray contents;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        contents.append(buffer, n);
+    }
+    ::close(fd);
+    return contents;
 }
 
 QString textOf(const QVariant &v) {
@@ -73,22 +109,36 @@ void Preferences::setStandardFile(const QString &filePath) {
 }
 
 void Preferences::load() {
-    QFile file(path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        broken = true;
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(encoded.constData(), &st) != 0) {
+        const int error = errno;
+        // Nothing there (or no folder to hold it): a first start.
+        if (error != ENOENT && error != ENOTDIR) {
+            broken = true;
+            qCWarning(launcherLog) << "Cannot read the preferences" << path << ":"
+                                   << qt_error_string(error) << "- starting with defaults";
+        }
         return;
     }
-    const QByteArray contents = file.readAll();
-    file.close();
-    broken = !looksLikeIni(contents);
-
-    QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
+    if (!S_ISREG(st.st_mode)) {
         broken = true;
-    for (const QString &key : settings.allKeys())
-        values.insert(key, settings.value(key));
+        qCWarning(launcherLog) << "The preferences" << path
+                               << "are not a regular file; starting with defaults";
+        return;
+    }
+    const std::optional<QByteArray> contents = readRegularFile(encoded);
+    if (!contents) {
+        const int error = errno;
+        broken = true;
+        qCWarning(launcherLog) << "Cannot read the preferences" << path << ":"
+                               << qt_error_string(error) << "- starting with defaults";
+        return;
+    }
+    QMutexLocker lock(&writeMutex);
+    document = IniDocument::parse(*contents);
+    broken = !document.isWellFormed();
+    values = document.values();
 }
 
 QVariant Preferences::objectForKey(const QString &key) const {
@@ -110,8 +160,12 @@ int Preferences::integerForKey(const QString &key) const {
     const int i = text.toInt(&ok);
     if (ok)
         return i;
+    // "12.7" reads as 12; a value no int can hold is no integer at all.
     const double d = text.toDouble(&ok);
-    return ok ? static_cast<int>(d) : 0;
+    if (!ok || !std::isfinite(d) || d <= double(std::numeric_limits<int>::min()) - 1.0 ||
+        d >= double(std::numeric_limits<int>::max()) + 1.0)
+        return 0;
+    return static_cast<int>(d);
 }
 
 bool Preferences::boolForKey(const QString &key) const {
@@ -154,10 +208,10 @@ void Preferences::setObject(const QString &key, const QVariant &value) {
             values.remove(key);
         snapshot = values;
     }
-    const bool ok = save(snapshot);
+    const QString error = save(snapshot);
     {
         QMutexLocker lock(&mutex);
-        writeFailed = !ok;
+        writeError = error;
     }
     emit changed(key);
 }
@@ -173,17 +227,27 @@ bool Preferences::loadedBrokenFile() const {
 
 bool Preferences::lastWriteFailed() const {
     QMutexLocker lock(&mutex);
-    return writeFailed;
+    return !writeError.isEmpty();
 }
 
-bool Preferences::save(const QHash<QString, QVariant> &snapshot) {
-    // Only one writer at a time: QSettings shares one cache per file within the process.
-    static QMutex writeMutex;
+QString Preferences::lastWriteError() const {
+    QMutexLocker lock(&mutex);
+    return writeError;
+}
+
+QString Preferences::save(const QHash<QString, QVariant> &snapshot) {
     QMutexLocker lock(&writeMutex);
+    const auto failed = [this](const QString &what) {
+        const int error = errno;
+        const QString cause = what + QStringLiteral(": ") + qt_error_string(error);
+        qCWarning(launcherLog).noquote() << "Preferences not saved to" << path << "-" << cause;
+        return cause;
+    };
 
     const QFileInfo info(path);
+    errno = 0;
     if (!QDir().mkpath(info.absolutePath()))
-        return false;
+        return failed(QStringLiteral("cannot make the folder ") + info.absolutePath());
 
     {
         QMutexLocker stateLock(&mutex);
@@ -192,29 +256,37 @@ bool Preferences::save(const QHash<QString, QVariant> &snapshot) {
             const QString stamp =
                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
             QString aside = path + QStringLiteral(".unreadable-") + stamp;
-            for (int n = 1; QFileInfo::exists(aside); ++n)
+            for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
                 aside = path + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
-            if (QFileInfo::exists(path) && !QFile::rename(path, aside))
-                return false;
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0 &&
+                ::rename(QFile::encodeName(path).constData(),
+                         QFile::encodeName(aside).constData()) != 0)
+                return failed(QStringLiteral("cannot set the unreadable file aside"));
+            qCWarning(launcherLog).noquote()
+                << "The unreadable preferences file was kept as" << aside;
             broken = false;
         }
     }
 
-    // The file holds the server password: owner only. QSettings rewrites it through a temporary
-    // file renamed over the old one, which keeps the existing file's mode and never leaves a
-    // truncated file behind.
-    if (!QFileInfo::exists(path)) {
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
+    // The file holds the server password: owner only. Written in full beside the old one and
+    // renamed over it, so a failed write never leaves a truncated file behind.
+    const QByteArray contents = document.render(snapshot);
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failed(QStringLiteral("cannot create a file in ") + info.absolutePath());
+    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed ||
+        ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        if (!written)
+            errno = writeErrno;
+        const QString cause = failed(QStringLiteral("cannot write the file"));
+        ::unlink(temporary.constData());
+        return cause;
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-
-    QSettings settings(path, QSettings::IniFormat);
-    settings.clear();
-    for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it)
-        settings.setValue(it.key(), it.value());
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    document = IniDocument::parse(contents);
+    return {};
 }

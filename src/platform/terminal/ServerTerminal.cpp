@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <algorithm>
-#include <vector>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,19 +12,40 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// This C library's header lacks the C++ linkage brackets.
+extern "C" {
+#include <sys/pidfd.h>
+}
+
 #include "platform/process/ExecArguments.h"
 #include "platform/process/ForkPreparation.h"
+
+namespace {
+
+// What a read of a terminal gives at most when its line discipline's buffer is full.
+constexpr ssize_t fullLineBuffer = 4095;
+
+}  // namespace
 
 ServerTerminal::ServerTerminal(QObject *parent) : QObject(parent) {
     collectTimer.setSingleShot(true);
     connect(&collectTimer, &QTimer::timeout, this, &ServerTerminal::tryCollect);
+    lingerTimer.setSingleShot(true);
+    lingerTimer.setInterval(lingerMilliseconds);
+    connect(&lingerTimer, &QTimer::timeout, this, [this] {
+        if (master >= 0)
+            finishOutput();
+    });
 }
 
 ServerTerminal::~ServerTerminal() {
     notifier.reset();
+    exitNotifier.reset();
     if (master >= 0)
         close(master);
-    if (pid > 0 && !collectedStatus) {
+    if (exitDescriptor >= 0)
+        close(exitDescriptor);
+    if (pid > 0 && !reapedStatus) {
         int status = 0;
         waitpid(pid, &status, WNOHANG);
     }
@@ -59,7 +79,7 @@ pid_t ServerTerminal::start(const QString &program, const QStringList &arguments
             [[maybe_unused]] const int ignored = chdir(directory.constData());
             execv(path.constData(), exec.argv());
             [[maybe_unused]] const ssize_t n =
-                write(STDERR_FILENO, message.constData(), size_t(message.size()));
+                ::write(STDERR_FILENO, message.constData(), size_t(message.size()));
             _exit(0);
         }
         forkError = errno;
@@ -72,35 +92,72 @@ pid_t ServerTerminal::start(const QString &program, const QStringList &arguments
     master = terminal;
     fcntl(master, F_SETFD, fcntl(master, F_GETFD) | FD_CLOEXEC);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    buffer.resize(readBudgetBytes);
     notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
     connect(notifier.get(), &QSocketNotifier::activated, this, &ServerTerminal::readAvailable);
+    watchExit();
     return pid;
 }
 
+void ServerTerminal::watchExit() {
+    // The server's end must be seen even while a process it started keeps the terminal open.
+    exitDescriptor = pidfd_open(pid, 0);
+    if (exitDescriptor >= 0) {
+        fcntl(exitDescriptor, F_SETFD, fcntl(exitDescriptor, F_GETFD) | FD_CLOEXEC);
+        exitNotifier = std::make_unique<QSocketNotifier>(exitDescriptor, QSocketNotifier::Read);
+        connect(exitNotifier.get(), &QSocketNotifier::activated, this, &ServerTerminal::tryCollect);
+        return;
+    }
+    // No process descriptors on this kernel: look now and then.
+    collectDelay = 50;
+    collectTimer.start(collectDelay);
+}
+
 void ServerTerminal::kill() {
-    if (pid > 0 && !collectedStatus)
-        ::kill(pid, SIGKILL);
+    if (pid <= 0 || reapedStatus)
+        return;
+    // Until it is collected the server's id names it and its group, so neither can be another's.
+    // The group may not exist yet when the child has not reached its setsid; the server itself
+    // is signalled in any case.
+    ::kill(pid, SIGKILL);
+    ::kill(-pid, SIGKILL);
+}
+
+qsizetype ServerTerminal::write(QByteArrayView bytes) {
+    if (master < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = ::write(master, bytes.data(), size_t(bytes.size()));
+        if (n >= 0 || errno != EINTR)
+            return qsizetype(n);
+    }
 }
 
 void ServerTerminal::readAvailable() {
-    QByteArray chunk;
-    char buffer[16 * 1024];
+    // As the terminal writes: one read takes all it holds. Only a read that emptied a full line
+    // buffer (4 KiB on Linux; the server may be waiting to write more) is followed by another,
+    // within the budget; there is no read just to hear that nothing is left.
+    qsizetype taken = 0;
     bool end = false;
-    while (chunk.size() < ReadBudget) {
-        const size_t want = std::min(sizeof buffer, size_t(ReadBudget - chunk.size()));
-        const ssize_t n = read(master, buffer, want);
-        if (n > 0) {
-            chunk.append(buffer, n);
-            continue;
-        }
+    while (taken < readBudgetBytes) {
+        const ssize_t n = read(master, buffer.data() + taken, size_t(readBudgetBytes - taken));
         if (n < 0 && errno == EINTR)
             continue;
-        // Linux gives EIO once the terminal's other side has closed; other systems give 0.
-        end = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        break;
+        if (n <= 0) {
+            // Linux gives EIO once the terminal's other side has closed; other systems give 0.
+            end = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        taken += n;
+        if (n < fullLineBuffer)
+            break;
     }
-    if (!chunk.isEmpty()) {
-        const QString text = decoder.decode(chunk);
+    if (taken > 0) {
+        const QByteArrayView bytes(buffer.constData(), taken);
+        emit received(bytes);
+        const QString text = decoder.decode(bytes);
         if (!text.isEmpty())
             emit output(text);
     }
@@ -109,6 +166,7 @@ void ServerTerminal::readAvailable() {
 }
 
 void ServerTerminal::finishOutput() {
+    lingerTimer.stop();
     notifier.reset();
     close(master);
     master = -1;
@@ -116,21 +174,38 @@ void ServerTerminal::finishOutput() {
     if (!tail.isEmpty())
         emit output(tail);
     emit ended();
-    tryCollect();
+    if (reapedStatus) {
+        collectedStatus = reapedStatus;
+        emit collected(*collectedStatus);
+    } else if (!exitNotifier) {
+        tryCollect();
+    }
 }
 
 void ServerTerminal::tryCollect() {
-    if (collectedStatus || pid <= 0)
+    if (reapedStatus || pid <= 0)
         return;
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid || (r < 0 && errno == ECHILD)) {
-        collectedStatus = r == pid ? status : -1;
-        emit collected(*collectedStatus);
+        reapedStatus = r == pid ? status : -1;
+        exitNotifier.reset();
+        if (exitDescriptor >= 0)
+            close(exitDescriptor);
+        exitDescriptor = -1;
+        collectTimer.stop();
+        // The run ends with its output: at once when the terminal is closed already, after what
+        // is still on its way otherwise.
+        if (master < 0) {
+            collectedStatus = reapedStatus;
+            emit collected(*collectedStatus);
+        } else {
+            lingerTimer.start();
+        }
         return;
     }
-    // Still running (a server that let go of its terminal, or one that is being killed): look
-    // again, less and less often.
+    if (exitNotifier)
+        return;  // woken early; the descriptor says when
     collectTimer.start(collectDelay);
     collectDelay = std::min(collectDelay * 2, 500);
 }

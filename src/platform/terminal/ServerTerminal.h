@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -12,15 +14,20 @@
 
 #include "platform/terminal/Utf8ChunkDecoder.h"
 
-// One dedicated server on a pseudo-terminal of its own. The terminal's output is read without
-// blocking on the thread that owns this object, a bounded amount per wake-up, decoded as UTF-8
-// and handed on as text. After the output ends the server's exit status is collected; from then
-// on the process id is never signalled again. The owner deletes the terminal once `collected`.
+// One dedicated server on a pseudo-terminal of its own, in a session and process group of its
+// own. The terminal's output is read without blocking on the thread that owns this object, at
+// most readBudgetBytes bytes per wake-up and usually in one read, and handed on both as the bytes
+// received and as UTF-8 text. The run ends once the server has been collected and its output read,
+// even when a process it started still holds the terminal: `ended` comes first, then `collected`.
+// From then on no signal is sent. The owner deletes the terminal once `collected`.
 class ServerTerminal : public QObject {
     Q_OBJECT
   public:
     // The most read from the terminal per wake-up, so that a flood leaves the event loop free.
-    static constexpr qsizetype ReadBudget = 64 * 1024;
+    static constexpr qsizetype readBudgetBytes = 64 * 1024;
+    // How long output is still read after the server has been collected while something else
+    // holds the terminal open: what the server wrote last may still be on its way.
+    static constexpr int lingerMilliseconds = 100;
 
     explicit ServerTerminal(QObject *parent = nullptr);
     // Closes the terminal if it is still open; a server still running gets the terminal's hang-up.
@@ -39,26 +46,41 @@ class ServerTerminal : public QObject {
     // The wait status (as waitpid gives it) once collected.
     std::optional<int> waitStatus() const { return collectedStatus; }
 
-    // Sends SIGKILL, unless the process has already been collected.
+    // Sends SIGKILL to the server and to every process of its group, unless the server has
+    // already been waited for.
     void kill();
 
+    // Writes what the terminal takes at once of `bytes`, without waiting. Returns the number of
+    // bytes taken, or -1 with errno set (EAGAIN when it takes nothing now).
+    qsizetype write(QByteArrayView bytes);
+
   signals:
+    // The bytes of one read, as received; valid only during the call (connect directly).
+    void received(QByteArrayView bytes);
     void output(const QString &text);
-    // The terminal's other side closed: the server ended or let go of its output. The terminal is
-    // closed before this is emitted.
+    // The output is over: the terminal's other side closed, or the server has been collected and
+    // what it wrote has been read. The terminal is closed before this is emitted.
     void ended();
     void collected(int waitStatus);
 
   private:
     void readAvailable();
     void finishOutput();
+    // The server may have ended: collect it if so, else look again later (without a process
+    // descriptor to wait on).
     void tryCollect();
+    void watchExit();
 
     pid_t pid = -1;
     int master = -1;
+    int exitDescriptor = -1;  // readable once the server has ended
     std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QSocketNotifier> exitNotifier;
     Utf8ChunkDecoder decoder;
-    std::optional<int> collectedStatus;
+    QByteArray buffer;
+    std::optional<int> reapedStatus;     // waited for
+    std::optional<int> collectedStatus;  // and told, after the output's end
     QTimer collectTimer;
+    QTimer lingerTimer;
     int collectDelay = 1;
 };

@@ -26,7 +26,7 @@ void Alerts::beginCriticalAlertSheet(QWidget *window, const QString &title,
     // the launcher quitting) ends as the alternate button would.
     QObject::connect(box, &QMessageBox::finished, box, [box, ok, alternate, didEnd] {
         if (didEnd)
-            didEnd(alternate && box->clickedButton() != ok ? AlternateReturn : DefaultReturn);
+            didEnd(alternate && box->clickedButton() != ok ? alternateReturn : defaultReturn);
     });
     box->open();
 }

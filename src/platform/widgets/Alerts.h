@@ -9,8 +9,8 @@ class QWidget;
 // that ended them through `didEnd`: 1 for the default button, 0 for the alternate one.
 class Alerts {
   public:
-    static constexpr int DefaultReturn = 1;
-    static constexpr int AlternateReturn = 0;
+    static constexpr int defaultReturn = 1;
+    static constexpr int alternateReturn = 0;
 
     virtual ~Alerts() = default;
     // An empty `defaultButton` gives the platform's own OK button; an empty `alternateButton`

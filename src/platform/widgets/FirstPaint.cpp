@@ -2,16 +2,16 @@
 
 #include <QEvent>
 
-void FirstPaint::then(QWidget *window, std::function<void()> act, int patienceMs) {
-    new FirstPaint(window, std::move(act), patienceMs);
+void FirstPaint::then(QWidget *window, std::function<void()> act, int patienceMilliseconds) {
+    new FirstPaint(window, std::move(act), patienceMilliseconds);
 }
 
-FirstPaint::FirstPaint(QWidget *window, std::function<void()> a, int patienceMs)
+FirstPaint::FirstPaint(QWidget *window, std::function<void()> a, int patienceMilliseconds)
     : QObject(window), act(std::move(a)) {
     window->installEventFilter(this);
     patience.setSingleShot(true);
     connect(&patience, &QTimer::timeout, this, &FirstPaint::fire);
-    patience.start(patienceMs);
+    patience.start(patienceMilliseconds);
 }
 
 bool FirstPaint::eventFilter(QObject *watched, QEvent *event) {

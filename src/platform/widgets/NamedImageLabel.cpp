@@ -13,9 +13,16 @@ void NamedImageLabel::setImageName(const QString &imageName) {
         reload();
 }
 
+void NamedImageLabel::setBundle(const Bundle *imageBundle) {
+    bundle = imageBundle;
+    loaded = false;
+    if (isVisible())
+        reload();
+}
+
 void NamedImageLabel::reload() {
     loaded = true;
-    const QImage image = name.isEmpty() ? QImage() : Bundle::main().imageNamed(name);
+    const QImage image = name.isEmpty() || !bundle ? QImage() : bundle->imageNamed(name);
     if (image.isNull())
         clear();
     else

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPushButton>
@@ -14,9 +15,11 @@
 #include <QToolButton>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/DefaultButtonKey.h"
+#include "platform/widgets/NamedImageLabel.h"
 
 namespace {
 
@@ -32,9 +35,13 @@ QList<int> itemValuesOf(const QWidget *combo) {
 
 }  // namespace
 
-WindowBinder::WindowBinder(QObject *controller, Preferences &preferences,
+WindowBinder::WindowBinder(QObject *controller, Preferences &preferences, const Bundle &bundle,
                            QHash<QString, PreferenceType> keyTypes, QObject *parent)
-    : QObject(parent), controller(controller), prefs(preferences), types(std::move(keyTypes)) {
+    : QObject(parent),
+      controller(controller),
+      prefs(preferences),
+      bundle(bundle),
+      types(std::move(keyTypes)) {
     connect(&prefs, &Preferences::changed, this, [this](const QString &key) {
         for (const QPointer<QWidget> &control : bound.value(key))
             if (control)
@@ -53,9 +60,10 @@ void WindowBinder::bind(const QList<QWidget *> &newRoots) {
                 bindAction(object, action);
             if (auto *widget = qobject_cast<QWidget *>(object)) {
                 const QString titleKey = widget->property("titleKey").toString();
-                if (auto *button = qobject_cast<QAbstractButton *>(widget);
-                    button && !titleKey.isEmpty())
-                    button->setText(Bundle::main().localizedString(titleKey, QString()));
+                if (!titleKey.isEmpty())
+                    showTitle(widget, bundle.localizedString(titleKey, QString()));
+                if (auto *label = qobject_cast<NamedImageLabel *>(widget))
+                    label->setBundle(&bundle);
                 const QString key = widget->property("preference").toString();
                 if (!key.isEmpty())
                     bindPreference(widget, key);
@@ -65,6 +73,20 @@ void WindowBinder::bind(const QList<QWidget *> &newRoots) {
         }
         bindDefaultButton(root);
     }
+}
+
+void WindowBinder::showTitle(QWidget *control, const QString &title) {
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(title);
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(title);
+}
+
+std::optional<QString> WindowBinder::editedText(const QString &key) const {
+    for (const QPointer<QWidget> &control : bound.value(key))
+        if (auto *edit = qobject_cast<QLineEdit *>(control.data()))
+            return edit->text();
+    return std::nullopt;
 }
 
 void WindowBinder::bindDefaultButton(QWidget *root) {
@@ -105,8 +127,9 @@ void WindowBinder::bindAction(QObject *control, const QString &action) {
     }
     if (index < 0) {
         unresolved.append(action);
-        qWarning("window description: no operation \"%s\" for control \"%s\"; control disabled",
-                 qPrintable(action), qPrintable(control->objectName()));
+        qCWarning(launcherLog,
+                  "window description: no operation \"%s\" for control \"%s\"; control disabled",
+                  qPrintable(action), qPrintable(control->objectName()));
         if (auto *widget = qobject_cast<QWidget *>(control))
             widget->setEnabled(false);
         else if (auto *act = qobject_cast<QAction *>(control))
@@ -124,8 +147,8 @@ void WindowBinder::bindAction(QObject *control, const QString &action) {
     else if (auto *act = qobject_cast<QAction *>(control))
         connect(act, &QAction::triggered, target, invoke);
     else if (auto *widget = qobject_cast<QWidget *>(control))
-        qWarning("window description: control \"%s\" cannot send \"%s\"",
-                 qPrintable(widget->objectName()), qPrintable(action));
+        qCWarning(launcherLog, "window description: control \"%s\" cannot send \"%s\"",
+                  qPrintable(widget->objectName()), qPrintable(action));
 }
 
 PreferenceType WindowBinder::typeOf(const QString &key) const {
@@ -138,6 +161,7 @@ void WindowBinder::bindPreference(QWidget *control, const QString &key) {
     if (auto *edit = qobject_cast<QLineEdit *>(control)) {
         connect(edit, &QLineEdit::editingFinished, this,
                 [this, control, key] { storeFrom(control, key); });
+        connect(edit, &QLineEdit::textEdited, this, [this, key] { emit edited(key); });
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         connect(combo, &QComboBox::activated, this,
                 [this, control, key] { storeFrom(control, key); });

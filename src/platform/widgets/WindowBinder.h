@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/storage/PreferenceType.h"
 
+class Bundle;
 class ListModel;
 class Preferences;
 class QWidget;
@@ -18,7 +20,7 @@ class QWidget;
 //   action        the controller's operation (or "outlet.operation"), called with the control as
 //                 the sender when the control is clicked, triggered or toggled on
 //   preference    the key the control edits; `itemValues` gives a pop-up's integers in item order
-//   titleKey      a localized-string key the control's text is taken from when bound
+//   titleKey      a localized-string key the text of a button or label is taken from when bound
 //   columns       a table's record value names; `columnTitles`, `sortKey` and `stretchColumn`
 //                 (the value whose column takes the width left over) go with it
 // A bound control shows the stored value and follows the store's change signal; it writes the
@@ -28,7 +30,8 @@ class QWidget;
 class WindowBinder : public QObject {
     Q_OBJECT
   public:
-    WindowBinder(QObject *controller, Preferences &preferences,
+    // `bundle` gives the controls' texts and the named images; it must outlive the window.
+    WindowBinder(QObject *controller, Preferences &preferences, const Bundle &bundle,
                  QHash<QString, PreferenceType> keyTypes, QObject *parent = nullptr);
 
     // Binds every control below the roots: once the window is built, and again for each part of
@@ -42,10 +45,19 @@ class WindowBinder : public QObject {
     }
     ListModel *listModel(const QString &tableName) const { return models.value(tableName); }
 
+    // The text a line edit bound to `key` holds now, committed to the store or not yet; none when
+    // no line edit is bound to it.
+    std::optional<QString> editedText(const QString &key) const;
+
     // Actions that named no operation; their controls were disabled.
     QStringList unresolvedActions() const { return unresolved; }
 
+  signals:
+    // The user changed the text of a line edit bound to `key`, before it is stored.
+    void edited(const QString &key);
+
   private:
+    void showTitle(QWidget *control, const QString &title);
     QObject *findOutlet(const QString &name) const;
     void bindAction(QObject *control, const QString &action);
     void bindPreference(QWidget *control, const QString &key);
@@ -57,6 +69,7 @@ class WindowBinder : public QObject {
 
     QObject *controller;
     Preferences &prefs;
+    const Bundle &bundle;
     QHash<QString, PreferenceType> types;
     QList<QWidget *> roots;
     QHash<QString, ListModel *> models;

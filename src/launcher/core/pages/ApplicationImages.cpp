@@ -6,7 +6,7 @@ namespace ApplicationImages {
 
 QRect tintRect(const QSize &size) {
     // The square's origin (0, 0) is the bottom-left corner, as drawing coordinates grow upward.
-    return QRect(0, size.height() - TintSize, TintSize, TintSize) & QRect(QPoint(0, 0), size);
+    return QRect(0, size.height() - tintSize, tintSize, tintSize) & QRect(QPoint(0, 0), size);
 }
 
 QImage duskHollowFrom(const QImage &main) {
@@ -36,7 +36,7 @@ void makeMissingImages(Bundle &bundle) {
     if (bundle.imageNamed(mainName).isNull()) {
         const QImage icon = bundle.imageNamed(QStringLiteral("NSApplicationIcon"));
         if (!icon.isNull())
-            bundle.setImageNamed(mainName, icon.scaled(TintSize, TintSize, Qt::IgnoreAspectRatio,
+            bundle.setImageNamed(mainName, icon.scaled(tintSize, tintSize, Qt::IgnoreAspectRatio,
                                                        Qt::SmoothTransformation));
     }
     if (bundle.imageNamed(duskName).isNull()) {

@@ -10,7 +10,7 @@ class Bundle;
 namespace ApplicationImages {
 
 // The size "Main" is made at, and the square that "DuskHollow" tints whatever the size of "Main".
-inline constexpr int TintSize = 64;
+inline constexpr int tintSize = 64;
 
 // Registers "Main" (the application icon scaled to 64 x 64) and "DuskHollow" (Main tinted) in
 // `bundle`, each only when the bundle has no image of that name. Without an icon neither is made.

@@ -7,16 +7,18 @@
 // a blank is any byte of code 32 or less, every other byte (UTF-8 sequences and stray bytes
 // alike) belongs to a word, so the split is the same whichever ASCII-preserving decoding the
 // caller applies afterwards. The parts are views into the caller's line.
-class ConfigLineScanner {
-  public:
-    struct Line {
-        QByteArrayView first;
-        QByteArrayView second;
-        QByteArrayView rest;
-    };
+namespace ConfigLineScanner {
 
-    // One pass over the line; any bytes are accepted, NUL and invalid UTF-8 included.
-    static Line scan(QByteArrayView line);
-
-    static constexpr bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+struct Line {
+    QByteArrayView first;
+    QByteArrayView second;
+    QByteArrayView rest;
 };
+
+// One pass over the line; any bytes are accepted, NUL and invalid UTF-8 included.
+Line scan(QByteArrayView line);
+
+constexpr bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+}  // namespace ConfigLineScanner

@@ -30,10 +30,13 @@ inline constexpr Key serverOptions{QLatin1String("server_options"), PreferenceTy
 inline constexpr Key serverDescription{QLatin1String("server_description"), PreferenceType::Text};
 inline constexpr Key serverPassword{QLatin1String("server_password"), PreferenceType::Text};
 inline constexpr Key version{QLatin1String("version"), PreferenceType::Text};
+// Ours: the servers joined lately, newest first ("host" or "host:port").
+inline constexpr Key recentServers{QLatin1String("recentServers"), PreferenceType::TextList};
 
 inline constexpr Key all[] = {resolution,       fullscreen,        fsaa,           shader,
                               serverMaxClients, userdir,           name,           advancedOptions,
-                              serverOptions,    serverDescription, serverPassword, version};
+                              serverOptions,    serverDescription, serverPassword, version,
+                              recentServers};
 
 // The type of every key by name, for the window binder.
 inline QHash<QString, PreferenceType> types() {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/settings/PreferenceKeys.h"
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/storage/Preferences.h"
 
 namespace {
@@ -45,8 +46,11 @@ bool moveAside(const QString &folder, const QString &fileName,
             *movedTo = to;
             return true;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            qCWarning(launcherLog).noquote()
+                << "Could not move" << from << "aside:" << qt_error_string(errno);
             return false;
+        }
     }
     return false;
 }
@@ -70,17 +74,26 @@ VersionUpgrade::Outcome VersionUpgrade::check(Preferences &preferences,
     Outcome outcome;
     // A value of another type (a list, a table) counts as no version at all.
     const std::optional<QString> stored = preferences.stringForKey(PreferenceKeys::version);
-    if (!stored || *stored != bundleVersion) {
-        outcome.upgraded = true;
-        qInfo("Upgraded Version...");
-        if (userFolder) {
-            for (const QString &name : {QStringLiteral("init.cfg"), QStringLiteral("config.cfg")}) {
-                QString movedTo;
-                if (moveAside(*userFolder, name, stored, &movedTo))
-                    outcome.movedAside.append(movedTo);
-            }
+    // Recorded first: files moved aside while the new version cannot be stored would be moved
+    // again at every start, the game's fresh config.cfg with them.
+    preferences.setString(PreferenceKeys::version, bundleVersion);
+    if (stored && *stored == bundleVersion)
+        return outcome;
+    if (preferences.lastWriteFailed()) {
+        qCWarning(launcherLog).noquote()
+            << "Version" << bundleVersion
+            << "could not be recorded, so the game's files are left in place until it can be:"
+            << preferences.lastWriteError();
+        return outcome;
+    }
+    outcome.upgraded = true;
+    qInfo("Upgraded Version...");
+    if (userFolder) {
+        for (const QString &name : {QStringLiteral("init.cfg"), QStringLiteral("config.cfg")}) {
+            QString movedTo;
+            if (moveAside(*userFolder, name, stored, &movedTo))
+                outcome.movedAside.append(movedTo);
         }
     }
-    preferences.setString(PreferenceKeys::version, bundleVersion);
     return outcome;
 }

@@ -18,9 +18,10 @@ struct Outcome {
     QStringList movedAside;
 };
 
-// Compares the stored "version" with `bundleVersion`; on a difference (or none stored) logs
-// "Upgraded Version..." and moves the two files aside in `userFolder` when there is one. Stores
-// `bundleVersion` as "version" in every case.
+// Compares the stored "version" with `bundleVersion` and stores `bundleVersion` as "version";
+// on a difference (or none stored) logs "Upgraded Version..." and moves the two files aside in
+// `userFolder` when there is one. When the new version cannot be written, nothing is moved (a
+// warning names the cause), so the next start tries again.
 Outcome check(Preferences &preferences, const QString &bundleVersion,
               const std::optional<QString> &userFolder);
 

@@ -1,0 +1,8 @@
+#include <cstdint>
+
+#include "platform/bundle/StringsFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    (void)StringsFile::parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    return 0;
+}

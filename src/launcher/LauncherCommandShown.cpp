@@ -1,0 +1,161 @@
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QShortcut>
+
+#include "Launcher.h"
+#include "core/documents/DroppedItems.h"
+#include "core/documents/RecentServers.h"
+#include "core/launch/ShellCommand.h"
+#include "core/settings/Extras.h"
+#include "core/settings/PreferenceKeys.h"
+#include "documents/JoinDialog.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/storage/Preferences.h"
+#include "platform/widgets/WindowBinder.h"
+#include "platform/widgets/WindowDropTarget.h"
+
+namespace {
+
+// Pasted without the variable set, the shell stops with its name instead of starting a server
+// that anyone may join.
+const QString passwordVariable = QStringLiteral("VANTAMERE_SERVER_PASSWORD");
+
+void show(QPlainTextEdit *display, const QString &text) {
+    if (display && display->toPlainText() != text)
+        display->setPlainText(text);
+}
+
+void copy(const QString &text) {
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+}  // namespace
+
+QString Launcher::shownCommand() const {
+    // Advanced options holding "-d" make Play start a server, whose password is not among them.
+    return ShellCommand::text(gameStart(clientArguments(std::nullopt)));
+}
+
+QString Launcher::shownServerCommand() const {
+    const GameCommandLine::ServerSettings settings = serverSettings();
+    QHash<QString, QString> written;
+    if (!settings.password.isEmpty())
+        written.insert(QStringLiteral("-p") + settings.password,
+                       QStringLiteral("-p\"${%1:?}\"").arg(passwordVariable));
+    return ShellCommand::text(gameStart(GameCommandLine::server(settings)), written);
+}
+
+void Launcher::setUpCommandDisplays() {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (QPlainTextEdit *display : {commandLine, serverCommandLine}) {
+        if (!display)
+            continue;
+        display->setFont(fixed);
+        display->setReadOnly(true);
+        display->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        display->setTabChangesFocus(true);
+        // Four lines: a usual command whole, a long one scrolled.
+        const int margins =
+            int(2 * display->document()->documentMargin()) + 2 * display->frameWidth();
+        display->setFixedHeight(4 * QFontMetrics(fixed).lineSpacing() + margins);
+    }
+    const auto copyShortcut = [this](QWidget *page, void (Launcher::*copyAction)(QObject *)) {
+        if (!page)
+            return;
+        // Active while the page is the one in the window.
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), page);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, copyAction] { (this->*copyAction)(nullptr); });
+    };
+    copyShortcut(view1, &Launcher::copyCommand);
+    copyShortcut(view4, &Launcher::copyServerCommand);
+
+    connect(&Preferences::standard(), &Preferences::changed, this, &Launcher::showCommands);
+    connect(binder, &WindowBinder::edited, this, &Launcher::showCommands);
+    if (resolutions)
+        connect(resolutions, &QComboBox::currentIndexChanged, this, &Launcher::showCommands);
+
+    // A drop is taken when it holds something to open; its addresses come as text only when it
+    // carries no files or links.
+    const auto dropped = [this](const QList<QUrl> &urls, const QString &text) {
+        return urls.isEmpty() ? DroppedItems::fromText(text)
+                              : DroppedItems::fromUrls(urls, fileRoles);
+    };
+    if (window)
+        new WindowDropTarget(
+            window,
+            [dropped](const QList<QUrl> &urls, const QString &text) {
+                return !dropped(urls, text).isEmpty();
+            },
+            [this, dropped](const QList<QUrl> &urls, const QString &text) {
+                openDropped(dropped(urls, text));
+            });
+    showCommands();
+}
+
+void Launcher::showCommands() {
+    const auto missing = [] {
+        return expand(Bundle::main().localizedString(QStringLiteral("CommandMissingMesg")));
+    };
+    const QString client = shownCommand();
+    const QString server = shownServerCommand();
+    show(commandLine, client.isEmpty() ? missing() : client);
+    show(serverCommandLine, server.isEmpty() ? missing() : server);
+}
+
+void Launcher::copyCommand(QObject *) {
+    if (const QString text = shownCommand(); !text.isEmpty())
+        copy(text);
+}
+
+void Launcher::copyServerCommand(QObject *) {
+    if (const QString text = shownServerCommand(); !text.isEmpty())
+        copy(text);
+}
+
+QStringList Launcher::recentServers() const {
+    return RecentServers::fromStored(
+        Preferences::standard().objectForKey(PreferenceKeys::recentServers));
+}
+
+void Launcher::rememberServer(const QString &address) {
+    const std::optional<QString> entry = RecentServers::entryOfAddress(address);
+    if (entry)
+        Preferences::standard().setObject(PreferenceKeys::recentServers,
+                                          RecentServers::withJoined(recentServers(), *entry));
+}
+
+void Launcher::forgetServer(const QString &entry) {
+    const QStringList left = RecentServers::without(recentServers(), entry);
+    if (left.isEmpty())
+        Preferences::standard().removeObject(PreferenceKeys::recentServers);
+    else
+        Preferences::standard().setObject(PreferenceKeys::recentServers, left);
+}
+
+void Launcher::joinAction(QObject *) {
+    auto *dialog = new JoinDialog(recentServers(), window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &JoinDialog::removeRequested, this, &Launcher::forgetServer);
+    connect(dialog, &JoinDialog::joinRequested, this,
+            [this](const QString &entry) { getUrl(RecentServers::address(entry)); });
+    dialog->open();
+}
+
+void Launcher::openDropped(const QList<DroppedItems::Item> &items) {
+    // One by one, as the desktop's documents: the first that starts a client ends the launcher.
+    for (const DroppedItems::Item &item : items) {
+        if (endingWithClient)
+            break;
+        if (item.kind == DroppedItems::Item::Kind::File)
+            applicationOpenFile(item.text);
+        else
+            getUrl(item.text);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One start of the game as it will be made: which kind, the program, its arguments after the
+// program name, its environment and its working folder. The start itself and the command shown
+// to the user are both made from it, so the two cannot differ.
+struct GameStart {
+    enum class Kind { Client, Server };
+
+    Kind kind = Kind::Client;
+    // None when the game's bundle names no executable.
+    std::optional<QString> program;
+    QStringList arguments;
+    // The client's whole environment ("NAME=value"). A server inherits the launcher's own, and
+    // this stays empty.
+    QList<QByteArray> environment;
+    QString workingDirectory;
+
+    // The start of `arguments`: a server when they hold "-d" anywhere, else a client with the
+    // environment made from `launcherEnvironment` (an environ-style array ending with null).
+    static GameStart describe(const QString &gameFolder, std::optional<QString> program,
+                              const QStringList &arguments, const char *const *launcherEnvironment);
+};

@@ -1,0 +1,20 @@
+#include "core/launch/ServerEndLine.h"
+
+#include <string.h>
+#include <sys/wait.h>
+
+QString ServerEndLine::text(int waitStatus, const QString &exited, const QString &signalled) {
+    if (waitStatus < 0)
+        return {};
+    if (WIFEXITED(waitStatus))
+        return exited.arg(WEXITSTATUS(waitStatus));
+    if (WIFSIGNALED(waitStatus))
+        return signalled.arg(WTERMSIG(waitStatus)).arg(signalName(WTERMSIG(waitStatus)));
+    return {};
+}
+
+QString ServerEndLine::signalName(int number) {
+    const char *abbreviation = sigabbrev_np(number);
+    return QStringLiteral("SIG") +
+           (abbreviation ? QString::fromLatin1(abbreviation) : QString::number(number));
+}

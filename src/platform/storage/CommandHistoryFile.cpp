@@ -1,0 +1,78 @@
+#include "platform/storage/CommandHistoryFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/diagnostics/LauncherLog.h"
+#include "platform/storage/StateFolder.h"
+
+namespace {
+
+// Far more than 100 commands of the longest line a terminal takes.
+constexpr qint64 largestFile = 4 * 1024 * 1024;
+
+}  // namespace
+
+QString CommandHistoryFile::path() {
+    const QString folder = StateFolder::path();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/console-history");
+}
+
+QStringList CommandHistoryFile::load(const QString &file) {
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.isFile() || info.size() > largestFile)
+        return {};
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QStringList commands;
+    for (const QByteArray &line : in.readAll().split('\n'))
+        if (!line.isEmpty())
+            commands.append(QString::fromUtf8(line));
+    return commands;
+}
+
+bool CommandHistoryFile::save(const QString &file, const QStringList &commands) {
+    QString error;
+    if (file.isEmpty() || !StateFolder::makePrivate(QFileInfo(file).path(), &error)) {
+        qCWarning(launcherLog) << "could not keep the command history in" << file << ":" << error;
+        return false;
+    }
+    QByteArray bytes;
+    for (QString command : commands) {
+        command.replace(u'\r', u' ').replace(u'\n', u' ');
+        bytes += command.toUtf8() + '\n';
+    }
+    const QString temporary = file + QStringLiteral(".new");
+    const QByteArray name = QFile::encodeName(temporary);
+    ::unlink(name.constData());
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    bool ok = fd >= 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += n;
+    }
+    int cause = ok ? 0 : errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
+    if (ok && ::rename(name.constData(), QFile::encodeName(file).constData()) != 0) {
+        ok = false;
+        cause = errno;
+    }
+    if (!ok) {
+        ::unlink(name.constData());
+        qCWarning(launcherLog) << "could not keep the command history in" << file << ":"
+                               << qt_error_string(cause);
+    }
+    return ok;
+}

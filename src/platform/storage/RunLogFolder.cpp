@@ -1,0 +1,55 @@
+#include "platform/storage/RunLogFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <utility>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/diagnostics/LauncherLog.h"
+#include "platform/storage/RunLogNames.h"
+#include "platform/storage/StateFolder.h"
+
+RunLogFolder::RunLogFolder(QString folder, int keepRuns, qint64 keepBytes)
+    : folder(std::move(folder)), keepRuns(keepRuns), keepBytes(keepBytes) {}
+
+RunLogFolder::Opened RunLogFolder::create(const QDateTime &start) const {
+    Opened opened;
+    if (!StateFolder::makePrivate(folder, &opened.error))
+        return opened;
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const QString path = folder + u'/' + RunLogNames::name(start, attempt);
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            opened.descriptor = fd;
+            opened.path = path;
+            prune();
+            return opened;
+        }
+        if (errno != EEXIST) {
+            opened.error = qt_error_string(errno);
+            return opened;
+        }
+    }
+    opened.error = qt_error_string(EEXIST);
+    return opened;
+}
+
+void RunLogFolder::prune() const {
+    QList<RunLogNames::Entry> entries;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &file : files)
+        if (!file.isSymLink() && RunLogNames::isOurs(file.fileName()))
+            entries.append({file.fileName(), file.size()});
+    for (const QString &name : RunLogNames::toDelete(entries, keepRuns, keepBytes)) {
+        const QString path = folder + u'/' + name;
+        if (::unlink(QFile::encodeName(path).constData()) != 0)
+            qCWarning(launcherLog)
+                << "could not delete the old log" << path << ":" << qt_error_string(errno);
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// A folder of per-run log files (server runs, client runs): makes a new run's file, private to
+// the user (0600, in a folder of 0700), and only then lets go of the oldest runs of ours beyond
+// the folder's bounds. Files of other names are never touched.
+class RunLogFolder {
+  public:
+    // `keepRuns` runs and `keepBytes` bytes at most (negative: no bound on bytes).
+    RunLogFolder(QString folder, int keepRuns, qint64 keepBytes = -1);
+
+    struct Opened {
+        int descriptor = -1;  // open for writing, close-on-exec; the caller closes it
+        QString path;
+        QString error;  // why there is no descriptor
+    };
+    // A new file for a run that started at `start`.
+    Opened create(const QDateTime &start) const;
+
+    QString path() const { return folder; }
+
+  private:
+    void prune() const;
+
+    QString folder;
+    int keepRuns;
+    qint64 keepBytes;
+};

@@ -1,0 +1,46 @@
+#include "support/StartedLauncher.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+
+#include "platform/desktop/DisplayList.h"
+#include "platform/storage/Preferences.h"
+
+namespace {
+
+class OneDisplay : public DisplayList {
+  public:
+    std::optional<QList<quint32>> activeDisplays(int) override { return QList<quint32>{1}; }
+    std::optional<QList<DisplayMode>> availableModes(quint32) override {
+        return QList<DisplayMode>{{1024, 768}, {800, 600}};
+    }
+};
+
+}  // namespace
+
+StartedLauncher::StartedLauncher() {
+    home.installGame();
+    Preferences &prefs = Preferences::standard();
+    prefs.setString(QStringLiteral("name"), QStringLiteral("Player"));
+    prefs.setInteger(QStringLiteral("fullscreen"), 1);
+    LauncherServices services;
+    services.alerts = alerts;
+    services.displays = std::make_shared<OneDisplay>();
+    services.terminate = [this] { ++terminations; };
+    launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
+    launcher->awakeFromNib();
+}
+
+StartedLauncher::~StartedLauncher() {
+    if (launcher && launcher->server > 0)
+        launcher->killServer();
+    launcher.reset();  // before the TestHome goes
+}
+
+bool StartedLauncher::showMainPage() {
+    launcher->window->setCentralWidget(launcher->view1);
+    launcher->window->show();
+    QApplication::setActiveWindow(launcher->window);
+    return QTest::qWaitForWindowExposed(launcher->window);
+}
