@@ -357,8 +357,10 @@ void OpenRequests::accept() {
 void OpenRequests::drop(Peer *peer) {
     if (!peers.removeOne(peer))
         return;
+    // Cut off at once; the descriptor goes with the peer, which may be inside its own signal.
     peer->notifier.setEnabled(false);
-    peer->deleteLater();  // may be inside its own notifier's signal
+    ::shutdown(peer->fd, SHUT_RDWR);
+    peer->deleteLater();
 }
 
 void OpenRequests::readFrom(Peer *peer) {
