@@ -47,13 +47,13 @@ int LauncherApplication::exec(const QStringList &arguments) {
     // Caught from here on; what arrives during start-up is acted on once the event loop runs.
     terminationSignals = std::make_unique<TerminationSignals>();
 
-    controller = std::make_unique<Launcher>(WindowDescription::load(), services);
+    controller = std::make_unique<Launcher>(WindowDescription::loadFirstPage(), services);
     Launcher *launcher = controller.get();
     QApplication::setQuitOnLastWindowClosed(
         launcher->applicationShouldTerminateAfterLastWindowClosed());
     launcher->setOpenRequests(requests.get());
-    // The window appears with its toolbar and first page; what it shows is filled in once it
-    // has been painted, and launching finishes after that.
+    // The window appears with its toolbar and first page; the other pages are built and what
+    // they show filled in once it has been painted, and launching finishes after that.
     launcher->awakeWindow();
     connect(qApp, &QCoreApplication::aboutToQuit, launcher, &Launcher::applicationWillTerminate);
     // A signal ends the launcher the way closing its window does: the event loop ends and
@@ -71,6 +71,7 @@ int LauncherApplication::exec(const QStringList &arguments) {
 
     launcher->window->show();
     FirstPaint::then(launcher->window, [this] {
+        controller->buildLaterPages();
         controller->awakeSettings();
         finishLaunching();
     });

@@ -73,12 +73,20 @@ QSize Launcher::pageBounds(int tag) const {
     return bounds;
 }
 
-void Launcher::initToolBar() {
+bool Launcher::hasPage(int tag) const {
+    return pageForTag(tag) || (tag >= 1 && tag <= 5 && description.later[tag - 1]);
+}
+
+void Launcher::recordDesignedSizes() {
     // A page's designed size is the size its description gives it; record it before the window
     // lays the page out at another size.
     for (int k = 1; k <= 5; ++k)
-        if (QWidget *page = pageForTag(k))
+        if (QWidget *page = pageForTag(k); page && !designedPageSizes[k - 1].isValid())
             designedPageSizes[k - 1] = page->size();
+}
+
+void Launcher::initToolBar() {
+    recordDesignedSizes();
 
     toolBarItems.clear();
     toolBar = new QToolBar(window);
@@ -167,6 +175,8 @@ void Launcher::initToolBar() {
 
 void Launcher::switchViews(QObject *sender) {
     const int tag = tagOf(sender);
+    if (!pageForTag(tag) && hasPage(tag))
+        buildLaterPages();
     QWidget *page = pageForTag(tag);
     // Only the flexible space of a window without pages names none; the window keeps what it has.
     if (!page || !window)
@@ -251,7 +261,7 @@ QStringList Launcher::toolbarDefaultItemIdentifiers() const {
 QStringList Launcher::toolbarSelectableItemIdentifiers() const {
     QStringList identifiers;
     for (int k = 1; k <= 5; ++k)
-        if (pageForTag(k))
+        if (hasPage(k))
             identifiers << QString::number(k);
     return identifiers;
 }
