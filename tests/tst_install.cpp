@@ -36,6 +36,16 @@ Run run(const QString &program, const QStringList &arguments,
             QString::fromUtf8(process.readAll())};
 }
 
+// `cmake --install` of this build into DESTDIR `destdir` with `prefix`, as a package build does.
+Run installStaged(const QString &destdir, const QString &prefix) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), destdir);
+    return run(QStringLiteral(CMAKE_COMMAND),
+               {QStringLiteral("--install"), QStringLiteral(LAUNCHER_BUILD_DIR),
+                QStringLiteral("--prefix"), prefix},
+               env);
+}
+
 // What a symbolic link holds, as written.
 QString linkTarget(const QString &path) {
     char buffer[4096];
@@ -150,12 +160,7 @@ class InstallTest : public QObject {
         QVERIFY(dir.isValid());
         const QString destdir = dir.path() + QStringLiteral("/not made yet/stage");
         const QString root = destdir + prefix;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DESTDIR"), destdir);
-        const Run install = run(QStringLiteral(CMAKE_COMMAND),
-                                {QStringLiteral("--install"), QStringLiteral(LAUNCHER_BUILD_DIR),
-                                 QStringLiteral("--prefix"), prefix},
-                                env);
+        const Run install = installStaged(destdir, prefix);
         QVERIFY2(install.code == 0, qPrintable(install.output));
 
         const QString desktop = root + QStringLiteral("/share/applications/%1.desktop").arg(appId);
@@ -264,12 +269,7 @@ class InstallTest : public QObject {
         const QString prefix = QStringLiteral("/opt/Mein Spiel ä");
         const QString destdir = dir.path() + QStringLiteral("/stage");
         const QString root = destdir + prefix;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DESTDIR"), destdir);
-        const Run install = run(QStringLiteral(CMAKE_COMMAND),
-                                {QStringLiteral("--install"), QStringLiteral(LAUNCHER_BUILD_DIR),
-                                 QStringLiteral("--prefix"), prefix},
-                                env);
+        const Run install = installStaged(destdir, prefix);
         QVERIFY2(install.code == 0, qPrintable(install.output));
         const QString game = root + QStringLiteral("/lib/vantamere-launcher/vantamere");
         QVERIFY(copyTree(STANDIN_GAME_APP, game + QStringLiteral("/vantamere.app")));
