@@ -92,8 +92,7 @@ void DroppedItemsTest::unreadableFileLeftOut() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DROPPED_LIST", d);
         child.setProcessEnvironment(env);
-        child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                QCoreApplication::applicationFilePath()});
+        startAsNobody(child);
         QVERIFY2(child.waitForFinished(30000), qPrintable(child.errorString()));
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  child.readAllStandardError().constData());

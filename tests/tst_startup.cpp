@@ -286,9 +286,7 @@ class StartupTest : public QObject {
         env.remove("XDG_RUNTIME_DIR");
         child.setProcessEnvironment(env);
         child.setWorkingDirectory(root);
-        child.start("setpriv",
-                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                     QCoreApplication::applicationFilePath(), "--report-startup", bundle});
+        startAsNobody(child, {"--report-startup", bundle});
         QVERIFY(child.waitForFinished(30000));
         const QByteArray out = child.readAllStandardOutput();
         QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());

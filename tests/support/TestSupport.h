@@ -2,13 +2,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 // A temporary home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME point
-// inside it, the
-// preference store and the main bundle are pointed at files inside it, and a copy of the stand-in
-// game can be laid out as the game folder beside a copy of the launcher's bundle.
+// inside it, the preference store and the main bundle are pointed at files inside it, and a copy
+// of the stand-in game can be laid out as the game folder beside a copy of the launcher's bundle.
 class TestHome {
   public:
     TestHome();
@@ -41,6 +41,11 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 
 // The processes (zombies aside) whose process group is `group`.
 QList<int> processesInGroup(int group);
+
+// Starts this test executable again with `arguments`, as the unprivileged user "nobody": root
+// reads and writes whatever the mode bits say, so what a user may not read is tested that way.
+// The caller sets the child's environment and working folder first, and waits for it.
+void startAsNobody(QProcess &child, const QStringList &arguments = {});
 
 // Copies a file tree; true when every entry was copied.
 bool copyTree(const QString &from, const QString &to);
