@@ -17,6 +17,7 @@ extern "C" {
 #include <sys/pidfd.h>
 }
 
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/process/ExecArguments.h"
 #include "platform/process/ForkPreparation.h"
 
@@ -85,6 +86,8 @@ pid_t ServerTerminal::start(const QString &program, const QStringList &arguments
         forkError = errno;
     }
     if (child < 0) {
+        qCWarning(launcherLog).noquote()
+            << "No terminal for the server could be made:" << qt_error_string(forkError);
         errno = forkError;
         return -1;
     }
