@@ -8,6 +8,7 @@
 //   memory  resident memory after the first 1M scan and after ten more
 //   filter  one keystroke in the Maps search with 200,000 records listed, and a pasted filter of
 //           10,000 characters
+//   wide    one folder of 100,000 files, a fifth of them maps, against find
 // Exits non-zero when a record is missing or listed twice: a figure of an empty run is worthless.
 // BENCH_MAP_SIZES (say "10000,100000") sets the sizes, the gap, memory and filter figures coming
 // from the last; BENCH_MAP_RUNS sets the runs a size; BENCH_MAP_TREES names a folder (on the same
@@ -121,6 +122,17 @@ bool makeTree(const QString &where, int entries) {
             if (!writeFile(dir + "/other" + std::to_string(i) + ".dat", ""))
                 return false;
     }
+    return true;
+}
+
+// One folder of `entries` empty files, a fifth of them maps.
+bool makeWideFolder(const QString &where, int entries) {
+    const std::string root = QFile::encodeName(where).toStdString();
+    if (mkdir(root.c_str(), 0755) != 0)
+        return false;
+    for (int i = 0; i < entries; ++i)
+        if (!writeFile(root + "/" + mapName(quint32(i)) + (i % 5 == 0 ? ".vmz" : ".dat"), ""))
+            return false;
     return true;
 }
 
@@ -441,6 +453,28 @@ int main(int argc, char *argv[]) {
         // The next tree takes the game folder's place.
         if (kept.isEmpty() || !QFile::rename(game, kept))
             QDir(game).removeRecursively();
+    }
+    // One folder of 100,000 files: read in one go, its records arrive as those of many folders.
+    {
+        constexpr int wide = 100000;
+        std::printf("\n== one folder of %d entries, %d maps\n", wide, wide / 5);
+        if (!makeWideFolder(game, wide)) {
+            std::fprintf(stderr, "could not make the folder of %d entries\n", wide);
+            return 1;
+        }
+        findSeconds(game);
+        std::vector<double> finds, scans;
+        for (int run = 0; run < runs; ++run) {
+            finds.push_back(findSeconds(game));
+            Started started = startUp();
+            scans.push_back(started.seconds);
+            if (!listedOnce(*started.launcher, wide / 5, "one wide folder"))
+                status = 1;
+        }
+        std::printf("scan: %.3f s median   find: %.3f s median   ratio %.2f   (load %s)\n",
+                    median(scans), median(finds), median(scans) / median(finds),
+                    qPrintable(loadAverage()));
+        QDir(game).removeRecursively();
     }
     std::printf("\nload average at the end: %s\n", qPrintable(loadAverage()));
     return status;
