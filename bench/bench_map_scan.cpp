@@ -381,13 +381,17 @@ int main(int argc, char *argv[]) {
                 clock.start();
                 qint64 last = 0;
                 int toggles = 0;
+                std::vector<double> answers;  // each toggle's own handling
                 QObject::connect(&tick, &QTimer::timeout, [&] {
                     const qint64 now = clock.nsecsElapsed();
                     late.push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
                     last = now;
                     if (toggles < 10 && now >= toggles * 100'000'000LL) {
+                        QElapsedTimer answer;
+                        answer.start();
                         Preferences::standard().setBool(QStringLiteral("userdir"),
                                                         toggles % 2 == 0);
+                        answers.push_back(double(answer.nsecsElapsed()) / 1e6);
                         ++toggles;
                     }
                     if (toggles == 10 && !scanning(launcher))
@@ -399,8 +403,9 @@ int main(int argc, char *argv[]) {
                     status = 1;
                 std::printf(
                     "ten restarts in a second: 1 ms timer late by %.1f ms (p99), %.1f ms "
-                    "(most)\n",
-                    percentile(late, 0.99), percentile(late, 1.0));
+                    "(most); a toggle handled in %.1f ms median, %.1f ms most\n",
+                    percentile(late, 0.99), percentile(late, 1.0), median(answers),
+                    percentile(answers, 1.0));
             }
 
             // Once the scan has read the search texts, as a user typing a moment later finds it.
