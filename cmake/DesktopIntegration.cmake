@@ -1,52 +1,45 @@
-# Installs the launcher as a bundle with the desktop's way in: an application entry that opens
-# maps, demos and vantamere:// addresses, the MIME types of the two document kinds, and the icon.
-# The game folder "vantamere" goes beside the installed bundle; the launcher looks for it there.
+# Installs the launcher as a bundle with the desktop's way in: a command on PATH, an application
+# entry that opens maps, demos and vantamere:// addresses, the MIME types of the two document
+# kinds, icons, software-centre metadata and a manual page.
+# The game folder "vantamere" goes beside the installed bundle; the launcher looks for it there,
+# so a package can make it a link to the game's own install.
 include(GNUInstallDirs)
 
-set(LAUNCHER_INSTALL_DIR "${CMAKE_INSTALL_DATADIR}/games/vantamere-launcher" CACHE STRING
+# The bundle holds an executable, so it goes where architecture-dependent files may.
+set(LAUNCHER_INSTALL_DIR "lib/vantamere-launcher" CACHE STRING
     "Folder, relative to the install prefix, that receives Launcher.app and README.html")
+set(LAUNCHER_APP_ID "org.vantamere.launcher")
 
+# The desktop entry and the manual page name the install's paths, which a relative prefix leaves
+# unknown; stop before anything is copied.
+install(CODE "
+    if(NOT IS_ABSOLUTE \"\${CMAKE_INSTALL_PREFIX}\")
+        message(FATAL_ERROR \"The install prefix must be an absolute path: \${CMAKE_INSTALL_PREFIX}\")
+    endif()
+")
 install(DIRECTORY "${LAUNCHER_BUNDLE_DIR}" DESTINATION "${LAUNCHER_INSTALL_DIR}"
         USE_SOURCE_PERMISSIONS)
 install(FILES "${CMAKE_BINARY_DIR}/README.html" DESTINATION "${LAUNCHER_INSTALL_DIR}")
 
-# The entry names the installed executable by its absolute path under the prefix configured
-# (CMAKE_INSTALL_PREFIX), quoted as the desktop entry format asks: a prefix may hold blanks.
-if(IS_ABSOLUTE "${LAUNCHER_INSTALL_DIR}")
-    set(launcher_installed_dir "${LAUNCHER_INSTALL_DIR}")
-else()
-    set(launcher_installed_dir "${CMAKE_INSTALL_PREFIX}/${LAUNCHER_INSTALL_DIR}")
-endif()
-set(LAUNCHER_DESKTOP_TRYEXEC "${launcher_installed_dir}/Launcher.app/Contents/MacOS/launcher")
-# Inside the quotes " ` $ \ take a backslash, and the file's own string escaping doubles it;
-# a per cent sign would start a field code.
-string(REPLACE "\\" "\\\\\\\\" launcher_exec_escaped "${LAUNCHER_DESKTOP_TRYEXEC}")
-string(REGEX REPLACE "([\"`$])" "\\\\\\\\\\1" launcher_exec_escaped "${launcher_exec_escaped}")
-string(REPLACE "%" "%%" launcher_exec_escaped "${launcher_exec_escaped}")
-set(LAUNCHER_DESKTOP_EXEC "\"${launcher_exec_escaped}\"")
-configure_file("${PROJECT_SOURCE_DIR}/resources/desktop/vantamere-launcher.desktop.in"
-               "${CMAKE_BINARY_DIR}/desktop/vantamere-launcher.desktop" @ONLY)
+set(desktop_res "${PROJECT_SOURCE_DIR}/resources/desktop")
+install(DIRECTORY "${desktop_res}/icons/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+install(FILES "${desktop_res}/${LAUNCHER_APP_ID}.mime.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages" RENAME "${LAUNCHER_APP_ID}.xml")
+configure_file("${desktop_res}/${LAUNCHER_APP_ID}.metainfo.xml.in"
+               "${CMAKE_BINARY_DIR}/desktop/${LAUNCHER_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/desktop/${LAUNCHER_APP_ID}.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
-install(FILES "${CMAKE_BINARY_DIR}/desktop/vantamere-launcher.desktop"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${PROJECT_SOURCE_DIR}/resources/desktop/vantamere-launcher-mime.xml"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages")
-install(FILES "${PROJECT_SOURCE_DIR}/resources/images/AppIcon.png"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps"
-        RENAME vantamere-launcher.png)
-
-# Refresh the desktop's caches on a direct install; a staged one (DESTDIR) leaves that to the
-# package's own scripts.
-set(launcher_data_dir "${CMAKE_INSTALL_FULL_DATADIR}")
+# What names the install's own paths (the command's link, the desktop entry, the manual page) is
+# written when installing, since only then is the prefix known (`cmake --install --prefix`).
 install(CODE "
-    if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
-        find_program(update_mime update-mime-database)
-        if(update_mime)
-            execute_process(COMMAND \"\${update_mime}\" \"${launcher_data_dir}/mime\")
-        endif()
-        find_program(update_desktop update-desktop-database)
-        if(update_desktop)
-            execute_process(COMMAND \"\${update_desktop}\" \"${launcher_data_dir}/applications\")
-        endif()
-    endif()
+    set(launcher_source_dir \"${PROJECT_SOURCE_DIR}\")
+    set(launcher_binary_dir \"${CMAKE_BINARY_DIR}\")
+    set(launcher_version \"${PROJECT_VERSION}\")
+    set(launcher_app_id \"${LAUNCHER_APP_ID}\")
+    set(launcher_install_dir \"${LAUNCHER_INSTALL_DIR}\")
+    set(launcher_bin_dir \"${CMAKE_INSTALL_BINDIR}\")
+    set(launcher_data_dir \"${CMAKE_INSTALL_DATADIR}\")
+    set(launcher_man_dir \"${CMAKE_INSTALL_MANDIR}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktopFiles.cmake\")
 ")

@@ -10,6 +10,8 @@
 
 #include "Launcher.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/bundle/Translations.h"
+#include "support/LocaleEnvironment.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -103,15 +105,20 @@ class KeyboardTest : public QObject {
     }
 
     // Every button carries a mnemonic, and none is taken twice on its page, labels' included. The
-    // server button counts with both its titles.
+    // server button counts with both its titles. So in every language.
     void mnemonicsDoNotClash_data() {
         QTest::addColumn<int>("tag");
-        for (int tag = 1; tag <= 5; ++tag)
-            QTest::addRow("page %d", tag) << tag;
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en", "de"})
+            for (int tag = 1; tag <= 5; ++tag)
+                QTest::addRow("page %d, %s", tag, language) << tag << QString::fromLatin1(language);
     }
     void mnemonicsDoNotClash() {
         QFETCH(int, tag);
+        QFETCH(QString, language);
+        LocaleEnvironment locale({{"LANGUAGE", language}});
         TestHome home;
+        const Translations translations(Bundle::main());
         Launcher launcher(WindowDescription::load());
         QHash<QChar, QString> taken;
         QStringList clashes, missing;

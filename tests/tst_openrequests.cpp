@@ -456,6 +456,18 @@ class OpenRequestsTest : public QObject {
         QCOMPARE(first.claim({}), OpenRequests::Role::First);
         QCOMPARE(claimFromAnotherLauncher({}), OpenRequests::Role::HandedOver);
     }
+
+    // The lock file of a launcher that died while deciding holds no later launcher back.
+    void lockLeftBehindIsNoHindrance() {
+        RuntimeFolder runtime;
+        QFile lock(OpenRequests::channelPath() + ".lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("1\nlauncher\nhost\n");
+        lock.close();
+        OpenRequests first;
+        QCOMPARE(first.claim({}), OpenRequests::Role::First);
+        QCOMPARE(claimFromAnotherLauncher({}), OpenRequests::Role::HandedOver);
+    }
 };
 
 QTEST_GUILESS_MAIN(OpenRequestsTest)

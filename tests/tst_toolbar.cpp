@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -34,6 +35,8 @@ class ToolBarTest : public QObject {
     void helpOpensReadmeAndKeepsPage_data();
     void helpOpensReadmeAndKeepsPage();
     void windowWithoutPages();
+    void pagesBuiltLater_data();
+    void pagesBuiltLater();
 
   private:
     void start(std::initializer_list<int> pages, bool shown);
@@ -249,6 +252,51 @@ void ToolBarTest::windowWithoutPages() {
     QVERIFY(launcher->window->centralWidget());
     item(QStringLiteral("Help"))->trigger();
     QCOMPARE(workspace->opened.size(), 1);
+}
+
+// A window shown with its first page alone has every page's item; the other pages, built after
+// it is painted or at once when one is asked for first, are whole: bound, sized as designed.
+void ToolBarTest::pagesBuiltLater_data() {
+    QTest::addColumn<bool>("askedForFirst");
+    QTest::newRow("built after the first paint") << false;
+    QTest::newRow("asked for before") << true;
+}
+
+void ToolBarTest::pagesBuiltLater() {
+    QFETCH(bool, askedForFirst);
+    LauncherServices services;
+    services.workspace = workspace;
+    launcher = std::make_unique<Launcher>(WindowDescription::loadFirstPage(), services);
+    ApplicationImages::makeMissingImages(Bundle::main());
+    launcher->initToolBar();
+    launcher->window->move(40, 30);
+    launcher->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(launcher->window));
+    QCOMPARE(launcher->toolbarSelectableItemIdentifiers(), (QStringList{"1", "2", "3", "4", "5"}));
+    QCOMPARE(launcher->window->centralWidget(), launcher->view1);
+    QVERIFY(!launcher->view2 && !launcher->maps && !launcher->console);
+    auto *name = launcher->view1->findChild<QLineEdit *>(QStringLiteral("name"));
+    name->setText(QStringLiteral("kept"));
+
+    if (!askedForFirst)
+        launcher->buildLaterPages();
+    item(QStringLiteral("2"))->trigger();
+    QTRY_COMPARE(launcher->window->centralWidget(), launcher->view2);
+    QTRY_COMPARE(launcher->view2->size(), boundsOf(launcher->view2, QSize(720, 440)));
+    for (QWidget *page : {launcher->view3, launcher->view4, launcher->view5})
+        QVERIFY(page);
+    QVERIFY(launcher->maps && launcher->keys && launcher->prog && launcher->console &&
+            launcher->multiplayer);
+    auto *table = launcher->view2->findChild<QAbstractItemView *>(QStringLiteral("maps"));
+    QVERIFY(table);
+    QVERIFY(table->model()->columnCount() > 0);  // bound to its list
+    // Once built, the pages stay the ones the window shows.
+    QWidget *const maps = launcher->view2;
+    launcher->buildLaterPages();
+    QCOMPARE(launcher->view2, maps);
+    item(QStringLiteral("1"))->trigger();
+    QTRY_COMPARE(launcher->window->centralWidget(), launcher->view1);
+    QCOMPARE(name->text(), QStringLiteral("kept"));
 }
 
 QTEST_MAIN(ToolBarTest)

@@ -47,8 +47,11 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
-
     window = description.window.get();
+    takeOutlets();
+}
+
+void Launcher::takeOutlets() {
     view1 = description.pages[0].get();
     view2 = description.pages[1].get();
     view3 = description.pages[2].get();
@@ -59,14 +62,25 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     keys = binder->listModel(QStringLiteral("keys"));
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
-    console = binder->outlet<ConsoleView>(QStringLiteral("console"));
     commandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("commandLine"));
     serverCommandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandLine"));
+    ConsoleView *const before =
+        std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
 
-    // The description's own views are ready once it is loaded, before the controller's start-up.
-    if (console)
+    // The description's own views are ready once they are built, before the controller's use.
+    if (console && console != before) {
         console->awakeFromNib();
-    setUpConsole(binder);
+        setUpConsole(binder);
+    }
+}
+
+void Launcher::buildLaterPages() {
+    const QList<QWidget *> built = description.buildLater();
+    if (built.isEmpty())
+        return;
+    binder->bind(built);
+    takeOutlets();
+    recordDesignedSizes();
 }
 
 Launcher::~Launcher() {
@@ -96,6 +110,7 @@ bool Launcher::hasUserdir() {
 
 void Launcher::awakeFromNib() {
     awakeWindow();
+    buildLaterPages();
     awakeSettings();
 }
 

@@ -131,6 +131,9 @@ class Launcher : public QObject {
     void awakeFromNib();
     void awakeWindow();
     void awakeSettings();
+    // Builds and binds the pages the description left for later (none when it has them all).
+    // Before awakeSettings, which fills them; a switch to such a page builds them at once.
+    void buildLaterPages();
     void applicationDidFinishLaunching();
     void observeValueForKeyPath(const QString &keyPath);
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
@@ -229,9 +232,15 @@ class Launcher : public QObject {
     void setUpMapsTable();
     void mapScanEnded();
 
+    // Takes the outlets found below the roots bound so far.
+    void takeOutlets();
+
     // --- Toolbar (LauncherToolBar.cpp) ---
     // The page numbered by `tag`, or null.
     QWidget *pageForTag(int tag) const;
+    // Whether the window has that page, built or left for later.
+    bool hasPage(int tag) const;
+    void recordDesignedSizes();
     // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
     QSize pageBounds(int tag) const;
     void finishSwitch(QWidget *page, QSize bounds);

@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/WindowActivation.h"
 #include "platform/process/TerminationSignals.h"
@@ -36,18 +37,23 @@ int LauncherApplication::exec(const QStringList &arguments) {
             break;
     }
 
+    translations = std::make_unique<Translations>(Bundle::main());
+    // The installed desktop entry is named after the bundle's identifier; the desktop matches
+    // the window to it (icon, startup notification) by that name.
+    QGuiApplication::setDesktopFileName(
+        Bundle::main().objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")).toString());
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))));
     // Caught from here on; what arrives during start-up is acted on once the event loop runs.
     terminationSignals = std::make_unique<TerminationSignals>();
 
-    controller = std::make_unique<Launcher>(WindowDescription::load(), services);
+    controller = std::make_unique<Launcher>(WindowDescription::loadFirstPage(), services);
     Launcher *launcher = controller.get();
     QApplication::setQuitOnLastWindowClosed(
         launcher->applicationShouldTerminateAfterLastWindowClosed());
     launcher->setOpenRequests(requests.get());
-    // The window appears with its toolbar and first page; what it shows is filled in once it
-    // has been painted, and launching finishes after that.
+    // The window appears with its toolbar and first page; the other pages are built and what
+    // they show filled in once it has been painted, and launching finishes after that.
     launcher->awakeWindow();
     connect(qApp, &QCoreApplication::aboutToQuit, launcher, &Launcher::applicationWillTerminate);
     // A signal ends the launcher the way closing its window does: the event loop ends and
@@ -65,6 +71,7 @@ int LauncherApplication::exec(const QStringList &arguments) {
 
     launcher->window->show();
     FirstPaint::then(launcher->window, [this] {
+        controller->buildLaterPages();
         controller->awakeSettings();
         finishLaunching();
     });

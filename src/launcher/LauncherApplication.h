@@ -8,6 +8,7 @@
 
 class OpenRequests;
 class TerminationSignals;
+class Translations;
 
 // The launcher process from its entry to its end: hands documents to a launcher that already
 // runs, or builds the window and controller, runs the start-up sequence, delivers documents once
@@ -34,6 +35,7 @@ class LauncherApplication : public QObject {
     void finishLaunching();
 
     LauncherServices services;
+    std::unique_ptr<Translations> translations;
     std::unique_ptr<OpenRequests> requests;
     std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<Launcher> controller;

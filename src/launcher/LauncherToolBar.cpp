@@ -73,18 +73,26 @@ QSize Launcher::pageBounds(int tag) const {
     return bounds;
 }
 
-void Launcher::initToolBar() {
+bool Launcher::hasPage(int tag) const {
+    return pageForTag(tag) || (tag >= 1 && tag <= 5 && description.later[tag - 1]);
+}
+
+void Launcher::recordDesignedSizes() {
     // A page's designed size is the size its description gives it; record it before the window
     // lays the page out at another size.
     for (int k = 1; k <= 5; ++k)
-        if (QWidget *page = pageForTag(k))
+        if (QWidget *page = pageForTag(k); page && !designedPageSizes[k - 1].isValid())
             designedPageSizes[k - 1] = page->size();
+}
+
+void Launcher::initToolBar() {
+    recordDesignedSizes();
 
     toolBarItems.clear();
     toolBar = new QToolBar(window);
     toolBar->setObjectName(QStringLiteral("toolbar"));
-    toolBar->setWindowTitle(QStringLiteral("Toolbar"));
-    toolBar->setAccessibleName(QStringLiteral("Pages"));
+    toolBar->setWindowTitle(tr("Toolbar"));
+    toolBar->setAccessibleName(tr("Pages"));
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
     toolBar->setIconSize(QSize(32, 32));
@@ -123,7 +131,10 @@ void Launcher::initToolBar() {
                 item->setShortcut(QKeySequence::HelpContents);
             connect(item, &QAction::triggered, this, [this, item] { helpAction(item); });
         }
-        const QString label = bundle.localizedString(key, QString());
+        // The spacer shows nothing, so it has no label for an assistive technology to read.
+        const QString label = identifier == FlexibleSpaceItemIdentifier
+                                  ? QString()
+                                  : bundle.localizedString(key, QString());
         item->setText(label);
         item->setToolTip(item->shortcut().isEmpty()
                              ? label
@@ -164,6 +175,8 @@ void Launcher::initToolBar() {
 
 void Launcher::switchViews(QObject *sender) {
     const int tag = tagOf(sender);
+    if (!pageForTag(tag) && hasPage(tag))
+        buildLaterPages();
     QWidget *page = pageForTag(tag);
     // Only the flexible space of a window without pages names none; the window keeps what it has.
     if (!page || !window)
@@ -248,7 +261,7 @@ QStringList Launcher::toolbarDefaultItemIdentifiers() const {
 QStringList Launcher::toolbarSelectableItemIdentifiers() const {
     QStringList identifiers;
     for (int k = 1; k <= 5; ++k)
-        if (pageForTag(k))
+        if (hasPage(k))
             identifiers << QString::number(k);
     return identifiers;
 }

@@ -1,5 +1,7 @@
 #include "WindowDescription.h"
 
+#include <utility>
+
 #include "ui_DuskHollowPage.h"
 #include "ui_KeysPage.h"
 #include "ui_MainPage.h"
@@ -17,35 +19,56 @@ std::unique_ptr<QWidget> buildPage() {
     return page;
 }
 
-}  // namespace
+std::unique_ptr<QWidget> buildPage(int k) {
+    switch (k) {
+        case 1:
+            return buildPage<Ui::MainPage>();
+        case 2:
+            return buildPage<Ui::MapsPage>();
+        case 3:
+            return buildPage<Ui::KeysPage>();
+        case 4:
+            return buildPage<Ui::ServerPage>();
+        case 5:
+            return buildPage<Ui::DuskHollowPage>();
+        default:
+            return nullptr;
+    }
+}
 
-WindowDescription WindowDescription::load(std::initializer_list<int> pageNumbers) {
+WindowDescription withWindow() {
     WindowDescription d;
     d.window = std::make_unique<QMainWindow>();
     Ui::MainWindow mainWindow;
     mainWindow.setupUi(d.window.get());
-    for (int k : pageNumbers) {
-        switch (k) {
-            case 1:
-                d.pages[0] = buildPage<Ui::MainPage>();
-                break;
-            case 2:
-                d.pages[1] = buildPage<Ui::MapsPage>();
-                break;
-            case 3:
-                d.pages[2] = buildPage<Ui::KeysPage>();
-                break;
-            case 4:
-                d.pages[3] = buildPage<Ui::ServerPage>();
-                break;
-            case 5:
-                d.pages[4] = buildPage<Ui::DuskHollowPage>();
-                break;
-            default:
-                break;
-        }
-    }
     return d;
+}
+
+}  // namespace
+
+WindowDescription WindowDescription::load(std::initializer_list<int> pageNumbers) {
+    WindowDescription d = withWindow();
+    for (int k : pageNumbers)
+        if (k >= 1 && k <= 5)
+            d.pages[k - 1] = buildPage(k);
+    return d;
+}
+
+WindowDescription WindowDescription::loadFirstPage() {
+    WindowDescription d = withWindow();
+    d.pages[0] = buildPage(1);
+    d.later = {false, true, true, true, true};
+    return d;
+}
+
+QList<QWidget *> WindowDescription::buildLater() {
+    QList<QWidget *> built;
+    for (int k = 1; k <= 5; ++k)
+        if (std::exchange(later[k - 1], false)) {
+            pages[k - 1] = buildPage(k);
+            built.append(pages[k - 1].get());
+        }
+    return built;
 }
 
 QList<QWidget *> WindowDescription::roots() const {

@@ -11,9 +11,16 @@
 struct WindowDescription {
     std::unique_ptr<QMainWindow> window;
     std::array<std::unique_ptr<QWidget>, 5> pages;
+    // Pages of the description not built yet: page k is later[k - 1].
+    std::array<bool, 5> later{};
 
     // The full description, or one that leaves out some pages (tests of a sparser window).
     static WindowDescription load(std::initializer_list<int> pageNumbers = {1, 2, 3, 4, 5});
+    // The window and its first page, with the other pages left for buildLater(): what the
+    // window shows first, without the cost of what it does not.
+    static WindowDescription loadFirstPage();
+    // Builds the pages left for later, giving them.
+    QList<QWidget *> buildLater();
 
     // The window and every page, for walking all the controls.
     QList<QWidget *> roots() const;

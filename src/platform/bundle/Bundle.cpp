@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLocale>
 #include <memory>
 
+#include "platform/bundle/PreferredLanguages.h"
 #include "platform/bundle/PropertyList.h"
 #include "platform/bundle/StringsFile.h"
 #include "platform/diagnostics/LauncherLog.h"
@@ -94,11 +94,8 @@ QStringList Bundle::preferredLocalizations() {
         if (!name.isEmpty() && !out.contains(name))
             out.append(name);
     };
-    for (QString lang : QLocale::system().uiLanguages()) {
-        lang.replace(u'-', u'_');
+    for (const QString &lang : PreferredLanguages::fromEnvironment())
         add(lang);
-        add(lang.section(u'_', 0, 0));
-    }
     add(QStringLiteral("en"));
     add(QStringLiteral("English"));
     add(QStringLiteral("Base"));
@@ -110,14 +107,17 @@ const QHash<QString, QString> &Bundle::stringsTable(const QString &table) const 
     auto it = tables.find(table);
     if (it != tables.end())
         return *it;
+    // Key by key: a text the wanted language lacks comes from the next language that has it.
     QHash<QString, QString> entries;
-    for (const QString &lang : preferredLocalizations()) {
+    const QStringList languages = preferredLocalizations();
+    for (auto lang = languages.crbegin(); lang != languages.crend(); ++lang) {
         const QString file =
-            QStringLiteral("%1/%2.lproj/%3.strings").arg(resourcePath(), lang, table);
-        if (QFileInfo::exists(file)) {
-            entries = StringsFile::readFile(file);
-            break;
-        }
+            QStringLiteral("%1/%2.lproj/%3.strings").arg(resourcePath(), *lang, table);
+        if (!QFileInfo::exists(file))
+            continue;
+        const QHash<QString, QString> more = StringsFile::readFile(file);
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            entries.insert(it.key(), it.value());
     }
     return *tables.insert(table, entries);
 }

@@ -1,13 +1,10 @@
 #include "platform/desktop/OpenRequests.h"
 
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -15,6 +12,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -43,24 +43,30 @@ bool isPrivateFolder(const QString &path) {
 
 // The peer at the other end runs as our own user. The folder check keeps others out already;
 // this also covers a socket file passed in some other way.
-bool peerIsUs(const QLocalSocket &socket) {
+bool peerIsUs(int fd) {
     struct ucred cred {};
     socklen_t len = sizeof cred;
-    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred,
-                     &len) != 0)
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return false;
     return cred.uid == ::getuid();
+}
+
+bool addressOf(const QString &path, sockaddr_un &address) {
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
 }
 
 // Connects to the socket at `path`, giving the descriptor, or -errno. A full queue (EAGAIN) is
 // tried again until the timeout: the launcher behind it is busy, not gone.
 int connectTo(const QString &path) {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (size_t(name.size()) >= sizeof address.sun_path)
+    sockaddr_un address;
+    if (!addressOf(path, address))
         return -ENAMETOOLONG;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     QDeadlineTimer deadline(connectTimeoutMilliseconds);
     for (;;) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -78,21 +84,100 @@ int connectTo(const QString &path) {
     }
 }
 
-// A bounded read of the framing's length: none until four bytes are there.
-std::optional<quint32> framedLength(QLocalSocket *peer) {
-    char bytes[4];
-    if (peer->peek(bytes, 4) != 4)
-        return std::nullopt;
-    return qFromBigEndian<quint32>(bytes);
+// Waits until `fd` is ready for `events`, at most until `deadline`.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, int(deadline.remainingTime()));
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
 }
 
+// Sends all of `bytes` on the non-blocking `fd` before `deadline`.
+bool sendAll(int fd, const QByteArray &bytes, const QDeadlineTimer &deadline) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (errno == EAGAIN ? !waitFor(fd, POLLOUT, deadline) : errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// The body framed as the channel carries it: its length (big-endian, 32 bits), then the body.
+QByteArray framed(const QByteArray &body) {
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(quint32(body.size()), bytes.data());
+    return bytes + body;
+}
+
+// Asks the running launcher behind `fd` to take `body`: true when it says it has.
+bool handOver(int fd, const QByteArray &body) {
+    if (!sendAll(fd, framed(body), QDeadlineTimer(replyTimeoutMilliseconds)))
+        return false;
+    const QDeadlineTimer deadline(replyTimeoutMilliseconds);
+    for (;;) {
+        char answer = 0;
+        const ssize_t n = ::recv(fd, &answer, 1, 0);
+        if (n >= 0)
+            return n == 1 && answer == 'k';
+        if (errno == EAGAIN ? !waitFor(fd, POLLIN, deadline) : errno != EINTR)
+            return false;
+    }
+}
+
+// Held while a launcher decides whether it is the first. The kernel lets go of it when the
+// process ends, so one that died leaves nothing stale, and taking it writes nothing to disk.
+class ClaimLock {
+  public:
+    explicit ClaimLock(const QString &path)
+        : fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                    0600)) {
+        if (fd < 0) {
+            qCWarning(launcherLog) << "Could not open" << path << ":" << qt_error_string(errno);
+            return;
+        }
+        // Past the timeout the other launcher is stuck; deciding alone is better than never.
+        const QDeadlineTimer deadline(replyTimeoutMilliseconds);
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               !deadline.hasExpired())
+            QThread::msleep(20);
+    }
+    ~ClaimLock() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ClaimLock(const ClaimLock &) = delete;
+    ClaimLock &operator=(const ClaimLock &) = delete;
+
+  private:
+    const int fd;
+};
+
 }  // namespace
+
+// A later launcher connected to this one, and what it has sent so far.
+class OpenRequests::Peer : public QObject {
+  public:
+    Peer(int fd, QObject *parent) : QObject(parent), fd(fd), notifier(fd, QSocketNotifier::Read) {}
+    ~Peer() override { ::close(fd); }
+
+    const int fd;
+    QSocketNotifier notifier;
+    // The framing's length, then the body: never more than its announced length.
+    QByteArray received;
+};
 
 OpenRequests::OpenRequests(QObject *parent) : QObject(parent) {}
 
 OpenRequests::~OpenRequests() {
-    if (server)
-        server->close();  // removes the socket file
+    stopListening();
 }
 
 QList<OpenRequests::Request> OpenRequests::fromArguments(const QStringList &arguments,
@@ -167,35 +252,28 @@ OpenRequests::Role OpenRequests::claim(const QList<Request> &requests) {
     }
 
     // Two launchers started at once must not both decide to be the first.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    lock.tryLock(replyTimeoutMilliseconds);
+    const ClaimLock lock(path + QStringLiteral(".lock"));
 
     const int fd = connectTo(path);
     if (fd >= 0) {
-        QLocalSocket peer;
-        peer.setSocketDescriptor(fd);
-        if (!peerIsUs(peer)) {
+        const bool ours = peerIsUs(fd);
+        const bool taken =
+            ours && handOver(fd, HandOverMessage::encode({requests, activationToken()}));
+        ::close(fd);
+        if (!ours)
             qCWarning(launcherLog)
                 << "The launcher's socket is held by another user; not handing anything over.";
-            return Role::Failed;
-        }
-        QDataStream framing(&peer);
-        framing.setVersion(QDataStream::Qt_6_0);
-        framing << HandOverMessage::encode({requests, activationToken()});
-        peer.flush();
-        while (peer.bytesToWrite() > 0 && peer.waitForBytesWritten(replyTimeoutMilliseconds)) {
-        }
-        if (peer.waitForReadyRead(replyTimeoutMilliseconds) && peer.read(1) == "k")
-            return Role::HandedOver;
-        qCWarning(launcherLog) << "The running launcher did not take the request.";
-        return Role::Failed;
+        else if (!taken)
+            qCWarning(launcherLog) << "The running launcher did not take the request.";
+        return taken ? Role::HandedOver : Role::Failed;
     }
 
     switch (-fd) {
         case ECONNREFUSED:
             // Nobody listens there: the socket was left behind by a launcher that died.
-            QLocalServer::removeServer(path);
+            if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+                qCWarning(launcherLog)
+                    << "Could not remove the stale socket" << path << ":" << qt_error_string(errno);
             break;
         case ENOENT:
             break;
@@ -215,76 +293,119 @@ OpenRequests::Role OpenRequests::claim(const QList<Request> &requests) {
 }
 
 void OpenRequests::listen(const QString &path) {
-    server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path)) {
-        qCWarning(launcherLog) << "Could not listen on" << path << ":" << server->errorString();
-        server.reset();
+    sockaddr_un address;
+    if (!addressOf(path, address)) {
+        qCWarning(launcherLog) << "Could not listen on" << path << ":"
+                               << qt_error_string(ENAMETOOLONG);
         return;
     }
-    connect(server.get(), &QLocalServer::newConnection, this, &OpenRequests::accept);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    bool bound = false;
+    // The folder is ours alone already; the socket itself is closed to others as well.
+    if (fd < 0 ||
+        !(bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        const int error = errno;
+        qCWarning(launcherLog) << "Could not listen on" << path << ":" << qt_error_string(error);
+        if (bound)
+            ::unlink(address.sun_path);
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    listener = fd;
+    listeningPath = path;
+    listenerNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(listenerNotifier.get(), &QSocketNotifier::activated, this, &OpenRequests::accept);
+}
+
+void OpenRequests::stopListening() {
+    if (listener < 0)
+        return;
+    listenerNotifier.reset();
+    ::close(std::exchange(listener, -1));
+    ::unlink(QFile::encodeName(std::exchange(listeningPath, {})).constData());
 }
 
 void OpenRequests::accept() {
-    while (QLocalSocket *peer = server->nextPendingConnection()) {
-        peer->setParent(this);
-        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        if (closed || !peerIsUs(*peer)) {
-            peer->abort();
+    for (;;) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN)
+                qCWarning(launcherLog)
+                    << "Could not take a launcher's connection:" << qt_error_string(errno);
+            return;
+        }
+        if (closed || !peerIsUs(fd)) {
+            ::close(fd);
             continue;
         }
-        // A peer that went away mid-message is deleted, and its entry here is null.
-        peers.removeAll(nullptr);
         if (peers.size() >= maxPeers)
             drop(peers.first());
+        auto *peer = new Peer(fd, this);
         peers.append(peer);
-        // Qt reads no more than one message ahead; the kernel holds the rest of a flood.
-        peer->setReadBufferSize(HandOverMessage::maxSizeBytes + 4);
-        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readFrom(peer); });
+        connect(&peer->notifier, &QSocketNotifier::activated, this,
+                [this, peer] { readFrom(peer); });
         // A peer that never finishes its message is not kept waiting on.
         QTimer::singleShot(replyTimeoutMilliseconds, peer, [this, peer] { drop(peer); });
         readFrom(peer);
     }
 }
 
-void OpenRequests::drop(QLocalSocket *peer) {
-    peers.removeAll(peer);
-    if (peer)
-        peer->abort();
+void OpenRequests::drop(Peer *peer) {
+    if (!peers.removeOne(peer))
+        return;
+    // Cut off at once; the descriptor goes with the peer, which may be inside its own signal.
+    peer->notifier.setEnabled(false);
+    ::shutdown(peer->fd, SHUT_RDWR);
+    peer->deleteLater();
 }
 
-void OpenRequests::readFrom(QLocalSocket *peer) {
+void OpenRequests::readFrom(Peer *peer) {
     if (!peers.contains(peer))
         return;
-    const std::optional<quint32> length = framedLength(peer);
-    if (!length)
-        return;                                     // wait for the rest
-    if (*length > HandOverMessage::maxSizeBytes) {  // also a null array, 0xffffffff
-        drop(peer);
-        return;
-    }
-    if (peer->bytesAvailable() < 4 + qint64(*length)) {
+    QByteArray &received = peer->received;
+    // No more than the message announced: the kernel holds the rest of a flood.
+    for (;;) {
+        const qint64 wanted =
+            received.size() < 4 ? 4 : 4 + qint64(qFromBigEndian<quint32>(received.constData()));
+        if (received.size() == 4 &&
+            wanted - 4 > HandOverMessage::maxSizeBytes) {  // also 0xffffffff
+            drop(peer);
+            return;
+        }
+        if (received.size() == wanted)
+            break;
+        const qsizetype had = received.size();
+        received.resize(qsizetype(wanted));
+        const ssize_t n = ::recv(peer->fd, received.data() + had, size_t(wanted - had), 0);
+        const int error = errno;
+        received.resize(had + std::max<qsizetype>(n, 0));
+        if (n > 0 || (n < 0 && error == EINTR))
+            continue;
+        if (n == 0 || error != EAGAIN) {  // gone before its message was complete
+            drop(peer);
+            return;
+        }
         qint64 held = 0;
-        for (const auto &p : std::as_const(peers))
-            held += p ? p->bytesAvailable() : 0;
+        for (const Peer *p : std::as_const(peers))
+            held += p->received.size();
         while (held > maxHeldBytes && !peers.isEmpty()) {
-            QLocalSocket *oldest = peers.first();
-            held -= oldest ? oldest->bytesAvailable() : 0;
+            Peer *oldest = peers.first();
+            held -= oldest->received.size();
             drop(oldest);
         }
         return;  // wait for the rest
     }
-    peer->skip(4);
     const std::optional<HandOverMessage::Contents> message =
-        HandOverMessage::decode(peer->read(*length));
-    peers.removeAll(peer);
-    if (!message) {
-        peer->abort();
+        HandOverMessage::decode(received.sliced(4));
+    if (message)
+        ::send(peer->fd, "k", 1, MSG_NOSIGNAL);
+    drop(peer);
+    if (!message)
         return;
-    }
-    peer->write("k");
-    peer->flush();
-    peer->disconnectFromServer();
     enqueue(message->requests);
     // Coming forward is moot once a request has started the game and this launcher is ending.
     if (!closed)
@@ -307,11 +428,9 @@ void OpenRequests::launchingFinished() {
 void OpenRequests::close() {
     closed = true;
     pending.clear();
-    if (server)
-        server->close();  // removes the socket file
-    for (const auto &peer : std::exchange(peers, {}))
-        if (peer)
-            peer->abort();
+    stopListening();
+    while (!peers.isEmpty())
+        drop(peers.first());
 }
 
 void OpenRequests::deliver() {

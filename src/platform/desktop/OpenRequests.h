@@ -2,17 +2,15 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // Documents and game addresses opened from the desktop. They come as command-line arguments, or
 // from a later launcher process of the same user, which hands its arguments over through a
-// per-user local socket and ends. Requests are held until launching has finished, then delivered
-// in the order they came. One per process; it owns its socket server.
+// per-user local stream socket and ends. Requests are held until launching has finished, then
+// delivered in the order they came. One per process; it owns its socket server.
 class OpenRequests : public QObject {
     Q_OBJECT
   public:
@@ -78,16 +76,21 @@ class OpenRequests : public QObject {
     void activationRequested(const QString &token);
 
   private:
+    class Peer;
+
     void listen(const QString &path);
+    void stopListening();
     void accept();
-    void readFrom(QLocalSocket *peer);
-    void drop(QLocalSocket *peer);
+    void readFrom(Peer *peer);
+    void drop(Peer *peer);
     void enqueue(const QList<Request> &requests);
     void deliver();
 
-    std::unique_ptr<QLocalServer> server;
+    int listener = -1;
+    QString listeningPath;
+    std::unique_ptr<QSocketNotifier> listenerNotifier;
     // Connected later launchers whose message is not complete yet, oldest first.
-    QList<QPointer<QLocalSocket>> peers;
+    QList<Peer *> peers;
     QList<Request> pending;
     bool ready = false;
     bool closed = false;

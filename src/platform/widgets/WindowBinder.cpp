@@ -50,8 +50,8 @@ WindowBinder::WindowBinder(QObject *controller, Preferences &preferences, const 
 }
 
 void WindowBinder::bind(const QList<QWidget *> &newRoots) {
-    roots = newRoots;
-    for (QWidget *root : roots) {
+    roots += newRoots;
+    for (QWidget *root : newRoots) {
         QList<QObject *> objects{root};
         objects.append(root->findChildren<QObject *>());
         for (QObject *object : objects) {

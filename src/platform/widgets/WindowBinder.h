@@ -34,7 +34,8 @@ class WindowBinder : public QObject {
     WindowBinder(QObject *controller, Preferences &preferences, const Bundle &bundle,
                  QHash<QString, PreferenceType> keyTypes, QObject *parent = nullptr);
 
-    // Binds every control below the roots. Call once, after the window is built.
+    // Binds every control below the roots: once the window is built, and again for each part of
+    // it built later.
     void bind(const QList<QWidget *> &roots);
 
     // The object of that name below the roots (a widget, or a table's list model), or null.

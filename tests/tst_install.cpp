@@ -1,0 +1,303 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <unistd.h>
+
+#include "support/LaunchRecord.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+const QString appId = QStringLiteral("org.vantamere.launcher");
+
+struct Run {
+    int code = -1;
+    QString output;
+};
+
+Run run(const QString &program, const QStringList &arguments,
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+        const QString &workingDirectory = {}) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workingDirectory);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(120000))
+        return {-1, program + QStringLiteral(" did not run: ") + process.errorString()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+// `cmake --install` of this build into DESTDIR `destdir` with `prefix`, as a package build does.
+Run installStaged(const QString &destdir, const QString &prefix) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), destdir);
+    return run(QStringLiteral(CMAKE_COMMAND),
+               {QStringLiteral("--install"), QStringLiteral(LAUNCHER_BUILD_DIR),
+                QStringLiteral("--prefix"), prefix},
+               env);
+}
+
+// What a symbolic link holds, as written.
+QString linkTarget(const QString &path) {
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, n));
+}
+
+QString tool(const QString &name) {
+    return QStandardPaths::findExecutable(name);
+}
+
+// The values of a desktop entry's main group, string escapes undone.
+QHash<QString, QString> desktopEntry(const QString &path) {
+    QHash<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    bool inMain = false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u'['))
+            inMain = line == QLatin1String("[Desktop Entry]");
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inMain || eq <= 0 || line.startsWith(u'#'))
+            continue;
+        QString value;
+        const QString raw = line.mid(eq + 1);
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == u'\\' && i + 1 < raw.size()) {
+                const QChar c = raw[++i];
+                value += c == u's' ? u' ' : c == u'n' ? u'\n' : c == u't' ? u'\t' : c;
+            } else {
+                value += raw[i];
+            }
+        }
+        values.insert(line.left(eq).trimmed(), value);
+    }
+    return values;
+}
+
+// An Exec value split into its arguments: blanks separate them outside double quotes, and
+// inside them a backslash takes the next " ` $ or \ literally; "%%" is a per cent sign.
+QStringList execArguments(const QString &exec) {
+    QStringList out;
+    QString current;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (c == u'%' && i + 1 < exec.size() && exec[i + 1] == u'%') {
+            current += exec[++i];
+        } else if (quoted) {
+            if (c == u'\\' && i + 1 < exec.size() && QStringLiteral("\"`$\\").contains(exec[i + 1]))
+                current += exec[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                current += c;
+        } else if (c == u'"') {
+            quoted = any = true;
+        } else if (c == u' ') {
+            if (any || !current.isEmpty())
+                out.append(current);
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+        }
+    }
+    if (any || !current.isEmpty())
+        out.append(current);
+    return out;
+}
+
+// Texts of the metainfo's elements with `name`.
+QStringList metainfoTexts(const QString &path, const QString &name) {
+    QStringList out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == name)
+            out.append(xml.readElementText());
+    return out;
+}
+
+}  // namespace
+
+class InstallTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        for (const char *name : {"desktop-file-validate", "appstreamcli"})
+            QVERIFY2(!tool(QString::fromLatin1(name)).isEmpty(),
+                     qPrintable(QStringLiteral("%1 is not installed (scripts/deps lists it)")
+                                    .arg(QString::fromLatin1(name))));
+    }
+
+    // A staged install (DESTDIR that does not exist yet) names the prefix installed to, and
+    // everything it names is inside the staged tree.
+    void stagedInstall_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("systemPrefix");
+        QTest::newRow("system") << QStringLiteral("/usr") << true;
+        QTest::newRow("space and non-ASCII") << QStringLiteral("/opt/Mein Spiel ä/ünd") << false;
+        QTest::newRow("quoting and field-code characters")
+            << QStringLiteral("/opt/a $b \"c\" `d` 100%;e") << false;
+    }
+    void stagedInstall() {
+        QFETCH(QString, prefix);
+        QFETCH(bool, systemPrefix);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString destdir = dir.path() + QStringLiteral("/not made yet/stage");
+        const QString root = destdir + prefix;
+        const Run install = installStaged(destdir, prefix);
+        QVERIFY2(install.code == 0, qPrintable(install.output));
+
+        const QString desktop = root + QStringLiteral("/share/applications/%1.desktop").arg(appId);
+        const QString metainfo =
+            root + QStringLiteral("/share/metainfo/%1.metainfo.xml").arg(appId);
+        const Run desktopCheck = run(tool(QStringLiteral("desktop-file-validate")), {desktop});
+        QVERIFY2(desktopCheck.code == 0 && !desktopCheck.output.contains(QLatin1String("error")),
+                 qPrintable(desktopCheck.output));
+        const Run metainfoCheck = run(tool(QStringLiteral("appstreamcli")),
+                                      {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                       QStringLiteral("--pedantic"), metainfo});
+        QVERIFY2(metainfoCheck.code == 0, qPrintable(metainfoCheck.output));
+        if (systemPrefix) {
+            // The tree as a whole: the metainfo's desktop entry and icons are found in it.
+            const Run treeCheck = run(tool(QStringLiteral("appstreamcli")),
+                                      {QStringLiteral("validate-tree"), QStringLiteral("--no-net"),
+                                       QStringLiteral("--pedantic"), destdir});
+            QVERIFY2(treeCheck.code == 0, qPrintable(treeCheck.output));
+        }
+
+        // The command is a relative link to the bundle's executable.
+        const QString command = QStringLiteral("/bin/vantamere-launcher");
+        const QFileInfo link(root + command);
+        QVERIFY(link.isSymLink());
+        const QString target = linkTarget(root + command);
+        QVERIFY2(QDir::isRelativePath(target), qPrintable(target));
+        QVERIFY(link.isExecutable());
+        QCOMPARE(
+            link.canonicalFilePath(),
+            QFileInfo(root + QStringLiteral(
+                                 "/lib/vantamere-launcher/Launcher.app/Contents/MacOS/launcher"))
+                .canonicalFilePath());
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/lib/vantamere-launcher/README.html")));
+
+        // The entry starts and names what the prefix holds.
+        const auto entry = desktopEntry(desktop);
+        QCOMPARE(execArguments(entry.value(QStringLiteral("Exec"))),
+                 QStringList({prefix + command, QStringLiteral("%U")}));
+        QCOMPARE(entry.value(QStringLiteral("TryExec")), prefix + command);
+        const QString icon = entry.value(QStringLiteral("Icon"));
+        if (systemPrefix) {
+            QCOMPARE(icon, appId);
+        } else {
+            QVERIFY2(icon.startsWith(prefix + QLatin1Char('/')), qPrintable(icon));
+            QVERIFY2(QFileInfo(destdir + icon).isFile(), qPrintable(icon));
+        }
+        for (const char *size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"})
+            QVERIFY2(QFileInfo(root + QStringLiteral("/share/icons/hicolor/%1/apps/%2.png")
+                                          .arg(QString::fromLatin1(size), appId))
+                         .isFile(),
+                     size);
+        QVERIFY(
+            QFileInfo(root + QStringLiteral("/share/icons/hicolor/scalable/apps/%1.svg").arg(appId))
+                .isFile());
+
+        // The metainfo's launchable, binary and media types are what the tree provides.
+        QCOMPARE(metainfoTexts(metainfo, QStringLiteral("launchable")),
+                 QStringList{QFileInfo(desktop).fileName()});
+        for (const QString &binary : metainfoTexts(metainfo, QStringLiteral("binary")))
+            QVERIFY2(QFileInfo(root + QStringLiteral("/bin/") + binary).isExecutable(),
+                     qPrintable(binary));
+        QFile mime(root + QStringLiteral("/share/mime/packages/%1.xml").arg(appId));
+        QVERIFY(mime.open(QIODevice::ReadOnly));
+        const QByteArray mimeXml = mime.readAll();
+        const QStringList entryTypes =
+            entry.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
+        const QStringList provided = metainfoTexts(metainfo, QStringLiteral("mediatype"));
+        QCOMPARE(provided, entryTypes);
+        for (const QString &type : provided)
+            if (!type.startsWith(QLatin1String("x-scheme-handler/")))
+                QVERIFY2(mimeXml.contains(QStringLiteral("type=\"%1\"").arg(type).toUtf8()),
+                         qPrintable(type));
+
+        // The manual page names the game folder's place under the prefix.
+        QFile manual(root + QStringLiteral("/share/man/man6/vantamere-launcher.6"));
+        QVERIFY(manual.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(manual.readAll())
+                    .contains(prefix + QStringLiteral("/lib/vantamere-launcher/vantamere")));
+
+        // A staged install leaves the caches to the package's scripts.
+        for (const char *cache : {"/share/mime/mime.cache", "/share/applications/mimeinfo.cache",
+                                  "/share/icons/hicolor/icon-theme.cache"})
+            QVERIFY2(!QFileInfo::exists(root + QString::fromLatin1(cache)), cache);
+    }
+
+    // A relative prefix leaves the paths the desktop entry must name unknown: refused before
+    // anything is copied.
+    void relativePrefixRefused() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const Run install = run(QStringLiteral(CMAKE_COMMAND),
+                                {QStringLiteral("--install"), QStringLiteral(LAUNCHER_BUILD_DIR),
+                                 QStringLiteral("--prefix"), QStringLiteral("relative prefix")},
+                                QProcessEnvironment::systemEnvironment(), dir.path());
+        QVERIFY(install.code != 0);
+        QVERIFY2(install.output.contains(QLatin1String("absolute path")),
+                 qPrintable(install.output));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // The command on PATH finds its bundle, and so the game folder beside it, through its link.
+    void installedCommandFindsItsBundle() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString prefix = QStringLiteral("/opt/Mein Spiel ä");
+        const QString destdir = dir.path() + QStringLiteral("/stage");
+        const QString root = destdir + prefix;
+        const Run install = installStaged(destdir, prefix);
+        QVERIFY2(install.code == 0, qPrintable(install.output));
+        const QString game = root + QStringLiteral("/lib/vantamere-launcher/vantamere");
+        QVERIFY(copyTree(STANDIN_GAME_APP, game + QStringLiteral("/vantamere.app")));
+        QVERIFY(QDir().mkpath(game + QStringLiteral("/packages")));
+
+        const QString home = dir.path() + QStringLiteral("/home");
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/run")));
+        QVERIFY(QFile::setPermissions(home + QStringLiteral("/run"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment launcherEnv = QProcessEnvironment::systemEnvironment();
+        launcherEnv.insert(QStringLiteral("HOME"), home);
+        launcherEnv.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        launcherEnv.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        launcherEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        launcherEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess launcher;
+        launcher.setProcessEnvironment(launcherEnv);
+        launcher.setWorkingDirectory(home);
+        launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+        launcher.start(root + QStringLiteral("/bin/vantamere-launcher"),
+                       {QStringLiteral("vantamere://play.example.org")});
+        QVERIFY(launcher.waitForStarted());
+        const auto record = LaunchRecord::waitFor(game, 20000);
+        QVERIFY(record);
+        QCOMPARE(record->workingDirectory, game);
+        QVERIFY(launcher.state() == QProcess::NotRunning || launcher.waitForFinished(20000));
+    }
+};
+
+QTEST_GUILESS_MAIN(InstallTest)
+#include "tst_install.moc"

@@ -1,0 +1,548 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>ConsoleFindBar</name>
+    <message>
+        <source>F&amp;ind:</source>
+        <translation>Su&amp;chen:</translation>
+    </message>
+    <message>
+        <source>Text in the console</source>
+        <translation>Text in der Konsole</translation>
+    </message>
+    <message>
+        <source>Find in the console</source>
+        <translation>In der Konsole suchen</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious</source>
+        <translation>&amp;Vorheriger</translation>
+    </message>
+    <message>
+        <source>Previous match (Shift+F3)</source>
+        <translation>Vorheriger Treffer (Umschalt+F3)</translation>
+    </message>
+    <message>
+        <source>Previous match</source>
+        <translation>Vorheriger Treffer</translation>
+    </message>
+    <message>
+        <source>Ne&amp;xt</source>
+        <translation>&amp;Nächster</translation>
+    </message>
+    <message>
+        <source>Next match (F3)</source>
+        <translation>Nächster Treffer (F3)</translation>
+    </message>
+    <message>
+        <source>Next match</source>
+        <translation>Nächster Treffer</translation>
+    </message>
+    <message>
+        <source>Find results</source>
+        <translation>Suchergebnisse</translation>
+    </message>
+    <message>
+        <source>Clos&amp;e</source>
+        <translation>Schli&amp;eßen</translation>
+    </message>
+    <message>
+        <source>Close the find bar (Escape)</source>
+        <translation>Die Suchleiste schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>Close the find bar</source>
+        <translation>Suchleiste schließen</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>Keine Treffer</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>C&amp;lear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Find…</source>
+        <translation>&amp;Suchen…</translation>
+    </message>
+</context>
+<context>
+    <name>DuskHollowPage</name>
+    <message>
+        <source>DuskHollow</source>
+        <translation>DuskHollow</translation>
+    </message>
+    <message>
+        <source>DuskHollow picture</source>
+        <translation>Bild von DuskHollow</translation>
+    </message>
+    <message>
+        <source>A role-playing adventure for one player, played in the game&apos;s own world.</source>
+        <translation>Ein Rollenspiel-Abenteuer für einen Spieler in der Welt des Spiels.</translation>
+    </message>
+    <message>
+        <source>&amp;Play DuskHollow</source>
+        <translation>DuskHollow &amp;spielen</translation>
+    </message>
+    <message>
+        <source>Start DuskHollow with the settings of the Main page (Return)</source>
+        <translation>DuskHollow mit den Einstellungen der Seite „Spiel“ starten (Eingabetaste)</translation>
+    </message>
+    <message>
+        <source>Play DuskHollow</source>
+        <translation>DuskHollow spielen</translation>
+    </message>
+</context>
+<context>
+    <name>KeysPage</name>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>The keys the game&apos;s configuration binds. Change them in the game&apos;s own options.</source>
+        <translation>Die Tasten, die die Konfiguration des Spiels belegt. Ändern Sie sie in den Optionen des Spiels.</translation>
+    </message>
+    <message>
+        <source>Key bindings, sorted by key; click a heading to sort by that column</source>
+        <translation>Tastenbelegung, nach Taste sortiert; klicken Sie auf eine Spaltenüberschrift, um danach zu sortieren</translation>
+    </message>
+    <message>
+        <source>Key bindings</source>
+        <translation>Tastenbelegung</translation>
+    </message>
+    <message>
+        <source>Key,Mode,Action</source>
+        <translation>Taste,Modus,Aktion</translation>
+    </message>
+</context>
+<context>
+    <name>Launcher</name>
+    <message>
+        <source>Toolbar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>Open Lo&amp;g</source>
+        <translation>&amp;Protokoll öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>MainPage</name>
+    <message>
+        <source>Main</source>
+        <translation>Spiel</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Anzeige</translation>
+    </message>
+    <message>
+        <source>&amp;Resolution:</source>
+        <translation>&amp;Auflösung:</translation>
+    </message>
+    <message>
+        <source>The screen size the game runs at</source>
+        <translation>Die Bildschirmgröße, in der das Spiel läuft</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Auflösung</translation>
+    </message>
+    <message>
+        <source>&amp;Full screen</source>
+        <translation>&amp;Vollbild</translation>
+    </message>
+    <message>
+        <source>Run the game over the whole screen instead of in a window</source>
+        <translation>Das Spiel auf dem ganzen Bildschirm statt in einem Fenster ausführen</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>&amp;Antialiasing:</source>
+        <translation>&amp;Kantenglättung:</translation>
+    </message>
+    <message>
+        <source>Smooths jagged edges; higher settings cost speed</source>
+        <translation>Glättet gezackte Kanten; höhere Stufen kosten Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Antialiasing</source>
+        <translation>Kantenglättung</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>2×</source>
+        <translation>2×</translation>
+    </message>
+    <message>
+        <source>4×</source>
+        <translation>4×</translation>
+    </message>
+    <message>
+        <source>8×</source>
+        <translation>8×</translation>
+    </message>
+    <message>
+        <source>&amp;Shaders:</source>
+        <translation>&amp;Shader:</translation>
+    </message>
+    <message>
+        <source>Detail of lighting and effects; choose Low on slow graphics hardware</source>
+        <translation>Detailgrad von Licht und Effekten; auf langsamer Grafikhardware „Niedrig“ wählen</translation>
+    </message>
+    <message>
+        <source>Shaders</source>
+        <translation>Shader</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Spieler</translation>
+    </message>
+    <message>
+        <source>Player &amp;name:</source>
+        <translation>Spieler&amp;name:</translation>
+    </message>
+    <message>
+        <source>The name other players see</source>
+        <translation>Der Name, den andere Spieler sehen</translation>
+    </message>
+    <message>
+        <source>Player name</source>
+        <translation>Spielername</translation>
+    </message>
+    <message>
+        <source>A&amp;dvanced options:</source>
+        <translation>&amp;Weitere Optionen:</translation>
+    </message>
+    <message>
+        <source>More options for the game, separated by spaces, handed over as typed</source>
+        <translation>Weitere Optionen für das Spiel, durch Leerzeichen getrennt, so übergeben wie eingegeben</translation>
+    </message>
+    <message>
+        <source>Advanced options</source>
+        <translation>Weitere Optionen</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Keep settings, maps and demos in your own folder instead of the game folder</source>
+        <translation>Einstellungen, Karten und Demos in Ihrem eigenen Ordner statt im Spielordner ablegen</translation>
+    </message>
+    <message>
+        <source>Keep my game files in my user folder</source>
+        <translation>Spieldateien im Benutzerordner ablegen</translation>
+    </message>
+    <message>
+        <source>Open &amp;User Folder</source>
+        <translation>Benutzerordner ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Show your user folder in the file manager</source>
+        <translation>Ihren Benutzerordner in der Dateiverwaltung zeigen</translation>
+    </message>
+    <message>
+        <source>Open User Folder</source>
+        <translation>Benutzerordner öffnen</translation>
+    </message>
+    <message>
+        <source>F&amp;orum</source>
+        <translation>F&amp;orum</translation>
+    </message>
+    <message>
+        <source>Open the players&apos; forum in your web browser</source>
+        <translation>Das Forum der Spieler im Webbrowser öffnen</translation>
+    </message>
+    <message>
+        <source>Forum</source>
+        <translation>Forum</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation>S&amp;pielen</translation>
+    </message>
+    <message>
+        <source>Start the game with these settings (Return)</source>
+        <translation>Das Spiel mit diesen Einstellungen starten (Eingabetaste)</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Spielen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep my game files in my user folder</source>
+        <translation>Spieldateien im &amp;Benutzerordner ablegen</translation>
+    </message>
+    <message>
+        <source>The command Play runs now; paste it into a terminal to start the same game</source>
+        <translation>Der Befehl, den „Spielen“ jetzt ausführt; in ein Terminal eingefügt startet er dasselbe Spiel</translation>
+    </message>
+    <message>
+        <source>Command Play runs</source>
+        <translation>Befehl von „Spielen“</translation>
+    </message>
+    <message>
+        <source>Copy the command to the clipboard (Ctrl+Shift+C)</source>
+        <translation>Den Befehl in die Zwischenablage kopieren (Strg+Umschalt+C)</translation>
+    </message>
+    <message>
+        <source>Copy the command</source>
+        <translation>Befehl kopieren</translation>
+    </message>
+    <message>
+        <source>Join a server by its address, or one you joined before</source>
+        <translation>Einem Server über seine Adresse beitreten oder einem, dem Sie schon beigetreten sind</translation>
+    </message>
+    <message>
+        <source>Join a server</source>
+        <translation>Einem Server beitreten</translation>
+    </message>
+</context>
+<context>
+    <name>MapsPage</name>
+    <message>
+        <source>Maps</source>
+        <translation>Karten</translation>
+    </message>
+    <message>
+        <source>Maps and demo recordings from the game folder and your user folder. Double-click one to play it.</source>
+        <translation>Karten und Demoaufnahmen aus dem Spielordner und Ihrem Benutzerordner. Doppelklicken Sie auf einen Eintrag, um ihn abzuspielen.</translation>
+    </message>
+    <message>
+        <source>Maps and demos; the marks show which have a picture, a description and settings of their own</source>
+        <translation>Karten und Demos; die Markierungen zeigen, welche ein Bild, eine Beschreibung und eigene Einstellungen haben</translation>
+    </message>
+    <message>
+        <source>Maps and demos</source>
+        <translation>Karten und Demos</translation>
+    </message>
+    <message>
+        <source>Preview,Name,Description,Picture,Text,Settings</source>
+        <translation>Vorschau,Name,Beschreibung,Bild,Text,Einstellungen</translation>
+    </message>
+    <message>
+        <source>Looking for maps and demos</source>
+        <translation>Karten und Demos werden gesucht</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation>&amp;Spielen</translation>
+    </message>
+    <message>
+        <source>Play the chosen map, or watch the chosen demo</source>
+        <translation>Die gewählte Karte spielen oder die gewählte Demo ansehen</translation>
+    </message>
+    <message>
+        <source>Play the chosen map or demo</source>
+        <translation>Gewählte Karte oder Demo abspielen</translation>
+    </message>
+    <message>
+        <source>&amp;Find:</source>
+        <translation>Su&amp;chen:</translation>
+    </message>
+    <message>
+        <source>Name or words of the description</source>
+        <translation>Name oder Wörter der Beschreibung</translation>
+    </message>
+    <message>
+        <source>Shows the maps and demos whose name or description holds every word typed (Ctrl+F; Escape clears)</source>
+        <translation>Zeigt die Karten und Demos, deren Name oder Beschreibung jedes eingegebene Wort enthält (Strg+F; Esc leert)</translation>
+    </message>
+    <message>
+        <source>Find maps and demos</source>
+        <translation>Karten und Demos suchen</translation>
+    </message>
+    <message>
+        <source>Maps and demos shown, of all that were found</source>
+        <translation>Gezeigte Karten und Demos von allen gefundenen</translation>
+    </message>
+    <message>
+        <source>Maps and demos shown</source>
+        <translation>Gezeigte Karten und Demos</translation>
+    </message>
+    <message>
+        <source>&amp;Rescan</source>
+        <translation>&amp;Neu suchen</translation>
+    </message>
+    <message>
+        <source>Look for maps and demos again (F5)</source>
+        <translation>Erneut nach Karten und Demos suchen (F5)</translation>
+    </message>
+    <message>
+        <source>Look for maps and demos again</source>
+        <translation>Erneut nach Karten und Demos suchen</translation>
+    </message>
+</context>
+<context>
+    <name>ServerPage</name>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Dedicated server</source>
+        <translation>Dedizierter Server</translation>
+    </message>
+    <message>
+        <source>&amp;Description:</source>
+        <translation>&amp;Beschreibung:</translation>
+    </message>
+    <message>
+        <source>The name players see in the list of servers</source>
+        <translation>Der Name, den Spieler in der Serverliste sehen</translation>
+    </message>
+    <message>
+        <source>Server description</source>
+        <translation>Serverbeschreibung</translation>
+    </message>
+    <message>
+        <source>Pass&amp;word:</source>
+        <translation>Pass&amp;wort:</translation>
+    </message>
+    <message>
+        <source>None: anyone may join</source>
+        <translation>Keins: Jeder darf beitreten</translation>
+    </message>
+    <message>
+        <source>Players need this password to join</source>
+        <translation>Spieler brauchen dieses Passwort zum Beitreten</translation>
+    </message>
+    <message>
+        <source>Server password</source>
+        <translation>Serverpasswort</translation>
+    </message>
+    <message>
+        <source>&amp;Maximum players:</source>
+        <translation>&amp;Höchstzahl Spieler:</translation>
+    </message>
+    <message>
+        <source>Server&apos;s choice</source>
+        <translation>Wahl des Servers</translation>
+    </message>
+    <message>
+        <source>How many players may join at once</source>
+        <translation>Wie viele Spieler gleichzeitig beitreten dürfen</translation>
+    </message>
+    <message>
+        <source>Maximum players</source>
+        <translation>Höchstzahl Spieler</translation>
+    </message>
+    <message>
+        <source>&amp;Options:</source>
+        <translation>&amp;Optionen:</translation>
+    </message>
+    <message>
+        <source>More options for the server, separated by spaces, handed over as typed</source>
+        <translation>Weitere Optionen für den Server, durch Leerzeichen getrennt, so übergeben wie eingegeben</translation>
+    </message>
+    <message>
+        <source>Server options</source>
+        <translation>Serveroptionen</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Server console</source>
+        <translation>Serverkonsole</translation>
+    </message>
+    <message>
+        <source>C&amp;lear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>Clear the console</source>
+        <translation>Konsole leeren</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Start or stop a dedicated server on this computer</source>
+        <translation>Einen dedizierten Server auf diesem Rechner starten oder anhalten</translation>
+    </message>
+    <message>
+        <source>The command Start runs now; the password is left for you to set as a variable</source>
+        <translation>Der Befehl, den „Starten“ jetzt ausführt; das Passwort setzen Sie selbst als Variable</translation>
+    </message>
+    <message>
+        <source>Command Start runs</source>
+        <translation>Befehl von „Starten“</translation>
+    </message>
+    <message>
+        <source>Copy the server&apos;s command to the clipboard (Ctrl+Shift+C)</source>
+        <translation>Den Befehl des Servers in die Zwischenablage kopieren (Strg+Umschalt+C)</translation>
+    </message>
+    <message>
+        <source>Copy the server&apos;s command</source>
+        <translation>Befehl des Servers kopieren</translation>
+    </message>
+    <message>
+        <source>Find in the console</source>
+        <translation>In der Konsole suchen</translation>
+    </message>
+    <message>
+        <source>Command to the server; Return sends it</source>
+        <translation>Befehl an den Server; die Eingabetaste sendet ihn</translation>
+    </message>
+    <message>
+        <source>Type a command for the running server and press Return; Up and Down go through earlier commands</source>
+        <translation>Einen Befehl für den laufenden Server eingeben und die Eingabetaste drücken; mit Auf und Ab durch frühere Befehle blättern</translation>
+    </message>
+    <message>
+        <source>Command to the server</source>
+        <translation>Befehl an den Server</translation>
+    </message>
+    <message>
+        <source>Open Lo&amp;g</source>
+        <translation>&amp;Protokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Open the whole output of the latest server run</source>
+        <translation>Die ganze Ausgabe des letzten Serverlaufs öffnen</translation>
+    </message>
+    <message>
+        <source>Open the server log</source>
+        <translation>Serverprotokoll öffnen</translation>
+    </message>
+</context>
+</TS>
