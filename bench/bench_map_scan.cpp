@@ -8,6 +8,7 @@
 //   memory  resident memory after the first 1M scan and after ten more
 //   filter  one keystroke in the Maps search with 200,000 records listed, and a pasted filter of
 //           10,000 characters
+//   wide    one folder of 100,000 files, a fifth of them maps, against find
 // Exits non-zero when a record is missing or listed twice: a figure of an empty run is worthless.
 // BENCH_MAP_SIZES (say "10000,100000") sets the sizes, the gap, memory and filter figures coming
 // from the last; BENCH_MAP_RUNS sets the runs a size; BENCH_MAP_TREES names a folder (on the same
@@ -121,6 +122,17 @@ bool makeTree(const QString &where, int entries) {
             if (!writeFile(dir + "/other" + std::to_string(i) + ".dat", ""))
                 return false;
     }
+    return true;
+}
+
+// One folder of `entries` empty files, a fifth of them maps.
+bool makeWideFolder(const QString &where, int entries) {
+    const std::string root = QFile::encodeName(where).toStdString();
+    if (mkdir(root.c_str(), 0755) != 0)
+        return false;
+    for (int i = 0; i < entries; ++i)
+        if (!writeFile(root + "/" + mapName(quint32(i)) + (i % 5 == 0 ? ".vmz" : ".dat"), ""))
+            return false;
     return true;
 }
 
@@ -369,13 +381,17 @@ int main(int argc, char *argv[]) {
                 clock.start();
                 qint64 last = 0;
                 int toggles = 0;
+                std::vector<double> answers;  // each toggle's own handling
                 QObject::connect(&tick, &QTimer::timeout, [&] {
                     const qint64 now = clock.nsecsElapsed();
                     late.push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
                     last = now;
                     if (toggles < 10 && now >= toggles * 100'000'000LL) {
+                        QElapsedTimer answer;
+                        answer.start();
                         Preferences::standard().setBool(QStringLiteral("userdir"),
                                                         toggles % 2 == 0);
+                        answers.push_back(double(answer.nsecsElapsed()) / 1e6);
                         ++toggles;
                     }
                     if (toggles == 10 && !scanning(launcher))
@@ -387,8 +403,9 @@ int main(int argc, char *argv[]) {
                     status = 1;
                 std::printf(
                     "ten restarts in a second: 1 ms timer late by %.1f ms (p99), %.1f ms "
-                    "(most)\n",
-                    percentile(late, 0.99), percentile(late, 1.0));
+                    "(most); a toggle handled in %.1f ms median, %.1f ms most\n",
+                    percentile(late, 0.99), percentile(late, 1.0), median(answers),
+                    percentile(answers, 1.0));
             }
 
             // Once the scan has read the search texts, as a user typing a moment later finds it.
@@ -441,6 +458,28 @@ int main(int argc, char *argv[]) {
         // The next tree takes the game folder's place.
         if (kept.isEmpty() || !QFile::rename(game, kept))
             QDir(game).removeRecursively();
+    }
+    // One folder of 100,000 files: read in one go, its records arrive as those of many folders.
+    {
+        constexpr int wide = 100000;
+        std::printf("\n== one folder of %d entries, %d maps\n", wide, wide / 5);
+        if (!makeWideFolder(game, wide)) {
+            std::fprintf(stderr, "could not make the folder of %d entries\n", wide);
+            return 1;
+        }
+        findSeconds(game);
+        std::vector<double> finds, scans;
+        for (int run = 0; run < runs; ++run) {
+            finds.push_back(findSeconds(game));
+            Started started = startUp();
+            scans.push_back(started.seconds);
+            if (!listedOnce(*started.launcher, wide / 5, "one wide folder"))
+                status = 1;
+        }
+        std::printf("scan: %.3f s median   find: %.3f s median   ratio %.2f   (load %s)\n",
+                    median(scans), median(finds), median(scans) / median(finds),
+                    qPrintable(loadAverage()));
+        QDir(game).removeRecursively();
     }
     std::printf("\nload average at the end: %s\n", qPrintable(loadAverage()));
     return status;

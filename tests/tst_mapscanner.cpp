@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,12 @@ class MapScannerTest : public QObject {
                                                   "M back\\slash",
                                                   "M new\nline",
                                                   "M " + longName};
+        // The longest a name may be, in bytes, also where a character takes two.
+        const QString accented = QString(125, QChar(0xe9)) + "x";
+        QTest::newRow("names of 255 bytes")
+            << QStringList{QString(251, u'n') + ".vmz", QString(255, u'f') + "/",
+                           QString(255, u'f') + "/" + accented + ".vmz"}
+            << QStringList{"M " + QString(251, u'n'), "M " + QString(255, u'f') + "/" + accented};
     }
     void matches() {
         QFETCH(QStringList, entries);
@@ -143,6 +150,53 @@ class MapScannerTest : public QObject {
         QCOMPARE(sorted(described(found, dir.path())), sorted(records));
         for (const Map &map : found)
             QVERIFY(!map.user());
+    }
+
+    // Paths far beyond the longest a system call takes, in a chain of folders deeper than the
+    // walk keeps open: every record is found once, files after a deep folder included.
+    void deepTree() {
+        constexpr int depth = 10000;
+        const QSet<int> withMaps{1, 63, 64, 65, 200, depth};
+        QTemporaryDir dir;
+        int fd = open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(fd >= 0);
+        QStringList expected;
+        QString relative;
+        for (int level = 1; level <= depth; ++level) {
+            QVERIFY(mkdirat(fd, "d", 0755) == 0);
+            // Files made after the folder, and others before, so some are listed after it
+            // whatever order the file system keeps.
+            if (withMaps.contains(level)) {
+                for (const char *name : {"a.vmz", "b.vdm"}) {
+                    const int file = openat(fd, name, O_WRONLY | O_CREAT, 0644);
+                    QVERIFY(file >= 0);
+                    close(file);
+                }
+                expected << "M " + relative + "a"
+                         << "D " + relative + "b";
+            }
+            const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+            close(fd);
+            QVERIFY(next >= 0);
+            fd = next;
+            relative += "d/";
+        }
+        close(fd);
+        const QList<Map> found = walk(dir.path());
+        // Too deep for the temporary folder's own removal: taken apart from the top, each
+        // folder's subfolder moved up in its place.
+        const int root = open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+        for (int top; (top = openat(root, "d", O_RDONLY | O_DIRECTORY)) >= 0;) {
+            unlinkat(top, "a.vmz", 0);
+            unlinkat(top, "b.vdm", 0);
+            const bool more = renameat(top, "d", root, "t") == 0;
+            close(top);
+            unlinkat(root, "d", AT_REMOVEDIR);
+            if (!more || renameat(root, "t", root, "d") != 0)
+                break;
+        }
+        close(root);
+        QCOMPARE(sorted(described(found, dir.path())), sorted(expected));
     }
 
     void foldersComeBeforeTheirContents() {

@@ -62,54 +62,81 @@ class BatchSink : public MapWalker::Sink {
 MapScanner::MapScanner(QObject *parent) : QObject(parent) {}
 
 MapScanner::~MapScanner() {
-    for (Scan &scan : scans)
-        scan.thread.request_stop();
-    scans.clear();  // joins them; a walk stops at its next entry
+    {
+        std::lock_guard lock(requestLock);
+        current.request_stop();
+        pending.reset();
+    }
+    worker.request_stop();
+    requested.notify_all();
+    // `worker` is joined as it goes; a walk stops at its next entry.
 }
 
 void MapScanner::start(FileRoles::Table roles, Locations locations,
                        std::shared_ptr<const Map::Fallbacks> fallbacks) {
-    for (Scan &scan : scans)
-        scan.thread.request_stop();
-    // Threads that have ended are joined now; one still stopping is left to end on its own
-    // rather than keep the window waiting.
-    std::erase_if(scans, [](const Scan &scan) { return scan.done->load(); });
-
     const quint64 mine = ++generation;
     scanning = true;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([this, mine, done, roles = std::move(roles),
-                         locations = std::move(locations), fallbacks = std::move(fallbacks),
-                         searchText = searchText](std::stop_token stop) {
-        BatchSink sink(
-            [this, mine](QVariantList records) { post(Handover::batch(mine, std::move(records))); },
-            bool(searchText));
-        const bool userMode = locations.hasUserdir && locations.hasUserdir();
-        if (locations.gameFolder)
-            MapWalker::walk(locations.gameFolder(), false, roles, sink, fallbacks, stop);
-        // The game folder's last records need not wait for the user folder's first.
-        sink.flush();
-        if (userMode && locations.userFolder && !stop.stop_requested()) {
-            if (const std::optional<QString> user = locations.userFolder())
-                MapWalker::walk(*user, true, roles, sink, fallbacks, stop);
-        }
-        sink.flush();
-        post(Handover::last(mine));
+    {
+        std::lock_guard lock(requestLock);
+        current.request_stop();
+        pending =
+            Request{mine, std::move(roles), std::move(locations), std::move(fallbacks), searchText};
+    }
+    requested.notify_all();
+    // One thread for every scan: the window never waits for one to end, and each scan's
+    // records take the memory the scan before it gave back rather than a new arena's.
+    if (!worker.joinable())
+        worker = std::jthread([this](std::stop_token stop) { work(stop); });
+}
 
-        // Then, with every record listed, the texts a search looks in, read from the disk here
-        // rather than on the first keystroke.
-        QByteArrayList texts;
-        qsizetype first = 0;
-        for (qsizetype i = 0; searchText && i < sink.made.size() && !stop.stop_requested(); ++i) {
-            texts.append(searchText(sink.made.at(i)));
-            if (texts.size() == 512 || i + 1 == sink.made.size()) {
-                post(Handover::searchTexts(mine, first, std::exchange(texts, {})));
-                first = i + 1;
-            }
+void MapScanner::work(std::stop_token stop) {
+    for (;;) {
+        std::optional<Request> request;
+        std::stop_token scanStop;
+        {
+            std::unique_lock lock(requestLock);
+            if (!requested.wait(lock, stop, [this] { return pending.has_value(); }))
+                return;
+            request = std::move(pending);
+            pending.reset();
+            current = std::stop_source();
+            scanStop = current.get_token();
         }
-        done->store(true);
-    });
-    scans.push_back({std::move(done), std::move(thread)});
+        run(*request, scanStop);
+    }
+}
+
+void MapScanner::run(const Request &request, std::stop_token stop) {
+    const quint64 mine = request.generation;
+    const Locations &locations = request.locations;
+    BatchSink sink(
+        [this, mine](QVariantList records) { post(Handover::batch(mine, std::move(records))); },
+        bool(request.searchText));
+    const bool userMode = locations.hasUserdir && locations.hasUserdir();
+    if (locations.gameFolder)
+        MapWalker::walk(locations.gameFolder(), false, request.roles, sink, request.fallbacks,
+                        stop);
+    // The game folder's last records need not wait for the user folder's first.
+    sink.flush();
+    if (userMode && locations.userFolder && !stop.stop_requested()) {
+        if (const std::optional<QString> user = locations.userFolder())
+            MapWalker::walk(*user, true, request.roles, sink, request.fallbacks, stop);
+    }
+    sink.flush();
+    post(Handover::last(mine));
+
+    // Then, with every record listed, the texts a search looks in, read from the disk here
+    // rather than on the first keystroke.
+    QByteArrayList texts;
+    qsizetype first = 0;
+    for (qsizetype i = 0; request.searchText && i < sink.made.size() && !stop.stop_requested();
+         ++i) {
+        texts.append(request.searchText(sink.made.at(i)));
+        if (texts.size() == 512 || i + 1 == sink.made.size()) {
+            post(Handover::searchTexts(mine, first, std::exchange(texts, {})));
+            first = i + 1;
+        }
+    }
 }
 
 void MapScanner::post(Handover handover) {

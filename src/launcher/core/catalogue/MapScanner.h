@@ -5,26 +5,26 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <thread>
-#include <vector>
 
 #include "core/catalogue/FileRoles.h"
 #include "core/catalogue/map_record.h"
 
-// Runs the map scan on a thread of its own, one thread per scan, and hands the records found to
+// Runs the map scans on a thread of their own, one after the other, and hands the records found to
 // the thread that owns the scanner in the order they were found, in batches, without waiting.
 // The owning thread takes the records from a queue in slices of a few dozen, for a few
 // milliseconds at a time, so a fast scan never holds its event loop for long, however much each
 // record costs the receiver.
 // Starting a new scan abandons the one before: it is asked to stop, and whatever it still hands
 // over is dropped, so only the newest scan's records arrive and only its end is announced.
-// The scanner owns its threads; destroying it stops and joins them.
+// The scanner owns its thread; destroying it stops and joins it.
 class MapScanner : public QObject {
     Q_OBJECT
   public:
@@ -71,9 +71,13 @@ class MapScanner : public QObject {
     void searchTextsFound(qsizetype first, const QByteArrayList &texts);
 
   private:
-    struct Scan {
-        std::shared_ptr<std::atomic<bool>> done;
-        std::jthread thread;
+    // What a scan is asked to do.
+    struct Request {
+        quint64 generation;
+        FileRoles::Table roles;
+        Locations locations;
+        std::shared_ptr<const Map::Fallbacks> fallbacks;
+        std::function<QByteArray(const Map &)> searchText;
     };
 
     // What a scan thread hands over: a batch of records, or the scan's end.
@@ -105,6 +109,8 @@ class MapScanner : public QObject {
         qsizetype firstText = -1;  // set when this hands over search texts
     };
 
+    void work(std::stop_token stop);
+    void run(const Request &request, std::stop_token stop);
     void post(Handover handover);
     void deliver();
 
@@ -114,5 +120,9 @@ class MapScanner : public QObject {
     QMutex queueLock;
     std::deque<Handover> queue;
     bool deliveryPending = false;
-    std::vector<Scan> scans;  // last, so the threads are joined before the queue goes
+    std::mutex requestLock;
+    std::condition_variable_any requested;
+    std::optional<Request> pending;  // the scan asked for and not yet begun
+    std::stop_source current;        // stops the scan under way
+    std::jthread worker;             // last, so it is joined before the rest goes
 };

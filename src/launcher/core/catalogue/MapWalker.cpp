@@ -20,31 +20,70 @@ struct Entry {
     bool directory;
 };
 
-// Reads a folder's entries in one go, so that no descriptor stays open while its subfolders are
-// walked (a deep tree would otherwise run out of them).
+// A folder being walked: its entries, read in one go, and a descriptor that opens its
+// subfolders relative to it, so no path is ever longer than one name.
+struct Level {
+    std::vector<Entry> entries;
+    size_t next = 0;
+    size_t base = 0;  // the walk's path length without this folder's entries
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Folders deeper than this are left with their descriptors closed while their subfolders are
+// walked, and opened again through "..", so a tree of any depth runs out of no descriptors.
+constexpr size_t openLevels = 64;
+
 // `nofollow` refuses a folder that was swapped for a link after it was listed.
-bool readFolder(const std::string &path, bool nofollow, std::vector<Entry> &entries) {
-    const int fd = open(path.empty() ? "/" : path.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | (nofollow ? O_NOFOLLOW : 0));
+bool openLevel(int at, const char *name, bool nofollow, Level &level) {
+    const int fd =
+        openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (nofollow ? O_NOFOLLOW : 0));
     if (fd < 0)
         return false;
-    DIR *dir = fdopendir(fd);
+    struct stat st;
+    const int listed = fstat(fd, &st) == 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    DIR *dir = listed < 0 ? nullptr : fdopendir(listed);
     if (!dir) {
+        if (listed >= 0)
+            close(listed);
         close(fd);
         return false;
     }
+    level.fd = fd;
+    level.device = st.st_dev;
+    level.inode = st.st_ino;
     while (const dirent *ent = readdir(dir)) {
-        const char *name = ent->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        const char *entryName = ent->d_name;
+        if (entryName[0] == '.' &&
+            (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
             continue;
         bool directory = ent->d_type == DT_DIR;
         if (ent->d_type == DT_UNKNOWN) {
-            struct stat st;
-            directory = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            struct stat entry;
+            directory =
+                fstatat(fd, entryName, &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entry.st_mode);
         }
-        entries.push_back({name, directory});
+        level.entries.push_back({entryName, directory});
     }
     closedir(dir);
+    return true;
+}
+
+// Opens `parent` again from its subfolder `child`; false when ".." is no longer the folder
+// left (it was moved meanwhile).
+bool reopen(Level &parent, const Level &child) {
+    if (child.fd < 0)
+        return false;
+    const int fd = openat(child.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_dev != parent.device || st.st_ino != parent.inode) {
+        close(fd);
+        return false;
+    }
+    parent.fd = fd;
     return true;
 }
 
@@ -62,16 +101,25 @@ struct Walk {
     MapWalker::Sink &sink;
     std::stop_token stop;
 
-    // `path` is the folder's path as bytes ("" for the root folder "/"); entries are joined to it
-    // with "/" and it is given back as it came.
-    void folder(std::string &path, bool nofollow) {
-        std::vector<Entry> entries;
-        if (!readFolder(path, nofollow, entries))
+    // `path` is the folder's path as bytes ("" for the root folder "/"); entries are joined to
+    // it with "/". Depth first, without recursion: a deep tree must not exhaust the stack.
+    void run(std::string &path) {
+        std::vector<Level> levels(1);
+        // The folder itself may be a link (a game folder kept elsewhere); only what lies below
+        // it is never followed.
+        if (!openLevel(AT_FDCWD, path.empty() ? "/" : path.c_str(), false, levels.back()))
             return;
-        const size_t base = path.size();
-        for (Entry &entry : entries) {
+        levels.back().base = path.size();
+        while (!levels.empty()) {
             if (stop.stop_requested())
-                return;
+                break;
+            Level &level = levels.back();
+            if (level.next == level.entries.size()) {
+                leave(levels);
+                continue;
+            }
+            const Entry &entry = level.entries[level.next++];
+            path.resize(level.base);
             sink.visited();
             const qsizetype dot =
                 PathNames::extensionDot(entry.name.data(), qsizetype(entry.name.size()));
@@ -93,9 +141,34 @@ struct Walk {
                             user, demo, fallbacks));
             }
             if (entry.directory)
-                folder(path, true);
-            path.resize(base);
+                enter(levels, entry.name, path.size());
         }
+        for (Level &level : levels)
+            if (level.fd >= 0)
+                close(level.fd);
+    }
+
+    static void enter(std::vector<Level> &levels, const std::string &name, size_t base) {
+        Level child;
+        if (!openLevel(levels.back().fd, name.c_str(), true, child))
+            return;
+        child.base = base;
+        if (levels.size() >= openLevels) {
+            close(levels.back().fd);
+            levels.back().fd = -1;
+        }
+        levels.push_back(std::move(child));
+    }
+
+    // Done with the deepest folder: back to the one above, or, when that cannot be reached
+    // again, past it too.
+    static void leave(std::vector<Level> &levels) {
+        Level done = std::move(levels.back());
+        levels.pop_back();
+        if (!levels.empty() && levels.back().fd < 0 && !reopen(levels.back(), done))
+            levels.back().next = levels.back().entries.size();
+        if (done.fd >= 0)
+            close(done.fd);
     }
 };
 
@@ -114,7 +187,5 @@ void MapWalker::walk(const QString &folder, bool user, const FileRoles::Table &r
     std::string path(root.constData(), size_t(root.size()));
     if (path == "/")
         path.clear();
-    // The folder itself may be a link (a game folder kept elsewhere); only what lies below it is
-    // never followed.
-    walk.folder(path, false);
+    walk.run(path);
 }
