@@ -15,6 +15,7 @@
 #include "core/catalogue/MapScanner.h"
 #include "core/catalogue/MapWalker.h"
 #include "core/catalogue/map_record.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -265,8 +266,7 @@ class MapScannerTest : public QObject {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("MAPWALK_LIST", dir.path());
             child.setProcessEnvironment(env);
-            child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                    QCoreApplication::applicationFilePath()});
+            startAsNobody(child);
             QVERIFY2(child.waitForFinished(30000), qPrintable(child.errorString()));
             QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                      child.readAllStandardError().constData());
