@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 
 #include "Launcher.h"
 #include "core/catalogue/map_record.h"
+#include "core/settings/PreferenceKeys.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
 #include "support/TestSupport.h"
@@ -205,8 +207,9 @@ bool listedOnce(const Launcher &launcher, int expected, const char *what) {
     return false;
 }
 
-// Waits for the scan to end, ticking a 1 ms timer meanwhile; its lateness goes to `lateness`.
-void waitForScan(Launcher &launcher, std::vector<double> *lateness) {
+// Runs the event loop with a 1 ms timer ticking until `done(now)` holds, `now` being the
+// nanoseconds since the start; each tick's lateness goes to `lateness`.
+void tickUntil(const std::function<bool(qint64)> &done, std::vector<double> *lateness) {
     QEventLoop loop;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -219,12 +222,17 @@ void waitForScan(Launcher &launcher, std::vector<double> *lateness) {
         if (lateness)
             lateness->push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
         last = now;
-        if (!scanning(launcher))
+        if (done(now))
             loop.quit();
     });
     tick.start();
+    loop.exec();
+}
+
+// Waits for the scan to end, the timer's lateness meanwhile going to `lateness`.
+void waitForScan(Launcher &launcher, std::vector<double> *lateness) {
     if (scanning(launcher))
-        loop.exec();
+        tickUntil([&](qint64) { return !scanning(launcher); }, lateness);
 }
 
 // The launcher's start-up as the application makes it, the Maps page shown, until every
@@ -367,38 +375,25 @@ int main(int argc, char *argv[]) {
             std::printf("resident memory: %.1f MB after the scan, %.1f MB after ten rescans\n",
                         first, settled());
 
-            // Keystrokes in the search with every record listed.
-            auto *field = launcher.view2->findChild<QLineEdit *>(QStringLiteral("mapsFilter"));
             // The user-folder box toggled ten times in a second: each toggle restarts the scan;
             // the window keeps answering and the last scan lists every record once.
             {
                 std::vector<double> late;
-                QEventLoop loop;
-                QTimer tick;
-                tick.setTimerType(Qt::PreciseTimer);
-                tick.setInterval(1);
-                QElapsedTimer clock;
-                clock.start();
-                qint64 last = 0;
                 int toggles = 0;
                 std::vector<double> answers;  // each toggle's own handling
-                QObject::connect(&tick, &QTimer::timeout, [&] {
-                    const qint64 now = clock.nsecsElapsed();
-                    late.push_back(std::max(0.0, double(now - last) / 1e6 - 1.0));
-                    last = now;
-                    if (toggles < 10 && now >= toggles * 100'000'000LL) {
-                        QElapsedTimer answer;
-                        answer.start();
-                        Preferences::standard().setBool(QStringLiteral("userdir"),
-                                                        toggles % 2 == 0);
-                        answers.push_back(double(answer.nsecsElapsed()) / 1e6);
-                        ++toggles;
-                    }
-                    if (toggles == 10 && !scanning(launcher))
-                        loop.quit();
-                });
-                tick.start();
-                loop.exec();
+                tickUntil(
+                    [&](qint64 now) {
+                        if (toggles < 10 && now >= toggles * 100'000'000LL) {
+                            QElapsedTimer answer;
+                            answer.start();
+                            Preferences::standard().setBool(PreferenceKeys::userdir,
+                                                            toggles % 2 == 0);
+                            answers.push_back(double(answer.nsecsElapsed()) / 1e6);
+                            ++toggles;
+                        }
+                        return toggles == 10 && !scanning(launcher);
+                    },
+                    &late);
                 if (!listedOnce(launcher, expected, "after ten restarts"))
                     status = 1;
                 std::printf(
@@ -408,7 +403,9 @@ int main(int argc, char *argv[]) {
                     percentile(answers, 1.0));
             }
 
-            // Once the scan has read the search texts, as a user typing a moment later finds it.
+            // Keystrokes in the search with every record listed, once the scan has read the
+            // search texts, as a user typing a moment later finds it.
+            auto *field = launcher.view2->findChild<QLineEdit *>(QStringLiteral("mapsFilter"));
             QElapsedTimer settle;
             settle.start();
             while (settle.elapsed() < 20000 && !launcher.maps->searchTextsKnown())
