@@ -49,9 +49,14 @@ int main(int argc, char **argv) {
     Preferences::standard().setString(PreferenceKeys::name, QStringLiteral("Player"));
     LauncherServices services;
     services.terminate = [] {};
-    auto launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
-    launcher->resolutions->addItem(QStringLiteral("1024 x 768"));
-    launcher->resolutions->setCurrentIndex(0);
+    // A launcher that has started a client with no server running is ending and starts no
+    // other, so each play request gets a launcher of its own, made outside the timing.
+    auto makeLauncher = [&] {
+        auto launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
+        launcher->resolutions->addItem(QStringLiteral("1024 x 768"));
+        launcher->resolutions->setCurrentIndex(0);
+        return launcher;
+    };
 
     const QString program =
         home.gameFolder() + QStringLiteral("/vantamere.app/Contents/MacOS/vantamere");
@@ -63,6 +68,7 @@ int main(int argc, char **argv) {
     std::vector<double> viaPlayFile, viaClientStart, viaSpawn;
     QElapsedTimer clock;
     for (int i = 0; i < runs; ++i) {
+        const std::unique_ptr<Launcher> launcher = makeLauncher();
         clock.start();
         if (!launcher->playFile(std::nullopt)) {
             std::fprintf(stderr, "playFile failed\n");
@@ -106,7 +112,6 @@ int main(int argc, char **argv) {
         int status = 0;
         waitpid(pid, &status, 0);
     }
-    launcher.reset();
 
     std::printf("client start, play request to the game's exec:\n");
     print("Launcher::playFile", summarize(viaPlayFile), runs);
