@@ -19,6 +19,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "platform/process/ClientStart.h"
 #include "platform/storage/Preferences.h"
+#include "support/BenchFigures.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -27,9 +28,9 @@ struct Figures {
     double median = 0, mean = 0;
 };
 
-Figures summarize(std::vector<double> us) {
-    std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], std::accumulate(us.begin(), us.end(), 0.0) / double(us.size())};
+Figures summarize(const std::vector<double> &us) {
+    return {BenchFigures::median(us),
+            std::accumulate(us.begin(), us.end(), 0.0) / double(us.size())};
 }
 
 void print(const char *what, const Figures &f, int runs) {

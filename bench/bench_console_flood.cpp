@@ -38,6 +38,7 @@
 #include "platform/storage/LogWriter.h"
 #include "platform/storage/RunLogFolder.h"
 #include "platform/terminal/ServerTerminal.h"
+#include "support/BenchFigures.h"
 
 namespace {
 
@@ -70,20 +71,6 @@ int writeFlood(long long bytes) {
         written += (long long)used;
     }
     return 0;
-}
-
-long long statusKilobytes(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &row : status.readAll().split('\n'))
-        if (row.startsWith(field))
-            return row.mid(qsizetype(std::strlen(field)))
-                .trimmed()
-                .split(' ')
-                .value(0)
-                .toLongLong();
-    return -1;
 }
 
 qint64 processCpuNs() {
@@ -205,12 +192,12 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
         gaps.push_back(gap);
         sinceTick.restart();
         if (++ticks % 100 == 0)
-            peakRss = qMax(peakRss, statusKilobytes("VmRSS:"));
+            peakRss = qMax(peakRss, BenchFigures::residentKilobytes());
     });
     QEventLoop loop;
     QObject::connect(&terminal, &ServerTerminal::collected, &loop, &QEventLoop::quit);
 
-    const long long rssBefore = statusKilobytes("VmRSS:");
+    const long long rssBefore = BenchFigures::residentKilobytes();
     peakRss = rssBefore;
     QElapsedTimer clock;
     clock.start();
@@ -227,22 +214,13 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
     ticker.stop();
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
     result.cpuSeconds = double(processCpuNs() - cpu) / 1e9;
-    const long long rssAfter = statusKilobytes("VmRSS:");
+    const long long rssAfter = BenchFigures::residentKilobytes();
     result.rssGrowthMb = double(rssAfter - rssBefore) / 1024;
     result.rssPeakGrowthMb = double(qMax(peakRss, rssAfter) - rssBefore) / 1024;
     std::sort(gaps.begin(), gaps.end());
     result.longestGapMilliseconds = double(longestGapNs) / 1e6;
     result.p99GapMilliseconds = gaps.empty() ? 0.0 : double(gaps[gaps.size() * 99 / 100]) / 1e6;
     return result;
-}
-
-double minOf(const std::vector<double> &v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -309,24 +287,25 @@ int main(int argc, char **argv) {
         complete = false;
     }
 
-    double load[3] = {0, 0, 0};
-    getloadavg(load, 3);
     std::printf(
         "flood: %lld MB of short lines through a pseudo-terminal, %d interleaved runs, "
-        "load average %.2f %.2f %.2f\n",
-        megabytes, runs, load[0], load[1], load[2]);
+        "load average %s\n",
+        megabytes, runs, qPrintable(BenchFigures::loadAverage()));
     auto row = [](const char *what, const std::vector<double> &rate,
                   const std::vector<double> &cpu) {
         std::printf("%-28s ingest min %6.1f median %6.1f MB/s   CPU min %6.1f median %6.1f ms/MB\n",
-                    what, minOf(rate), medianOf(rate), minOf(cpu), medianOf(cpu));
+                    what, BenchFigures::minimum(rate), BenchFigures::median(rate),
+                    BenchFigures::minimum(cpu), BenchFigures::median(cpu));
     };
     row("plain reader (reference)", plainRate, plainCpu);
     row("console", bareRate, bareCpu);
     row("console with its log", loggedRate, loggedCpu);
     std::printf("console / plain: ingest %.2f (target >= 0.90), CPU per MB %.2f (target <= 1.30)\n",
-                medianOf(bareRate) / medianOf(plainRate), medianOf(bareCpu) / medianOf(plainCpu));
+                BenchFigures::median(bareRate) / BenchFigures::median(plainRate),
+                BenchFigures::median(bareCpu) / BenchFigures::median(plainCpu));
     std::printf("logged / console: ingest %.2f (target within 10 %%), CPU per MB %.2f\n",
-                medianOf(loggedRate) / medianOf(bareRate), medianOf(loggedCpu) / medianOf(bareCpu));
+                BenchFigures::median(loggedRate) / BenchFigures::median(bareRate),
+                BenchFigures::median(loggedCpu) / BenchFigures::median(bareCpu));
     std::printf("longest event-loop gap: %.1f ms, 99th percentile %.1f ms (1 ms timer)\n",
                 longestGap, p99Gap);
     std::printf("memory growth: %.1f MB at the end, %.1f MB at the peak (target < 5 MB)\n", growth,

@@ -45,7 +45,14 @@
 #include "core/settings/PreferenceKeys.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
+#include "support/BenchFigures.h"
 #include "support/TestSupport.h"
+
+using BenchFigures::loadAverage;
+using BenchFigures::median;
+using BenchFigures::minimum;
+using BenchFigures::percentile;
+using BenchFigures::residentKilobytes;
 
 namespace {
 
@@ -148,43 +155,11 @@ double findSeconds(const QString &tree) {
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double residentMegabytes() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
-QString loadAverage() {
-    QFile load("/proc/loadavg");
-    return load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(' ', 0, 2)
-                                          : QStringLiteral("?");
-}
-
 // This thread's processor time, which the machine's load does not stretch.
 double threadCpuMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double minimum(const std::vector<double> &values) {
-    return *std::min_element(values.begin(), values.end());
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(double(values.size()) * p))];
 }
 
 bool scanning(const Launcher &launcher) {
@@ -363,7 +338,7 @@ int main(int argc, char *argv[]) {
                     QApplication::processEvents(QEventLoop::AllEvents, 50);
                 QApplication::processEvents(QEventLoop::AllEvents, 200);
                 malloc_trim(0);
-                return residentMegabytes();
+                return double(residentKilobytes()) / 1024;
             };
             const double first = settled();
             for (int rescan = 0; rescan < 10; ++rescan) {

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/BenchFigures.h"
 #include "support/TestSupport.h"
 
 extern char **environ;
@@ -41,23 +41,8 @@ constexpr auto paintTimeout = std::chrono::seconds(20);
 
 struct Run {
     double firstPaintMilliseconds = 0;
-    long rssKilobytes = 0;
+    long long rssKilobytes = 0;
 };
-
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-long residentKilobytes(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 // Reads what is there within `wait`; false at the end of the output.
 bool readSome(int fd, std::string &into, Clock::duration wait) {
@@ -142,7 +127,7 @@ std::optional<Run> startOnce(const std::string &program, Environment env, std::s
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == 0) {
             result = Run{std::chrono::duration<double, std::milli>(*painted - started).count(),
-                         residentKilobytes(pid)};
+                         BenchFigures::residentKilobytes(pid)};
             if (result->rssKilobytes <= 0)
                 why = "no VmRSS for " + program;
         } else {
@@ -212,10 +197,8 @@ struct Summary {
     double min, median;
 };
 
-Summary summarize(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(),
-            v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2};
+Summary summarize(const std::vector<double> &v) {
+    return {BenchFigures::minimum(v), BenchFigures::median(v)};
 }
 
 }  // namespace
@@ -251,7 +234,7 @@ int main() {
     QDir().mkpath(home.path() + QStringLiteral("/data"));
     std::printf("platform: %s%s\n", x.pid > 0 ? "xcb on Xvfb " : "",
                 x.pid > 0 ? x.display.c_str() : qgetenv("QT_QPA_PLATFORM").constData());
-    const std::string loadBefore = loadAverage();
+    const QString loadBefore = BenchFigures::loadAverage();
 
     std::vector<double> paintL, paintR, rssL, rssR;
     for (int i = -1; i < runs; ++i) {  // run -1 warms the caches and writes the first preferences
@@ -278,7 +261,7 @@ int main() {
     const Summary pl = summarize(paintL), pr = summarize(paintR);
     const Summary ml = summarize(rssL), mr = summarize(rssR);
     std::printf("exec -> first paint, %d runs each, interleaved (load %s, after: %s)\n", runs,
-                loadBefore.c_str(), loadAverage().c_str());
+                qPrintable(loadBefore), qPrintable(BenchFigures::loadAverage()));
     std::printf("  launcher        min %7.1f ms   median %7.1f ms\n", pl.min, pl.median);
     std::printf("  minimal window  min %7.1f ms   median %7.1f ms\n", pr.min, pr.median);
     std::printf("  ratio           min %7.2f x    median %7.2f x    (target <= 1.30)\n",
