@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a client start takes, from the play request to the game's exec, against spawning the
 // same program with the same arguments, environment and folder directly with posix_spawn.
 #include <QApplication>

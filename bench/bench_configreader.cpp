@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the game's configuration: time for files of 50 MB and 100 MB of several shapes, beside
 // the time of merely reading the same bytes (file read plus a count of line feeds). The growth
 // from 50 MB to 100 MB is shown beside the growth of that plain read on this machine and the 2.0

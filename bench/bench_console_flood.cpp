@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in server floods its terminal with short lines. Interleaved runs measure a plain
 // blocking reader of that output through a pseudo-terminal, the console fed through the server
 // terminal with its page shown, and the same with the run's log written: ingest rate and CPU time

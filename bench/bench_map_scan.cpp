@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map scan through the launcher's own start-up, on game folders of 10k, 100k and 1M entries
 // (100 entries a folder, 20 of them maps or demos with their companions), against `find` listing
 // the maps and demos of the same tree, interleaved:

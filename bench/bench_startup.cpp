@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as the user feels it: exec to the first painted window, and resident memory once
 // started, for the launcher (sample game folder beside it) against a minimal Qt Widgets window of
 // our own built in the same configuration. Interleaved runs, minimum and median of each.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the launcher as a bundle with the desktop's way in: a command on PATH, an application
 # entry that opens maps, demos and vantamere:// addresses, the MIME types of the two document
 # kinds, icons, software-centre metadata and a manual page.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by `cmake --install`: writes the files that name the install's own paths, for the prefix
 # installed to, and refreshes the desktop's caches when installing into the running system.
 # Set by the caller: launcher_source_dir, launcher_binary_dir, launcher_version, launcher_app_id,

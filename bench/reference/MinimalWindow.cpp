@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of bench_startup: a minimal Qt Widgets window with a few controls, built in the
 // same configuration as the launcher and linking nothing but Qt Widgets.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/LocaleEnvironment.h"
 
 const char *const LocaleEnvironment::variables[4] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};

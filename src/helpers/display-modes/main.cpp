@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the mode sizes of every display SDL's video subsystem knows, one display a line, each
 // mode as "<width>x<height>" in SDL's order, separated by blanks. Exits 0 with the list, 3 when SDL
 // has no real display to offer (a stand-in driver, or video cannot start), 1 on a write error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How a preference's value is stored: the store keeps whatever it is given, so whoever writes a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/launch/GameStart.h"
 
 #include "core/launch/ClientEnvironment.h"
