@@ -14,6 +14,7 @@
 #include "Launcher.h"
 #include "platform/storage/Preferences.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/StartedLauncher.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 using Fixture = StartedLauncher;
 
 QString shown(const Fixture &f) {
-    return f.launcher->commandLine->toPlainText();
+    return outlets(f.launcher).commandLine()->toPlainText();
 }
 
 // Runs `command` as a user would paste it, from another folder, with `variables` added to the
@@ -120,7 +121,7 @@ void CommandShownTest::followsTheControls() {
     f.control<QCheckBox>("fullscreen")->click();
     QVERIFY(shown(f).contains(QStringLiteral(" -z32 -t ")));
 
-    f.launcher->resolutions->setCurrentIndex(1);
+    outlets(f.launcher).resolutions()->setCurrentIndex(1);
     QVERIFY(shown(f).contains(QStringLiteral(" -w800 -h600 ")));
 
     f.control<QCheckBox>("userdir")->click();
@@ -150,7 +151,7 @@ void CommandShownTest::serverCommandKeepsThePasswordOut() {
     prefs.setString(QStringLiteral("server_password"), password);
     prefs.setString(QStringLiteral("server_description"), QStringLiteral("My \"best\" $(game)"));
     prefs.setString(QStringLiteral("server_options"), QStringLiteral("--report --exit=0"));
-    const QString command = f.launcher->serverCommandLine->toPlainText();
+    const QString command = outlets(f.launcher).serverCommandLine()->toPlainText();
     QCOMPARE(command, f.launcher->shownServerCommand());
     QVERIFY2(!command.contains(QStringLiteral("s3cr")), qPrintable(command));
 
@@ -180,9 +181,12 @@ void CommandShownTest::serverCommandKeepsThePasswordOut() {
     QVERIFY(field);
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("more"));
-    QVERIFY(!f.launcher->serverCommandLine->toPlainText().contains(QStringLiteral("more")));
-    QVERIFY(f.launcher->serverCommandLine->toPlainText().contains(
-        QStringLiteral("-p\"${VANTAMERE_SERVER_PASSWORD:?}\"")));
+    QVERIFY(
+        !outlets(f.launcher).serverCommandLine()->toPlainText().contains(QStringLiteral("more")));
+    QVERIFY(outlets(f.launcher)
+                .serverCommandLine()
+                ->toPlainText()
+                .contains(QStringLiteral("-p\"${VANTAMERE_SERVER_PASSWORD:?}\"")));
 }
 
 QTEST_MAIN(CommandShownTest)
