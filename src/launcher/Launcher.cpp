@@ -15,6 +15,7 @@
 
 #include "console/ConsoleView.h"
 #include "core/catalogue/FileRoles.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/pages/ApplicationImages.h"
 #include "core/pages/WindowBackground.h"
 #include "core/settings/DefaultPlayerName.h"
@@ -28,6 +29,7 @@
 #include "platform/desktop/Workspace.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
+#include "platform/storage/StateFolder.h"
 #include "platform/storage/UserAccount.h"
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
@@ -45,6 +47,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
+    clients = new ClientLaunch(StateFolder::clientLogs(), this);
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());

@@ -31,6 +31,7 @@ class QToolBar;
 class QWidget;
 
 class Alerts;
+class ClientLaunch;
 class CommandField;
 class ConsoleFindBar;
 class ConsoleView;
@@ -155,6 +156,8 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
+    // The start of clients: its `started` tells of each client on its way.
+    ClientLaunch *clientLaunch() const { return clients; }
     // The window, for the program around the controller to show and bring forward.
     QMainWindow *mainWindow() const { return window; }
     // The running server's process id, -1 when none runs.
@@ -209,6 +212,7 @@ class Launcher : public QObject {
     // Commits the text being edited in the window, so that a request uses what was typed.
     void endEditing();
     bool startClient(const GameStart &start);
+    ClientLaunch *clients = nullptr;
     bool startServer(const GameStart &start);
     // The terminal of the most recently started server; an older terminal's end is stale.
     QPointer<ServerTerminal> serverTerminal;
@@ -268,8 +272,6 @@ class Launcher : public QObject {
     QPointer<OpenRequests> openRequests;
     // The misplaced file alert is on show; a second misplaced file meanwhile gets no second one.
     bool fileAlertShowing = false;
-    // A client started with no server running: the launcher is on its way out.
-    bool endingWithClient = false;
     // Set once destruction has begun: a sheet closed by it is no answer to act on.
     bool tearingDown = false;
 };
