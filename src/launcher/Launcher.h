@@ -242,6 +242,7 @@ class Launcher : public QObject {
     // Whether the window has that page, built or left for later.
     bool hasPage(int tag) const;
     void recordDesignedSizes();
+    static void keepChildMargins(QWidget *page);
     // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
     QSize pageBounds(int tag) const;
     void finishSwitch(QWidget *page, QSize bounds);
