@@ -14,6 +14,7 @@
 #include "Launcher.h"
 #include "platform/storage/Preferences.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/StartedLauncher.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 using Fixture = StartedLauncher;
 
 QString shown(const Fixture &f) {
-    return f.launcher->commandLine->toPlainText();
+    return outlets(f.launcher).commandLine()->toPlainText();
 }
 
 // The interactive shells a player may paste into, each as its program and the arguments before
@@ -138,7 +139,7 @@ void CommandShownTest::followsTheControls() {
     f.control<QCheckBox>("fullscreen")->click();
     QVERIFY(shown(f).contains(QStringLiteral(" -z32 -t ")));
 
-    f.launcher->resolutions->setCurrentIndex(1);
+    outlets(f.launcher).resolutions()->setCurrentIndex(1);
     QVERIFY(shown(f).contains(QStringLiteral(" -w800 -h600 ")));
 
     f.control<QCheckBox>("userdir")->click();
@@ -168,7 +169,7 @@ void CommandShownTest::serverCommandKeepsThePasswordOut() {
     prefs.setString(QStringLiteral("server_password"), password);
     prefs.setString(QStringLiteral("server_description"), QStringLiteral("My \"best\" $(game)"));
     prefs.setString(QStringLiteral("server_options"), QStringLiteral("--report --exit=0"));
-    const QString command = f.launcher->serverCommandLine->toPlainText();
+    const QString command = outlets(f.launcher).serverCommandLine()->toPlainText();
     QCOMPARE(command, f.launcher->shownServerCommand());
     QVERIFY2(!command.contains(QStringLiteral("s3cr")), qPrintable(command));
 
@@ -198,9 +199,12 @@ void CommandShownTest::serverCommandKeepsThePasswordOut() {
     QVERIFY(field);
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("more"));
-    QVERIFY(!f.launcher->serverCommandLine->toPlainText().contains(QStringLiteral("more")));
-    QVERIFY(f.launcher->serverCommandLine->toPlainText().contains(
-        QStringLiteral("-p\"${VANTAMERE_SERVER_PASSWORD:?}\"")));
+    QVERIFY(
+        !outlets(f.launcher).serverCommandLine()->toPlainText().contains(QStringLiteral("more")));
+    QVERIFY(outlets(f.launcher)
+                .serverCommandLine()
+                ->toPlainText()
+                .contains(QStringLiteral("-p\"${VANTAMERE_SERVER_PASSWORD:?}\"")));
 }
 
 QTEST_MAIN(CommandShownTest)

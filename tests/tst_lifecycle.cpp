@@ -85,7 +85,7 @@ int runLauncherWithServer(int argc, char **argv) {
     QObject::connect(&application, &LauncherApplication::launched, [&application] {
         Launcher *launcher = application.launcher();
         launcher->multiplayerAction(nullptr);
-        std::printf("server %d\n", int(launcher->server));
+        std::printf("server %d\n", int(launcher->serverProcess()));
         std::fflush(stdout);
     });
     return application.exec({QString::fromLocal8Bit(argv[0])});

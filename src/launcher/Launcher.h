@@ -155,6 +155,18 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
+    // The window, for the program around the controller to show and bring forward.
+    QMainWindow *mainWindow() const { return window; }
+    // The running server's process id, -1 when none runs.
+    pid_t serverProcess() const { return server; }
+    // The file-role table start-up builds; a controller used without start-up is handed one.
+    const QHash<QString, QString> &fileRoleTable() const { return fileRoles; }
+    void setFileRoleTable(QHash<QString, QString> table) { fileRoles = std::move(table); }
+
+    // For those outside; the controller's own operations use `svc`.
+    const LauncherServices &services() const { return svc; }
+
+  private:
     // --- Outlets, connected from the window description -----------------------------------
     QMainWindow *window = nullptr;
     QWidget *view1 = nullptr;
@@ -176,10 +188,6 @@ class Launcher : public QObject {
     pid_t server = -1;
     QHash<QString, QString> fileRoles;
 
-    // For those outside; the controller's own operations use `svc`.
-    const LauncherServices &services() const { return svc; }
-
-  private:
     WindowDescription description;
     LauncherServices svc;
     WindowBinder *binder = nullptr;

@@ -62,14 +62,14 @@ int LauncherApplication::exec(const QStringList &arguments) {
         [launcher] { launcher->services().terminate(); }, Qt::QueuedConnection);
     connect(requests.get(), &OpenRequests::activationRequested, launcher,
             [launcher](const QString &token) {
-                launcher->window->show();
-                launcher->window->raise();
-                WindowActivation::activate(launcher->window->windowHandle(), token,
+                launcher->mainWindow()->show();
+                launcher->mainWindow()->raise();
+                WindowActivation::activate(launcher->mainWindow()->windowHandle(), token,
                                            QGuiApplication::platformName());
             });
 
-    launcher->window->show();
-    FirstPaint::then(launcher->window, [this] {
+    launcher->mainWindow()->show();
+    FirstPaint::then(launcher->mainWindow(), [this] {
         controller->buildLaterPages();
         controller->awakeSettings();
         finishLaunching();
