@@ -119,7 +119,7 @@ class KeyboardTest : public QObject {
         s.home.installGame();
         QVERIFY(s.ready());
         QVERIFY(s.switchTo(4));
-        auto *button = s.launcher.window->findChild<QPushButton *>("multiplayer");
+        auto *button = outlets(s.launcher).window()->findChild<QPushButton *>("multiplayer");
         QVERIFY(button);
         button->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(s.focused(), static_cast<QWidget *>(button));
@@ -131,7 +131,7 @@ class KeyboardTest : public QObject {
         QTRY_COMPARE(button->text(), Bundle::main().localizedString("Start"));
         QCOMPARE(s.focused(), static_cast<QWidget *>(button));
         QTest::keyClick(button, Qt::Key_F, Qt::ControlModifier);
-        auto *find = s.launcher.window->findChild<QLineEdit *>("consoleFindField");
+        auto *find = outlets(s.launcher).window()->findChild<QLineEdit *>("consoleFindField");
         QVERIFY(find);
         QTRY_VERIFY(find->hasFocus());
     }

@@ -320,20 +320,20 @@ void ToolBarTest::firstWindowFitsItsPage() {
     services.workspace = workspace;
     launcher = std::make_unique<Launcher>(WindowDescription::loadFirstPage(), services);
     launcher->awakeWindow();
-    launcher->window->move(40, 30);
-    launcher->window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(launcher->window));
-    QWidget *main = launcher->window->centralWidget();
+    outlets(launcher).window()->move(40, 30);
+    outlets(launcher).window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).window()));
+    QWidget *main = outlets(launcher).window()->centralWidget();
     QVERIFY(main);
     QCOMPARE(main->size(), boundsOf(main, QSize(480, 360)));
-    const QSize opened = launcher->window->size();
+    const QSize opened = outlets(launcher).window()->size();
 
     item(QStringLiteral("2"))->trigger();
-    QTRY_VERIFY(launcher->window->centralWidget() != main &&
-                launcher->window->centralWidget()->minimumWidth() > 0);
+    QTRY_VERIFY(outlets(launcher).window()->centralWidget() != main &&
+                outlets(launcher).window()->centralWidget()->minimumWidth() > 0);
     item(QStringLiteral("1"))->trigger();
-    QTRY_COMPARE(launcher->window->centralWidget(), main);
-    QTRY_COMPARE(launcher->window->size(), opened);
+    QTRY_COMPARE(outlets(launcher).window()->centralWidget(), main);
+    QTRY_COMPARE(outlets(launcher).window()->size(), opened);
     QCOMPARE(main->size(), boundsOf(main, QSize(480, 360)));
 }
 
