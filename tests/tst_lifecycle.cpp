@@ -85,7 +85,7 @@ int runLauncherWithServer(int argc, char **argv) {
     QObject::connect(&application, &LauncherApplication::launched, [&application] {
         Launcher *launcher = application.launcher();
         launcher->multiplayerAction(nullptr);
-        std::printf("server %d\n", int(launcher->server));
+        std::printf("server %d\n", int(launcher->serverProcess()));
         std::fflush(stdout);
     });
     return application.exec({QString::fromLocal8Bit(argv[0])});
@@ -279,6 +279,14 @@ class LifecycleTest : public QObject {
         QTest::newRow("unknown option")
             << QStringList{map, "--bogus", "-x"} << true << 2 << ""
             << QStringList{"launcher: unknown option '--bogus'"} << false;
+        QTest::newRow("unknown option without a display")
+            << QStringList{"--bogus"} << false << 2 << ""
+            << QStringList{"launcher: unknown option '--bogus'"} << false;
+        QTest::newRow("plain start without a display")
+            << QStringList{map} << false << 1 << ""
+            << QStringList{"launcher: no display to open the window on: DISPLAY and "
+                           "WAYLAND_DISPLAY name none that answers"}
+            << false;
         QTest::newRow("Qt's own options")
             << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse", map} << false
             << 0 << "" << QStringList{} << true;

@@ -156,6 +156,18 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
+    // The window, for the program around the controller to show and bring forward.
+    QMainWindow *mainWindow() const { return window; }
+    // The running server's process id, -1 when none runs.
+    pid_t serverProcess() const { return server; }
+    // The file-role table start-up builds; a controller used without start-up is handed one.
+    const QHash<QString, QString> &fileRoleTable() const { return fileRoles; }
+    void setFileRoleTable(QHash<QString, QString> table) { fileRoles = std::move(table); }
+
+    // For those outside; the controller's own operations use `svc`.
+    const LauncherServices &services() const { return svc; }
+
+  private:
     // --- Outlets, connected from the window description -----------------------------------
     QMainWindow *window = nullptr;
     QWidget *view1 = nullptr;
@@ -177,10 +189,6 @@ class Launcher : public QObject {
     pid_t server = -1;
     QHash<QString, QString> fileRoles;
 
-    // For those outside; the controller's own operations use `svc`.
-    const LauncherServices &services() const { return svc; }
-
-  private:
     WindowDescription description;
     LauncherServices svc;
     WindowBinder *binder = nullptr;
@@ -241,6 +249,7 @@ class Launcher : public QObject {
     // Whether the window has that page, built or left for later.
     bool hasPage(int tag) const;
     void recordDesignedSizes();
+    static void keepChildMargins(QWidget *page);
     // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
     QSize pageBounds(int tag) const;
     void finishSwitch(QWidget *page, QSize bounds);

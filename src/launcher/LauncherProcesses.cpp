@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -125,15 +126,11 @@ void Launcher::applicationWillTerminate() {
 }
 
 void Launcher::endEditing() {
+    // Commits what is being typed. The focus stays where it is: a button pressed with the
+    // keyboard keeps it for the next press, a field for more typing.
     QWidget *focused = window ? window->focusWidget() : nullptr;
-    if (!focused)
-        return;
-    if (focused->hasFocus()) {
-        focused->clearFocus();
-        return;
-    }
-    // A window that is not active gets no focus events; finish the edit as leaving the field
-    // would.
-    if (auto *edit = qobject_cast<QLineEdit *>(focused))
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
+        spin->interpretText();
+    else if (auto *edit = qobject_cast<QLineEdit *>(focused))
         emit edit->editingFinished();
 }
