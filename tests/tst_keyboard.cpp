@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -87,7 +88,8 @@ class KeyboardTest : public QObject {
     }
 
     // Tab leaves the tables instead of walking their cells: from inside the Maps table it reaches
-    // Play, and Shift+Tab comes back into the table and leaves it again.
+    // the buttons under it in the order they stand, Rescan and then Play, and Shift+Tab comes
+    // back into the table and leaves it again.
     void tabLeavesTheTables() {
         Shown s;
         QVERIFY(s.ready());
@@ -100,11 +102,38 @@ class KeyboardTest : public QObject {
         maps->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(s.focused(), static_cast<QWidget *>(maps));
         QTest::keyClick(maps, Qt::Key_Tab);
+        QCOMPARE(s.focused()->objectName(), QString("rescanMapsButton"));
+        QTest::keyClick(s.focused(), Qt::Key_Tab);
         QCOMPARE(s.focused()->objectName(), QString("playMapButton"));
+        QTest::keyClick(s.focused(), Qt::Key_Backtab);
         QTest::keyClick(s.focused(), Qt::Key_Backtab);
         QCOMPARE(s.focused(), static_cast<QWidget *>(maps));
         QTest::keyClick(maps, Qt::Key_Backtab);
         QVERIFY(s.focused() != maps);
+    }
+
+    // A button pressed with Space keeps the keyboard: pressed again it acts again, and the
+    // window's shortcuts still reach the page.
+    void pressedButtonKeepsTheFocus() {
+        Shown s;
+        s.home.installGame();
+        QVERIFY(s.ready());
+        QVERIFY(s.switchTo(4));
+        auto *button = outlets(s.launcher).window()->findChild<QPushButton *>("multiplayer");
+        QVERIFY(button);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(s.focused(), static_cast<QWidget *>(button));
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_COMPARE(button->text(), Bundle::main().localizedString("Stop"));
+        QCOMPARE(s.focused(), static_cast<QWidget *>(button));
+        QVERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_COMPARE(button->text(), Bundle::main().localizedString("Start"));
+        QCOMPARE(s.focused(), static_cast<QWidget *>(button));
+        QTest::keyClick(button, Qt::Key_F, Qt::ControlModifier);
+        auto *find = outlets(s.launcher).window()->findChild<QLineEdit *>("consoleFindField");
+        QVERIFY(find);
+        QTRY_VERIFY(find->hasFocus());
     }
 
     // Every button carries a mnemonic, and none is taken twice on its page, labels' included. The

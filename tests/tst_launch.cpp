@@ -293,20 +293,23 @@ void LaunchTest::serverThatExitsByItself() {
 
 void LaunchTest::serverThatCannotBeExecuted_data() {
     QTest::addColumn<bool>("withGame");
-    QTest::newRow("no game bundle") << false;
-    QTest::newRow("game not executable") << true;
+    QTest::addColumn<QString>("endLine");
+    QTest::newRow("no game bundle") << false << "The server could not be started (status 127)";
+    QTest::newRow("game not executable")
+        << true << "The server could not be started (status 126)";
 }
 
 void LaunchTest::serverThatCannotBeExecuted() {
     QFETCH(bool, withGame);
+    QFETCH(QString, endLine);
     Fixture f(withGame);
     if (withGame)
         QVERIFY(::chmod(QFile::encodeName(f.executable()).constData(), 0644) == 0);
     QVERIFY(f.launcher->launchGame({QStringLiteral("-d")}));
     QCOMPARE(f.title(), localized("Stop"));
-    QVERIFY(f.waitForLastLine(exitedLine));
+    QVERIFY(f.waitForLastLine(endLine));
     QCOMPARE(f.console(),
-             (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator, exitedLine}));
+             (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator, endLine}));
     QCOMPARE(f.title(), localized("Start"));
     QCOMPARE(f.launcher->serverProcess(), pid_t(-1));
     QVERIFY(f.alerts->shown.isEmpty());
@@ -339,16 +342,24 @@ void LaunchTest::staleEndAfterARestart() {
 
 void LaunchTest::quittingKillsTheServer() {
     Fixture f;
-    // With a helper of the server's that ignores the terminal's hang-up: it goes too.
-    Preferences::standard().setString(QStringLiteral("server_options"), QStringLiteral("--child"));
+    // With a helper of the server's that ignores the terminal's hang-up, and a daemon in a
+    // session of its own: they go too.
+    Preferences::standard().setString(QStringLiteral("server_options"),
+                                      QStringLiteral("--daemon --child"));
     f.launcher->multiplayerAction(nullptr);
     const pid_t pid = f.launcher->serverProcess();
     QVERIFY(QTest::qWaitFor(
         [&] { return !f.console().isEmpty() && f.console().last().startsWith("child "); }, 15000));
-    QCOMPARE(processesInGroup(pid).size(), 2);
+    // The supervisor, the server and its helper.
+    QCOMPARE(processesInGroup(pid).size(), 3);
+    QFile daemonFile(f.home.gameFolder() + QStringLiteral("/daemon.pid"));
+    QVERIFY(daemonFile.open(QIODevice::ReadOnly));
+    const pid_t daemon = daemonFile.readAll().toInt();
+    QVERIFY(daemon > 0 && ::kill(daemon, 0) == 0);
     f.launcher->applicationWillTerminate();
     QCOMPARE(f.launcher->serverProcess(), pid_t(-1));
     QVERIFY(waitGone(pid));
+    QVERIFY(waitGone(daemon));
     QVERIFY(QTest::qWaitFor([&] { return processesInGroup(pid).isEmpty(); }, 10000));
 }
 

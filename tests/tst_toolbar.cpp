@@ -39,6 +39,7 @@ class ToolBarTest : public QObject {
     void windowWithoutPages();
     void pagesBuiltLater_data();
     void pagesBuiltLater();
+    void firstWindowFitsItsPage();
 
   private:
     void start(std::initializer_list<int> pages, bool shown);
@@ -310,6 +311,30 @@ void ToolBarTest::pagesBuiltLater() {
     item(QStringLiteral("1"))->trigger();
     QTRY_COMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view1());
     QCOMPARE(name->text(), QStringLiteral("kept"));
+}
+
+// The window opens as tall as its first page, as it is when it comes back to that page: a page
+// not yet in the window is measured with the margins it has inside it.
+void ToolBarTest::firstWindowFitsItsPage() {
+    LauncherServices services;
+    services.workspace = workspace;
+    launcher = std::make_unique<Launcher>(WindowDescription::loadFirstPage(), services);
+    launcher->awakeWindow();
+    outlets(launcher).window()->move(40, 30);
+    outlets(launcher).window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).window()));
+    QWidget *main = outlets(launcher).window()->centralWidget();
+    QVERIFY(main);
+    QCOMPARE(main->size(), boundsOf(main, QSize(480, 360)));
+    const QSize opened = outlets(launcher).window()->size();
+
+    item(QStringLiteral("2"))->trigger();
+    QTRY_VERIFY(outlets(launcher).window()->centralWidget() != main &&
+                outlets(launcher).window()->centralWidget()->minimumWidth() > 0);
+    item(QStringLiteral("1"))->trigger();
+    QTRY_COMPARE(outlets(launcher).window()->centralWidget(), main);
+    QTRY_COMPARE(outlets(launcher).window()->size(), opened);
+    QCOMPARE(main->size(), boundsOf(main, QSize(480, 360)));
 }
 
 QTEST_MAIN(ToolBarTest)

@@ -22,6 +22,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QMainWindow;
 class QPlainTextEdit;
 class QProgressBar;
@@ -40,7 +41,7 @@ class ListModel;
 class OpenRequests;
 class MapScanner;
 class PaintThrottle;
-class ServerTerminal;
+class ServerRun;
 class WindowBinder;
 class Workspace;
 
@@ -207,28 +208,26 @@ class Launcher : public QObject {
     void rememberServer(const QString &address);
 
     // --- Processes (LauncherProcesses.cpp) ---
-    // A chunk of the server terminal's output, or its end when `data` is empty.
-    void serverDataAvailable(ServerTerminal *reader, const QString &data);
+    // The output of `reader` has ended (its text goes to the console directly).
+    void serverDataAvailable(ServerRun *reader);
     // Commits the text being edited in the window, so that a request uses what was typed.
     void endEditing();
     bool startClient(const GameStart &start);
     ClientLaunch *clients = nullptr;
     bool startServer(const GameStart &start);
-    // The terminal of the most recently started server; an older terminal's end is stale.
-    QPointer<ServerTerminal> serverTerminal;
-    // The terminal has been collected: how the server ended, for the latest one.
-    void serverCollected(ServerTerminal *reader, int waitStatus);
+    // The most recently started run, kept after its end for its log; an older run is stale.
+    QPointer<ServerRun> serverRun;
 
     // --- Console (LauncherConsole.cpp) ---
     void setUpConsole(WindowBinder *binder);
-    // Starts keeping everything `terminal` reads in a new log file.
-    void keepServerLog(ServerTerminal *terminal);
+    // A new run, its console, status and end wired; the run before it goes quiet.
+    ServerRun *makeServerRun();
     // Enables the command field while a server runs.
     void serverRunning(bool running);
     CommandField *serverCommand = nullptr;
     ConsoleFindBar *consoleFind = nullptr;
     QAction *openLogAction = nullptr;
-    QString serverLogPath;  // the latest run's log, empty when it has none
+    QLabel *serverStatus = nullptr;  // how the latest run ended, or what became of its log
     bool historyLoaded = false;
 
     // --- Resolutions (LauncherSettings.cpp) ---
@@ -254,6 +253,7 @@ class Launcher : public QObject {
     // Whether the window has that page, built or left for later.
     bool hasPage(int tag) const;
     void recordDesignedSizes();
+    static void keepChildMargins(QWidget *page);
     // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
     QSize pageBounds(int tag) const;
     void finishSwitch(QWidget *page, QSize bounds);
