@@ -54,16 +54,22 @@ Operands read(const QStringList &arguments, const QString &workingDirectory) {
         print(stderr, text("UnknownOptionMesg").arg(program, parsed.badOption) + u'\n' +
                           text("UsageText").arg(program) + u'\n' +
                           text("TryHelpMesg").arg(program));
-        return {2, {}};
+        return {2, {}, {}, false};
     }
     QList<OpenRequests::Unusable> unusable;
     Operands operands{std::nullopt,
-                      OpenRequests::fromArguments(parsed.operands, workingDirectory, &unusable)};
+                      OpenRequests::fromArguments(parsed.operands, workingDirectory, &unusable),
+                      parsed.profile, parsed.play};
     for (const auto &u : unusable)
         print(stderr, text(u.reason == OpenRequests::Unusable::Reason::Folder ? "FolderArgumentMesg"
                                                                               : "NoSuchFileMesg")
                           .arg(program, u.argument));
     return operands;
+}
+
+void warn(const QStringList &arguments, const char *key, const QString &detail) {
+    const QString line = text(key).arg(programName(arguments));
+    print(stderr, detail.isNull() ? line : line.arg(detail));
 }
 
 }  // namespace CommandLine

@@ -22,7 +22,13 @@ std::optional<int> answerAlone(const QStringList &arguments);
 struct Operands {
     std::optional<int> exitCode;
     QList<OpenRequests::Request> requests;
+    std::optional<QString> profile;  // --profile NAME
+    bool play = false;               // --play
 };
 Operands read(const QStringList &arguments, const QString &workingDirectory);
+
+// One line on standard error: why --play (or --profile) is not followed. `key` is the strings
+// table's text, filled with the program's name and `detail`.
+void warn(const QStringList &arguments, const char *key, const QString &detail);
 
 }  // namespace CommandLine

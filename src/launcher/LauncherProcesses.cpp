@@ -20,6 +20,7 @@
 #include "platform/storage/StateFolder.h"
 #include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
+#include "profiles/LaunchSettingsTexts.h"
 
 namespace {
 
@@ -44,10 +45,18 @@ GameStart Launcher::gameStart(const QStringList &arguments) const {
     const QString gameFolder = cwd();
     return GameStart::describe(
         gameFolder, Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
-        arguments, environ);
+        arguments, environ, clientExtras());
 }
 
 bool Launcher::startClient(const GameStart &start) {
+    // A "Run through" command that cannot run is named, not taken for a missing game.
+    if (const QString problem = LaunchSettingsTexts::wrapperProblem(start.wrapper);
+        !problem.isEmpty() && start.program) {
+        svc.alerts->beginCriticalAlertSheet(
+            window, expand(localized("ClientAlertTitle")), QString(), QString(),
+            expand(localized("WrapperAlertMesg")).arg(start.wrapper.words.value(0), problem));
+        return false;
+    }
     // The launcher usually quits right after the start; a crash message of the client's would be
     // lost with its terminal, so its output goes to a log of its own.
     const RunLogFolder logs(StateFolder::clientLogs(), clientRunsKept);

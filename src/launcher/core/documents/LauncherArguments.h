@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The launcher's own command line: its options, and the files and addresses to open. Qt's own
 // options (-platform, -style, …) are taken out by the application object before the arguments
@@ -19,12 +20,15 @@ struct Parsed {
     Action action = Action::Run;
     QString badOption;     // with BadOption
     QStringList operands;  // with Run: files and addresses, in order
+    // --profile NAME (or --profile=NAME): start with that profile chosen; the last one counts.
+    std::optional<QString> profile;
+    bool play = false;  // --play: play at once with the chosen profile
 };
 
 // `arguments` without the program name. --help and --version win wherever they stand (before a
 // "--"), the first of them deciding; otherwise the first unknown option is an error. After "--"
 // every argument is an operand, so a file whose name begins with '-' can be opened; "-" alone
-// is an operand too.
+// is an operand too. --profile without a name is a bad option.
 Parsed parse(const QStringList &arguments);
 
 }  // namespace LauncherArguments
