@@ -23,6 +23,7 @@
 #include "profiles/ProfileNameDialog.h"
 #include "profiles/ProfilesPanel.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/StartedLauncher.h"
 #include "support/TestSupport.h"
 
@@ -35,12 +36,12 @@ QComboBox *popup(const Fixture &f) {
 }
 
 QAction *action(const Fixture &f, const char *name) {
-    return f.launcher->view1->findChild<QAction *>(QLatin1String(name));
+    return outlets(f.launcher).view1()->findChild<QAction *>(QLatin1String(name));
 }
 
 // The name dialog on show, after the action that opens it.
 ProfileNameDialog *nameDialog(const Fixture &f) {
-    for (ProfileNameDialog *d : f.launcher->window->findChildren<ProfileNameDialog *>())
+    for (ProfileNameDialog *d : outlets(f.launcher).window()->findChildren<ProfileNameDialog *>())
         if (d->isVisible())
             return d;
     return nullptr;
@@ -259,7 +260,7 @@ void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
     QVERIFY2(note->text().contains(QStringLiteral("SDL_SINGLEDISPLAY")), qPrintable(note->text()));
     QVERIFY2(note->text().contains(QStringLiteral("Line 3")), qPrintable(note->text()));
 
-    const QString command = f.launcher->commandLine->toPlainText();
+    const QString command = outlets(f.launcher).commandLine()->toPlainText();
     QCOMPARE(command, f.launcher->shownCommand());
     const auto [code, errors] = runInShell(command, f.home.path());
     QVERIFY2(code == 0, qPrintable(errors));
@@ -376,7 +377,7 @@ void ProfilesPanelTest::resolutionThisScreenLacks() {
     big.playerName = QStringLiteral("Big");
     QVERIFY(ProfileStore(prefs).save({QStringLiteral("Big"), big}));
     QVERIFY(chooseFromPopup(f, QStringLiteral("Big")));
-    QCOMPARE(f.launcher->resolutions->currentText(), QStringLiteral("1024 x 768"));
+    QCOMPARE(outlets(f.launcher).resolutions()->currentText(), QStringLiteral("1024 x 768"));
     auto *note = f.control<QLabel>("profileNote");
     QVERIFY(!note->isHidden());
     QVERIFY2(note->text().contains(QStringLiteral("2560 x 1440")), qPrintable(note->text()));

@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include "CommandLine.h"
+#include "core/documents/LauncherArguments.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
@@ -25,15 +26,14 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     arguments = processArguments;
     QApplication::setApplicationName(QStringLiteral("vantamere"));
 
-    // Qt has taken its own options out of `arguments` by now.
-    const CommandLine::Operands operands = CommandLine::read(arguments, QDir::currentPath());
-    if (operands.exitCode)
-        return *operands.exitCode;
-    profile = operands.profile;
-    play = operands.play;
+    // The options were judged before the application object was made.
+    const QList<OpenRequests::Request> operands = CommandLine::read(arguments, QDir::currentPath());
+    const LauncherArguments::Parsed options = LauncherArguments::parse(arguments.mid(1));
+    profile = options.profile;
+    play = options.play;
 
     requests = std::make_unique<OpenRequests>();
-    switch (requests->claim(operands.requests)) {
+    switch (requests->claim(operands)) {
         case OpenRequests::Role::HandedOver:
             return 0;
         case OpenRequests::Role::Failed:
@@ -68,14 +68,14 @@ int LauncherApplication::exec(const QStringList &processArguments) {
         [launcher] { launcher->services().terminate(); }, Qt::QueuedConnection);
     connect(requests.get(), &OpenRequests::activationRequested, launcher,
             [launcher](const QString &token) {
-                launcher->window->show();
-                launcher->window->raise();
-                WindowActivation::activate(launcher->window->windowHandle(), token,
+                launcher->mainWindow()->show();
+                launcher->mainWindow()->raise();
+                WindowActivation::activate(launcher->mainWindow()->windowHandle(), token,
                                            QGuiApplication::platformName());
             });
 
-    launcher->window->show();
-    FirstPaint::then(launcher->window, [this] {
+    launcher->mainWindow()->show();
+    FirstPaint::then(launcher->mainWindow(), [this] {
         controller->buildLaterPages();
         controller->awakeSettings();
         chooseProfile();
