@@ -10,9 +10,11 @@
 #include <csignal>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Launcher.h"
 #include "console/ConsoleView.h"
+#include "core/launch/ClientEnvironment.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
@@ -31,23 +33,30 @@ QString localized(const char *key) {
 class PassedOnVariables {
   public:
     PassedOnVariables() {
-        for (const char *name : names) {
-            saved.append(qgetenv(name));
-            set.append(qEnvironmentVariableIsSet(name));
-            qunsetenv(name);
+        QList<QByteArray> names{"LAUNCH_SECRET"};
+        for (char **entry = environ; entry && *entry; ++entry) {
+            const QByteArray entryText(*entry);
+            const QByteArray name = entryText.left(entryText.indexOf('='));
+            // HOME stays: the test's home is the one expected.
+            if (ClientEnvironment::isPassedOn(name) && name != "HOME")
+                names.append(name);
+        }
+        for (const QByteArray &name : names) {
+            saved.append({name, qgetenv(name.constData()), qEnvironmentVariableIsSet(name)});
+            qunsetenv(name.constData());
         }
     }
     ~PassedOnVariables() {
-        for (qsizetype i = 0; i < qsizetype(std::size(names)); ++i)
-            set.at(i) ? qputenv(names[i], saved.at(i)) : qunsetenv(names[i]);
+        for (const Saved &s : saved)
+            s.set ? qputenv(s.name.constData(), s.value) : qunsetenv(s.name.constData());
     }
 
   private:
-    static constexpr const char *names[] = {
-        "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS",
-        "LANG",    "LAUNCH_SECRET"};
-    QList<QByteArray> saved;
-    QList<bool> set;
+    struct Saved {
+        QByteArray name, value;
+        bool set;
+    };
+    QList<Saved> saved;
 };
 
 // A controller on its own TestHome, its window built from the description, with fake alerts and
@@ -293,20 +302,23 @@ void LaunchTest::serverThatExitsByItself() {
 
 void LaunchTest::serverThatCannotBeExecuted_data() {
     QTest::addColumn<bool>("withGame");
-    QTest::newRow("no game bundle") << false;
-    QTest::newRow("game not executable") << true;
+    QTest::addColumn<QString>("endLine");
+    QTest::newRow("no game bundle") << false << "The server could not be started (status 127)";
+    QTest::newRow("game not executable")
+        << true << "The server could not be started (status 126)";
 }
 
 void LaunchTest::serverThatCannotBeExecuted() {
     QFETCH(bool, withGame);
+    QFETCH(QString, endLine);
     Fixture f(withGame);
     if (withGame)
         QVERIFY(::chmod(QFile::encodeName(f.executable()).constData(), 0644) == 0);
     QVERIFY(f.launcher->launchGame({QStringLiteral("-d")}));
     QCOMPARE(f.title(), localized("Stop"));
-    QVERIFY(f.waitForLastLine(exitedLine));
+    QVERIFY(f.waitForLastLine(endLine));
     QCOMPARE(f.console(),
-             (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator, exitedLine}));
+             (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator, endLine}));
     QCOMPARE(f.title(), localized("Start"));
     QCOMPARE(f.launcher->serverProcess(), pid_t(-1));
     QVERIFY(f.alerts->shown.isEmpty());
@@ -339,16 +351,24 @@ void LaunchTest::staleEndAfterARestart() {
 
 void LaunchTest::quittingKillsTheServer() {
     Fixture f;
-    // With a helper of the server's that ignores the terminal's hang-up: it goes too.
-    Preferences::standard().setString(QStringLiteral("server_options"), QStringLiteral("--child"));
+    // With a helper of the server's that ignores the terminal's hang-up, and a daemon in a
+    // session of its own: they go too.
+    Preferences::standard().setString(QStringLiteral("server_options"),
+                                      QStringLiteral("--daemon --child"));
     f.launcher->multiplayerAction(nullptr);
     const pid_t pid = f.launcher->serverProcess();
     QVERIFY(QTest::qWaitFor(
         [&] { return !f.console().isEmpty() && f.console().last().startsWith("child "); }, 15000));
-    QCOMPARE(processesInGroup(pid).size(), 2);
+    // The supervisor, the server and its helper.
+    QCOMPARE(processesInGroup(pid).size(), 3);
+    QFile daemonFile(f.home.gameFolder() + QStringLiteral("/daemon.pid"));
+    QVERIFY(daemonFile.open(QIODevice::ReadOnly));
+    const pid_t daemon = daemonFile.readAll().toInt();
+    QVERIFY(daemon > 0 && ::kill(daemon, 0) == 0);
     f.launcher->applicationWillTerminate();
     QCOMPARE(f.launcher->serverProcess(), pid_t(-1));
     QVERIFY(waitGone(pid));
+    QVERIFY(waitGone(daemon));
     QVERIFY(QTest::qWaitFor([&] { return processesInGroup(pid).isEmpty(); }, 10000));
 }
 

@@ -108,6 +108,7 @@ class ServerConsoleTest : public QObject {
     void logThatCannotBeWritten_data();
     void logThatCannotBeWritten();
     void commandReachesTheServer();
+    void controlCharactersNeverReachTheTerminal();
     void commandsTheTerminalDoesNotTake_data();
     void commandsTheTerminalDoesNotTake();
     void clientOutputLandsInItsLog();
@@ -221,6 +222,11 @@ void ServerConsoleTest::logThatCannotBeWritten() {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     QVERIFY(ticked);
     QCOMPARE(f.lines().count(message), 1);
+    // And it stays in view under the console, however much the server prints after it.
+    auto *status = outlets(f.launcher).view4()->findChild<QLabel *>(QStringLiteral("serverStatus"));
+    QVERIFY(status);
+    QCOMPARE(status->text(), message);
+    QCOMPARE(status->accessibleName(), message);
     QCOMPARE(outlets(f.launcher).multiplayer()->text(), localized("Stop"));
     f.field()->setText(QStringLiteral("still here"));
     QTest::keyClick(f.field(), Qt::Key_Return);
@@ -263,6 +269,35 @@ void ServerConsoleTest::commandReachesTheServer() {
 
     outlets(f.launcher).multiplayer()->click();
     QVERIFY(!field->isEnabled());
+}
+
+void ServerConsoleTest::controlCharactersNeverReachTheTerminal() {
+    Fixture f;
+    // A history kept before commands were checked: its entry with ^C is never offered again.
+    QVERIFY(writeFile(f.home.stateFolder() + QStringLiteral("/console-history"),
+                      "status\nsay A\x03" "B\n"));
+    QVERIFY(f.startServer(QStringLiteral("--echo")));
+    QVERIFY(f.waitForLine(QStringLiteral("vantamere server started\r")));
+    CommandField *field = f.field();
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->text(), QStringLiteral("status"));
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->text(), QStringLiteral("status"));
+
+    // Pasted with a control character in it: one line says why, the text stays to be mended,
+    // the history keeps none of it, and the server goes on.
+    const QString pasted = QStringLiteral("say A\u0003B");
+    field->setText(pasted);
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(f.waitForLineStarting(QStringLiteral("The command was not sent: it holds a control "
+                                                 "character (U+0003)")));
+    QCOMPARE(field->text(), pasted);
+    QCOMPARE(field->historyEntries(), QStringList{"status"});
+    field->setText(QStringLiteral("say AB"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(f.waitForLine(QStringLiteral("echo: say AB\r")));
+    QCOMPARE(outlets(f.launcher).multiplayer()->text(), localized("Stop"));
+    QVERIFY(!f.lines().contains(QStringLiteral("Server was stopped by signal 2 (SIGINT)")));
 }
 
 void ServerConsoleTest::commandsTheTerminalDoesNotTake_data() {
