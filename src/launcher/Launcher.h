@@ -41,6 +41,7 @@ class ListModel;
 class OpenRequests;
 class MapScanner;
 class PaintThrottle;
+class ProfilesPanel;
 class ServerRun;
 class WindowBinder;
 class Workspace;
@@ -84,6 +85,11 @@ class Launcher : public QObject {
     // first step would commit it.
     QStringList clientArguments(const std::optional<QString> &request) const;
     QStringList serverArguments() const;
+    // Chooses the profile (ignoring case) and plays with it; false when there is no such profile
+    // or nothing was started.
+    bool playProfile(const QString &name);
+    // The Main page's profiles (names, choosing one); null before awakeWindow.
+    ProfilesPanel *profilesPanel() const { return profiles; }
 
     // --- The commands shown and the servers joined (LauncherCommandShown.cpp) -------------
     // The command Play would run, and the server's, as a shell command ("" when there is no
@@ -201,6 +207,9 @@ class Launcher : public QObject {
     GameCommandLine::ServerSettings serverSettings() const;
     // The text of the field bound to `key` as it stands, or `stored` when none is bound.
     QString editedText(const QString &key, const QString &stored) const;
+    // The "Run through" command and the extra environment, as they stand in their fields.
+    GameStart::ClientExtras clientExtras() const;
+    ProfilesPanel *profiles = nullptr;
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
     void setUpCommandDisplays();

@@ -16,6 +16,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/widgets/Alerts.h"
+#include "profiles/LaunchSettingsTexts.h"
 
 namespace {
 
@@ -38,10 +39,18 @@ GameStart Launcher::gameStart(const QStringList &arguments) const {
     const QString gameFolder = cwd();
     return GameStart::describe(
         gameFolder, Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
-        arguments, environ);
+        arguments, environ, clientExtras());
 }
 
 bool Launcher::startClient(const GameStart &start) {
+    // A "Run through" command that cannot run is named, not taken for a missing game.
+    if (const QString problem = LaunchSettingsTexts::wrapperProblem(start.wrapper);
+        !problem.isEmpty() && start.program) {
+        svc.alerts->beginCriticalAlertSheet(
+            window, expand(localized("ClientAlertTitle")), QString(), QString(),
+            expand(localized("WrapperAlertMesg")).arg(start.wrapper.words.value(0), problem));
+        return false;
+    }
     if (!clients->launch(start)) {
         svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                             QString(), QString(),
