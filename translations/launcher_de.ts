@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AfterPlay</name>
+    <message>
+        <source>Its output was not kept in a log.</source>
+        <translation>Seine Ausgabe wurde in keinem Protokoll festgehalten.</translation>
+    </message>
+    <message>
+        <source>Its log could not be read: %1</source>
+        <translation>Sein Protokoll konnte nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>ConsoleFindBar</name>
     <message>
         <source>F&amp;ind:</source>
@@ -104,6 +115,73 @@
     <message>
         <source>Play DuskHollow</source>
         <translation>DuskHollow spielen</translation>
+    </message>
+</context>
+<context>
+    <name>GameStatusPanel</name>
+    <message>
+        <source>Stop Game</source>
+        <translation>Spiel beenden</translation>
+    </message>
+    <message>
+        <source>End the game and everything it started</source>
+        <translation>Das Spiel beenden, mit allem, was es gestartet hat</translation>
+    </message>
+    <message>
+        <source>Open &amp;Log</source>
+        <translation>P&amp;rotokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Open Log</source>
+        <translation>Protokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Open the game&apos;s whole log</source>
+        <translation>Das ganze Protokoll des Spiels öffnen</translation>
+    </message>
+    <message>
+        <source>The last lines of its log:</source>
+        <translation>Die letzten Zeilen seines Protokolls:</translation>
+    </message>
+    <message>
+        <source>The last lines of the game&apos;s log</source>
+        <translation>Die letzten Zeilen des Spielprotokolls</translation>
+    </message>
+    <message>
+        <source>%1 is running (%2)</source>
+        <translation>%1 läuft (%2)</translation>
+    </message>
+    <message>
+        <source>%1 failed to start: it exited with status %2 after %3.</source>
+        <translation>%1 ist nicht gestartet: Es endete nach %3 mit Status %2.</translation>
+    </message>
+    <message>
+        <source>%1 exited with status %2 after %3.</source>
+        <translation>%1 endete nach %3 mit Status %2.</translation>
+    </message>
+    <message>
+        <source>%1 was stopped by signal %2 (%3) after %4.</source>
+        <translation>%1 wurde nach %4 durch Signal %2 (%3) gestoppt.</translation>
+    </message>
+    <message>
+        <source>%1 failed to start: it was ended by signal %2 (%3) after %4.</source>
+        <translation>%1 ist nicht gestartet: Es wurde nach %4 durch Signal %2 (%3) beendet.</translation>
+    </message>
+    <message>
+        <source>%1 was ended by signal %2 (%3) after %4.</source>
+        <translation>%1 wurde nach %4 durch Signal %2 (%3) beendet.</translation>
+    </message>
+    <message>
+        <source>%1 has ended after %2.</source>
+        <translation>%1 endete nach %2.</translation>
+    </message>
+    <message>
+        <source>%1 is already running: Stop Game first to start it again.</source>
+        <translation>%1 läuft schon: Beenden Sie das Spiel erst, um es neu zu starten.</translation>
+    </message>
+    <message>
+        <source>Stop Gam&amp;e</source>
+        <translation>Spiel b&amp;eenden</translation>
     </message>
 </context>
 <context>
@@ -333,6 +411,54 @@
     <message>
         <source>Join a server</source>
         <translation>Einem Server beitreten</translation>
+    </message>
+    <message>
+        <source>Af&amp;ter Play:</source>
+        <translation>Na&amp;ch dem Spielen:</translation>
+    </message>
+    <message>
+        <source>What the launcher does once the game has started</source>
+        <translation>Was der Starter tut, sobald das Spiel gestartet ist</translation>
+    </message>
+    <message>
+        <source>After Play</source>
+        <translation>Nach dem Spielen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Stay open</source>
+        <translation>Offen bleiben</translation>
+    </message>
+    <message>
+        <source>Hide until the game ends</source>
+        <translation>Ausblenden, bis das Spiel endet</translation>
+    </message>
+    <message>
+        <source>Show in the tra&amp;y</source>
+        <translation>Im Infobereich &amp;zeigen</translation>
+    </message>
+    <message>
+        <source>An icon in the tray to show the window, play, and start or stop the server; closing the window while a server runs keeps it running there</source>
+        <translation>Ein Symbol im Infobereich, um das Fenster zu zeigen, zu spielen und den Server zu starten oder zu stoppen; wird das Fenster geschlossen, während ein Server läuft, läuft er dort weiter</translation>
+    </message>
+    <message>
+        <source>Show in the tray</source>
+        <translation>Im Infobereich zeigen</translation>
+    </message>
+    <message>
+        <source>Open &amp;Game Log</source>
+        <translation>Spielprotoko&amp;ll öffnen</translation>
+    </message>
+    <message>
+        <source>Open the log of the last game started, or the folder of the game&apos;s logs</source>
+        <translation>Das Protokoll des zuletzt gestarteten Spiels öffnen, oder den Ordner der Spielprotokolle</translation>
+    </message>
+    <message>
+        <source>Open Game Log</source>
+        <translation>Spielprotokoll öffnen</translation>
     </message>
 </context>
 <context>

@@ -50,6 +50,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     binder->bind(description.roots());
     window = description.window.get();
     takeOutlets();
+    setUpAfterPlay();
 }
 
 void Launcher::takeOutlets() {

@@ -30,6 +30,7 @@ class QPushButton;
 class QToolBar;
 class QWidget;
 
+class AfterPlay;
 class Alerts;
 class CommandField;
 class ConsoleFindBar;
@@ -110,6 +111,10 @@ class Launcher : public QObject {
     Q_INVOKABLE void openLog(QObject *sender);
     // Writes a command and a line feed to the running server's terminal.
     void sendCommand(const QString &command);
+
+    // --- After Play (LauncherAfterPlay.cpp) -------------------------------------------------
+    // Opens the newest client log, or their folder when there is none.
+    Q_INVOKABLE void openGameLog(QObject *sender);
 
     // --- Game settings (LauncherSettings.cpp) ---------------------------------------------
     QHash<QString, QString> readConfigFiles();
@@ -206,6 +211,13 @@ class Launcher : public QObject {
     QPointer<ServerTerminal> serverTerminal;
     // The terminal has been collected: how the server ended, for the latest one.
     void serverCollected(ServerTerminal *reader, int waitStatus);
+
+    // --- After Play (LauncherAfterPlay.cpp) ---
+    void setUpAfterPlay();
+    // Play and the other client starts, disabled while a watched game runs.
+    void enableClientStarts(bool enabled);
+    AfterPlay *afterPlay = nullptr;
+    QList<QPointer<QWidget>> disabledStarts;
 
     // --- Console (LauncherConsole.cpp) ---
     void setUpConsole(WindowBinder *binder);

@@ -18,6 +18,7 @@
 #include "platform/storage/StateFolder.h"
 #include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/WindowBinder.h"
+#include "play/AfterPlay.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ void Launcher::serverCollected(ServerTerminal *reader, int waitStatus) {
         return;
     console->appendLine(line);
     console->setStatus(line);
+    if (afterPlay)
+        afterPlay->serverEnded(line);
 }
 
 void Launcher::sendCommand(const QString &command) {

@@ -20,6 +20,7 @@
 #include "platform/storage/StateFolder.h"
 #include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
+#include "play/AfterPlay.h"
 
 namespace {
 
@@ -37,7 +38,12 @@ bool Launcher::launchGame(const QStringList &arguments) {
     if (endingWithClient)
         return false;
     const GameStart start = gameStart(arguments);
-    return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
+    if (start.kind == GameStart::Kind::Server)
+        return startServer(start);
+    // One watched game at a time.
+    if (afterPlay && afterPlay->refusesStart())
+        return false;
+    return startClient(start);
 }
 
 GameStart Launcher::gameStart(const QStringList &arguments) const {
@@ -56,10 +62,16 @@ bool Launcher::startClient(const GameStart &start) {
     if (start.program && log.descriptor < 0)
         qCWarning(launcherLog) << "the client's output is not kept in" << logs.path() << ":"
                                << log.error;
-    const int error = start.program
-                          ? ClientStart::start(*start.program, start.arguments, start.environment,
-                                               start.workingDirectory, log.descriptor)
-                          : ENOENT;
+    const bool watched = afterPlay && afterPlay->watchesNextStart();
+    const ClientStart::Started started =
+        !start.program ? ClientStart::Started{ENOENT, -1}
+        : watched ? ClientStart::startWatched(*start.program, start.arguments, start.environment,
+                                              start.workingDirectory, log.descriptor)
+                  : ClientStart::Started{
+                        ClientStart::start(*start.program, start.arguments, start.environment,
+                                           start.workingDirectory, log.descriptor),
+                        -1};
+    const int error = started.error;
     if (log.descriptor >= 0) {
         ::close(log.descriptor);
         if (error != 0)
@@ -74,6 +86,10 @@ bool Launcher::startClient(const GameStart &start) {
                                             QString(), QString(),
                                             expand(localized("ClientAlertMesg")));
         return false;
+    }
+    if (watched) {
+        afterPlay->watch(started.pid, log.descriptor >= 0 ? log.path : QString());
+        return true;
     }
     if (server == -1) {
         endingWithClient = true;

@@ -34,10 +34,15 @@ inline constexpr Key version{QLatin1String("version"), PreferenceType::Text};
 // Ours: the servers joined lately, newest first ("host" or "host:port").
 inline constexpr Key recentServers{QLatin1String("recentServers"), PreferenceType::TextList};
 
+// Ours: what the launcher does once the game has started (AfterPlayChoice: 0 quit, 1 stay open,
+// 2 hide until the game ends), and whether it shows an icon in the tray.
+inline constexpr Key afterPlay{QLatin1String("afterPlay"), PreferenceType::Integer};
+inline constexpr Key showInTray{QLatin1String("showInTray"), PreferenceType::Boolean};
+
 inline constexpr Key all[] = {resolution,       fullscreen,        fsaa,           shader,
                               serverMaxClients, userdir,           name,           advancedOptions,
                               serverOptions,    serverDescription, serverPassword, version,
-                              recentServers};
+                              recentServers,    afterPlay,         showInTray};
 
 // The type of every key by name, for the window binder.
 inline QHash<QString, PreferenceType> types() {
