@@ -31,9 +31,6 @@ void Launcher::setUpAfterPlay() {
     }
     if (auto *panel = binder->outlet<GameStatusPanel>(QStringLiteral("gameStatus")))
         afterPlay->setPanel(panel);
-    // The tray icon is not there yet.
-    if (auto *tray = binder->outlet<QWidget>(QStringLiteral("showInTray")))
-        tray->setEnabled(false);
 }
 
 void Launcher::enableClientStarts(bool enabled) {
