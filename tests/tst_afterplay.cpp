@@ -27,25 +27,25 @@ struct Fixture : StartedLauncher {
 
     template <class T>
     T *find(const char *name) const {
-        return launcher->window->findChild<T *>(QLatin1String(name));
+        return outlets(launcher).window()->findChild<T *>(QLatin1String(name));
     }
     QString status() const {
         const auto *line = find<QLabel>("gameStatusLine");
-        return line && line->isVisibleTo(launcher->window) ? line->text() : QString();
+        return line && line->isVisibleTo(outlets(launcher).window()) ? line->text() : QString();
     }
     QString note() const {
         const auto *line = find<QLabel>("gameStatusNote");
-        return line && line->isVisibleTo(launcher->window) ? line->text() : QString();
+        return line && line->isVisibleTo(outlets(launcher).window()) ? line->text() : QString();
     }
     QStringList logTail() const {
         const auto *view = find<QPlainTextEdit>("gameLogTail");
-        if (!view || !view->isVisibleTo(launcher->window))
+        if (!view || !view->isVisibleTo(outlets(launcher).window()))
             return {};
         return view->toPlainText().split(u'\n');
     }
     bool visible(const char *name) const {
         const auto *widget = find<QWidget>(name);
-        return widget && widget->isVisibleTo(launcher->window);
+        return widget && widget->isVisibleTo(outlets(launcher).window());
     }
     bool playEnabled() const { return find<QPushButton>("playButton")->isEnabled(); }
     bool waitForEnd() {
@@ -154,11 +154,11 @@ void AfterPlayTest::startsWhileTheGameRunsAreRefused() {
 
 void AfterPlayTest::hideUntilTheGameEndsShowsTheWindowAgain() {
     Fixture f(2, QStringLiteral("--pause=800"));
-    QVERIFY(f.launcher->window->isVisible());
+    QVERIFY(outlets(f.launcher).window()->isVisible());
     QVERIFY(f.launcher->playFile(std::nullopt));
-    QVERIFY(!f.launcher->window->isVisible());
+    QVERIFY(!outlets(f.launcher).window()->isVisible());
     QVERIFY(f.waitForEnd());
-    QVERIFY(f.launcher->window->isVisible());
+    QVERIFY(outlets(f.launcher).window()->isVisible());
     QVERIFY(f.status().startsWith("vantamere exited with status 0 after 0:0"));
     QCOMPARE(f.terminations, 0);
 }
