@@ -221,6 +221,53 @@
         <source>Open Lo&amp;g</source>
         <translation>&amp;Protokoll öffnen</translation>
     </message>
+    <message>
+        <source>(this desktop shows no tray)</source>
+        <translation>(dieser Desktop zeigt keinen Infobereich)</translation>
+    </message>
+    <message>
+        <source>This desktop shows no tray: no tray host (StatusNotifierWatcher) answers on the session bus</source>
+        <translation>Dieser Desktop zeigt keinen Infobereich: Kein Infobereich-Dienst (StatusNotifierWatcher) antwortet auf dem Sitzungsbus</translation>
+    </message>
+</context>
+<context>
+    <name>LauncherTray</name>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished">Spielen</translation>
+    </message>
+    <message>
+        <source>Start Server</source>
+        <translation>Server starten</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished">Beenden</translation>
+    </message>
+    <message>
+        <source>%1 launcher: the server is running; the window is hidden</source>
+        <translation>%1-Starter: Der Server läuft, das Fenster ist ausgeblendet</translation>
+    </message>
+    <message>
+        <source>%1 launcher: the server is running</source>
+        <translation>%1-Starter: Der Server läuft</translation>
+    </message>
+    <message>
+        <source>%1 launcher</source>
+        <translation>%1-Starter</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <source>Stop Server</source>
+        <translation>Server stoppen</translation>
+    </message>
 </context>
 <context>
     <name>MainPage</name>

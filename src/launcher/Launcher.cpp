@@ -174,6 +174,7 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
+    setUpTray();
 }
 
 void Launcher::applicationDidFinishLaunching() {

@@ -32,6 +32,7 @@ class QToolBar;
 class QWidget;
 
 class AfterPlay;
+class LauncherTray;
 class Alerts;
 class CommandField;
 class ConsoleFindBar;
@@ -221,6 +222,10 @@ class Launcher : public QObject {
 
     // --- After Play (LauncherAfterPlay.cpp) ---
     void setUpAfterPlay();
+    // The tray icon, as "Show in the tray" says, once the settings are filled in.
+    void setUpTray();
+    void showTraySetting();
+    LauncherTray *tray = nullptr;
     // Play and the other client starts, disabled while a watched game runs.
     void enableClientStarts(bool enabled);
     AfterPlay *afterPlay = nullptr;

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 
 #include "Launcher.h"
+#include "core/settings/PreferenceKeys.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 #include "play/AfterPlay.h"
 #include "play/GameStatusPanel.h"
+#include "play/LauncherTray.h"
 
 namespace {
 
@@ -31,6 +39,54 @@ void Launcher::setUpAfterPlay() {
     }
     if (auto *panel = binder->outlet<GameStatusPanel>(QStringLiteral("gameStatus")))
         afterPlay->setPanel(panel);
+}
+
+void Launcher::setUpTray() {
+    if (tray)
+        return;
+    LauncherTray::Operations operations;
+    operations.play = [this] { playAction(nullptr); };
+    operations.toggleServer = [this] { multiplayerAction(nullptr); };
+    operations.serverRunning = [this] { return server != -1; };
+    operations.quit = [this] { svc.terminate(); };
+    tray = new LauncherTray(
+        window,
+        QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))),
+        operations, this);
+    connect(afterPlay, &AfterPlay::gameRunningChanged, tray,
+            [this](bool running) { tray->setPlayEnabled(!running); });
+    connect(afterPlay, &AfterPlay::serverHasEnded, tray, &LauncherTray::update);
+    connect(tray, &LauncherTray::availabilityChanged, this, &Launcher::showTraySetting);
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](const QString &key) {
+        if (key == PreferenceKeys::showInTray.name)
+            showTraySetting();
+    });
+    showTraySetting();
+}
+
+void Launcher::showTraySetting() {
+    const bool available = LauncherTray::isAvailable();
+    if (auto *setting = binder->outlet<QCheckBox>(QStringLiteral("showInTray"))) {
+        setting->setEnabled(available);
+        // The reason, beside the setting it greys out.
+        auto *reason = setting->parentWidget()->findChild<QLabel *>(QStringLiteral("trayReason"));
+        auto *row =
+            setting->parentWidget()->findChild<QBoxLayout *>(QStringLiteral("afterPlayLayout"));
+        if (!reason && !available && row) {
+            reason = new QLabel(tr("(this desktop shows no tray)"), setting->parentWidget());
+            reason->setObjectName(QStringLiteral("trayReason"));
+            row->insertWidget(row->indexOf(setting) + 1, reason);
+        }
+        if (reason)
+            reason->setVisible(!available);
+        // The description's own tooltip while there is a tray.
+        if (!setting->property("trayToolTip").isValid())
+            setting->setProperty("trayToolTip", setting->toolTip());
+        setting->setToolTip(available ? setting->property("trayToolTip").toString()
+                                      : tr("This desktop shows no tray: no tray host "
+                                           "(StatusNotifierWatcher) answers on the session bus"));
+    }
+    tray->setWanted(Preferences::standard().boolForKey(PreferenceKeys::showInTray));
 }
 
 void Launcher::enableClientStarts(bool enabled) {

@@ -127,4 +127,5 @@ void AfterPlay::openGameLog() {
 void AfterPlay::serverEnded(const QString &line) {
     if (window && !window->isVisible())
         DesktopNotifications::notify(line, QString(), QLatin1String(productName));
+    emit serverHasEnded();
 }

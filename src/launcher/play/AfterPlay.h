@@ -55,6 +55,7 @@ class AfterPlay : public QObject {
     void gameRunningChanged(bool running);
     // How the last watched game ended.
     void gameEnded(const GameEnd &end);
+    void serverHasEnded();
 
   private:
     void ended(GameRun *run, const GameEnd &end);
