@@ -73,4 +73,9 @@ QList<OpenRequests::Request> read(const QStringList &arguments, const QString &w
     return requests;
 }
 
+void warn(const QStringList &arguments, const char *key, const QString &detail) {
+    const QString line = text(key).arg(programName(arguments));
+    print(stderr, detail.isNull() ? line : line.arg(detail));
+}
+
 }  // namespace CommandLine

@@ -23,4 +23,8 @@ std::optional<int> answerAlone(const QStringList &arguments);
 // names none reported.
 QList<OpenRequests::Request> read(const QStringList &arguments, const QString &workingDirectory);
 
+// One line on standard error: why --play (or --profile) is not followed. `key` is the strings
+// table's text, filled with the program's name and `detail`.
+void warn(const QStringList &arguments, const char *key, const QString &detail);
+
 }  // namespace CommandLine

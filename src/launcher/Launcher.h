@@ -34,6 +34,7 @@ class QWidget;
 class AfterPlay;
 class LauncherTray;
 class Alerts;
+class ClientLaunch;
 class CommandField;
 class ConsoleFindBar;
 class ConsoleView;
@@ -42,6 +43,7 @@ class ListModel;
 class OpenRequests;
 class MapScanner;
 class PaintThrottle;
+class ProfilesPanel;
 class ServerRun;
 class WindowBinder;
 class Workspace;
@@ -85,6 +87,11 @@ class Launcher : public QObject {
     // first step would commit it.
     QStringList clientArguments(const std::optional<QString> &request) const;
     QStringList serverArguments() const;
+    // Chooses the profile (ignoring case) and plays with it; false when there is no such profile
+    // or nothing was started.
+    bool playProfile(const QString &name);
+    // The Main page's profiles (names, choosing one); null before awakeWindow.
+    ProfilesPanel *profilesPanel() const { return profiles; }
 
     // --- The commands shown and the servers joined (LauncherCommandShown.cpp) -------------
     // The command Play would run, and the server's, as a shell command ("" when there is no
@@ -162,6 +169,8 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
+    // The start of clients: its `started` tells of each client on its way.
+    ClientLaunch *clientLaunch() const { return clients; }
     // The window, for the program around the controller to show and bring forward.
     QMainWindow *mainWindow() const { return window; }
     // The running server's process id, -1 when none runs.
@@ -204,6 +213,9 @@ class Launcher : public QObject {
     GameCommandLine::ServerSettings serverSettings() const;
     // The text of the field bound to `key` as it stands, or `stored` when none is bound.
     QString editedText(const QString &key, const QString &stored) const;
+    // The "Run through" command and the extra environment, as they stand in their fields.
+    GameStart::ClientExtras clientExtras() const;
+    ProfilesPanel *profiles = nullptr;
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
     void setUpCommandDisplays();
@@ -216,6 +228,7 @@ class Launcher : public QObject {
     // Commits the text being edited in the window, so that a request uses what was typed.
     void endEditing();
     bool startClient(const GameStart &start);
+    ClientLaunch *clients = nullptr;
     bool startServer(const GameStart &start);
     // The most recently started run, kept after its end for its log; an older run is stale.
     QPointer<ServerRun> serverRun;
@@ -285,8 +298,6 @@ class Launcher : public QObject {
     QPointer<OpenRequests> openRequests;
     // The misplaced file alert is on show; a second misplaced file meanwhile gets no second one.
     bool fileAlertShowing = false;
-    // A client started with no server running: the launcher is on its way out.
-    bool endingWithClient = false;
     // Set once destruction has begun: a sheet closed by it is no answer to act on.
     bool tearingDown = false;
 };

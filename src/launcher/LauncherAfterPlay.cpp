@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "Launcher.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/settings/PreferenceKeys.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
@@ -36,6 +37,7 @@ void Launcher::setUpAfterPlay() {
         afterPlay->setWindow(window);
         connect(afterPlay, &AfterPlay::gameRunningChanged, this,
                 [this](bool running) { enableClientStarts(!running); });
+        connect(clients, &ClientLaunch::started, afterPlay, &AfterPlay::clientStarted);
     }
     if (auto *panel = binder->outlet<GameStatusPanel>(QStringLiteral("gameStatus")))
         afterPlay->setPanel(panel);

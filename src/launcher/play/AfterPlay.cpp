@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <utility>
 
 #include "core/launch/GameRun.h"
 #include "core/launch/LogTail.h"
@@ -33,8 +34,14 @@ void AfterPlay::setPanel(GameStatusPanel *p) {
     connect(panel, &GameStatusPanel::openLogRequested, this, &AfterPlay::openGameLog);
 }
 
-bool AfterPlay::watchesNextStart() const {
-    return AfterPlayChoices::read(prefs) != AfterPlayChoice::Quit;
+bool AfterPlay::prepareStart() {
+    nextWatched = AfterPlayChoices::read(prefs) != AfterPlayChoice::Quit;
+    return nextWatched;
+}
+
+void AfterPlay::clientStarted(qint64 pid, const QString &logPath) {
+    if (std::exchange(nextWatched, false))
+        watch(pid_t(pid), logPath);
 }
 
 bool AfterPlay::isGameRunning() const {

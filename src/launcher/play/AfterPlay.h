@@ -36,8 +36,11 @@ class AfterPlay : public QObject {
     void setWindow(QMainWindow *window);
     void setPanel(GameStatusPanel *panel);
 
-    // Whether a client started now is to be watched (started by ClientStart::startWatched).
-    bool watchesNextStart() const;
+    // Whether the client about to be started is to be watched (ClientStart::startWatched); if
+    // so, clientStarted takes it.
+    bool prepareStart();
+    // A client has been started (ClientLaunch::started); watched when prepareStart said so.
+    void clientStarted(qint64 pid, const QString &logPath);
     // True while a watched game runs: the start asked for is not made, and the panel says so.
     bool refusesStart();
     // Takes a client started by ClientStart::startWatched; `logPath` empty when none is kept.
@@ -66,4 +69,5 @@ class AfterPlay : public QObject {
     QPointer<GameStatusPanel> panel;
     QPointer<GameRun> run;
     bool hidWindow = false;
+    bool nextWatched = false;
 };

@@ -35,13 +35,13 @@ void GameStatusPanel::build() {
     status->setWordWrap(true);
     status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     row->addWidget(status, 1);
-    stop = new QPushButton(tr("Stop Gam&e"), this);
+    stop = new QPushButton(tr("Stop Game"), this);
     stop->setObjectName(QStringLiteral("stopGameButton"));
     stop->setAccessibleName(tr("Stop Game"));
     stop->setToolTip(tr("End the game and everything it started"));
     connect(stop, &QPushButton::clicked, this, &GameStatusPanel::stopRequested);
     row->addWidget(stop);
-    openLog = new QPushButton(tr("Open &Log"), this);
+    openLog = new QPushButton(tr("Open Log"), this);
     openLog->setObjectName(QStringLiteral("openGameRunLogButton"));
     openLog->setAccessibleName(tr("Open Log"));
     openLog->setToolTip(tr("Open the game's whole log"));

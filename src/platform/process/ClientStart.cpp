@@ -69,10 +69,12 @@ ClientStart::Started spawn(const QString &program, const QStringList &arguments,
 
 int ClientStart::start(const QString &program, const QStringList &arguments,
                        const QList<QByteArray> &environment, const QString &workingDirectory,
-                       int output) {
+                       int output, pid_t *startedPid) {
     const Started started = spawn(program, arguments, environment, workingDirectory, output, false);
     if (started.error != 0)
         return started.error;
+    if (startedPid)
+        *startedPid = started.pid;
     std::thread([pid = started.pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
