@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
+#include "Launcher.h"
 #include "core/documents/LauncherArguments.h"
+#include "core/launch/GameFolderSearch.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 
@@ -24,6 +27,14 @@ QString programName(const QStringList &arguments) {
 void print(FILE *stream, const QString &lines) {
     std::fputs((lines + u'\n').toLocal8Bit().constData(), stream);
     std::fflush(stream);
+}
+
+// A line for a game folder given on the command line or in the environment that holds no game.
+void reportGameFolder(const QString &program, const QString &where, const QString &folder) {
+    const GameFolderSearch::Verdict verdict = GameFolderSearch::check(folder);
+    if (verdict != GameFolderSearch::Verdict::HoldsGame)
+        print(stderr, text("GameFolderArgumentMesg")
+                          .arg(program, where, folder, Launcher::gameFolderReason(verdict)));
 }
 
 }  // namespace
@@ -54,11 +65,30 @@ Operands read(const QStringList &arguments, const QString &workingDirectory) {
         print(stderr, text("UnknownOptionMesg").arg(program, parsed.badOption) + u'\n' +
                           text("UsageText").arg(program) + u'\n' +
                           text("TryHelpMesg").arg(program));
-        return {2, {}};
+        return {2, {}, {}};
+    }
+    if (parsed.action == LauncherArguments::Parsed::Action::MissingValue) {
+        print(stderr, text("MissingValueMesg").arg(program, parsed.badOption) + u'\n' +
+                          text("UsageText").arg(program) + u'\n' +
+                          text("TryHelpMesg").arg(program));
+        return {2, {}, {}};
     }
     QList<OpenRequests::Unusable> unusable;
     Operands operands{std::nullopt,
-                      OpenRequests::fromArguments(parsed.operands, workingDirectory, &unusable)};
+                      OpenRequests::fromArguments(parsed.operands, workingDirectory, &unusable),
+                      {}};
+    // A relative --game-folder is taken from where the command was given; the variable must be
+    // absolute, as the base-directory variables must, since no one place is "here" for it.
+    if (parsed.gameFolder) {
+        operands.gameFolder =
+            parsed.gameFolder->isEmpty()
+                ? QString()
+                : QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(*parsed.gameFolder));
+        reportGameFolder(program, QStringLiteral("--game-folder"), *operands.gameFolder);
+    }
+    const QString variable = qEnvironmentVariable("VANTAMERE_GAME_DIR");
+    if (!variable.isEmpty())
+        reportGameFolder(program, QStringLiteral("VANTAMERE_GAME_DIR"), variable);
     for (const auto &u : unusable)
         print(stderr, text(u.reason == OpenRequests::Unusable::Reason::Folder ? "FolderArgumentMesg"
                                                                               : "NoSuchFileMesg")

@@ -22,6 +22,9 @@ std::optional<int> answerAlone(const QStringList &arguments);
 struct Operands {
     std::optional<int> exitCode;
     QList<OpenRequests::Request> requests;
+    // --game-folder's folder made absolute (empty when given empty), for the game folder search;
+    // a folder that holds no game is reported on standard error.
+    std::optional<QString> gameFolder;
 };
 Operands read(const QStringList &arguments, const QString &workingDirectory);
 

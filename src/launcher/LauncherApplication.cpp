@@ -12,6 +12,7 @@
 #include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/WindowActivation.h"
+#include "platform/desktop/WindowClass.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/widgets/FirstPaint.h"
 
@@ -27,6 +28,8 @@ int LauncherApplication::exec(const QStringList &arguments) {
     const CommandLine::Operands operands = CommandLine::read(arguments, QDir::currentPath());
     if (operands.exitCode)
         return *operands.exitCode;
+    if (operands.gameFolder)
+        Launcher::setGameFolderOption(*operands.gameFolder);
 
     requests = std::make_unique<OpenRequests>();
     switch (requests->claim(operands.requests)) {
@@ -70,6 +73,9 @@ int LauncherApplication::exec(const QStringList &arguments) {
                                            QGuiApplication::platformName());
             });
 
+    // Its class named before it is first mapped, when window managers read it.
+    launcher->window->winId();
+    WindowClass::apply(launcher->window->windowHandle(), QGuiApplication::desktopFileName());
     launcher->window->show();
     FirstPaint::then(launcher->window, [this] {
         controller->buildLaterPages();

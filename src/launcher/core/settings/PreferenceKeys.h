@@ -33,11 +33,13 @@ inline constexpr Key serverPassword{QLatin1String("server_password"), Preference
 inline constexpr Key version{QLatin1String("version"), PreferenceType::Text};
 // Ours: the servers joined lately, newest first ("host" or "host:port").
 inline constexpr Key recentServers{QLatin1String("recentServers"), PreferenceType::TextList};
+// Ours: the game folder the player chose when none was found.
+inline constexpr Key gameFolder{QLatin1String("gameFolder"), PreferenceType::Text};
 
 inline constexpr Key all[] = {resolution,       fullscreen,        fsaa,           shader,
                               serverMaxClients, userdir,           name,           advancedOptions,
                               serverOptions,    serverDescription, serverPassword, version,
-                              recentServers};
+                              recentServers,    gameFolder};
 
 // The type of every key by name, for the window binder.
 inline QHash<QString, PreferenceType> types() {
