@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/storage/PortableFolder.h"
+#include "support/LaunchRecord.h"
+#include "support/TestSupport.h"
+
+class PortableModeTest : public QObject {
+    Q_OBJECT
+  private slots:
+    // The marker beside the bundle asks for the folder beside it; one that cannot be written is
+    // refused with the reason, and the usual folders stay.
+    void decide_data() {
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<QString>("standing");  // what stands at the folder's place
+        QTest::addColumn<bool>("portable");
+        QTest::newRow("no marker") << false << "" << false;
+        QTest::newRow("no marker, a folder there anyway") << false << "folder" << false;
+        QTest::newRow("marker, folder made on the first write") << true << "" << true;
+        QTest::newRow("marker, folder there") << true << "folder" << true;
+        QTest::newRow("marker, a file where the folder would be") << true << "file" << false;
+    }
+    void decide() {
+        QFETCH(bool, marker);
+        QFETCH(QString, standing);
+        QFETCH(bool, portable);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString games = dir.path() + "/Spiele auf dem Stick ä";
+        QVERIFY(QDir().mkpath(games + "/Launcher.app"));
+        if (marker)
+            QVERIFY(writeFile(games + "/portable", ""));
+        const QString folder = games + "/launcher-settings";
+        if (standing == "folder")
+            QVERIFY(QDir().mkpath(folder));
+        else if (standing == "file")
+            QVERIFY(writeFile(folder, "not a folder"));
+
+        const PortableFolder::Decision decision = PortableFolder::decide(games + "/Launcher.app");
+        QCOMPARE(decision.folder, portable ? std::optional(folder) : std::nullopt);
+        QCOMPARE(!decision.warning.isEmpty(), marker && !portable);
+        if (!decision.warning.isEmpty())
+            QVERIFY2(decision.warning.contains(folder), qPrintable(decision.warning));
+        QCOMPARE(QFileInfo(folder).isDir(), standing == "folder");
+    }
+
+    // A launcher on a stick: what it writes at start-up and the client's log go beside its
+    // bundle, nothing to the XDG folders. Without the marker, the XDG folders as ever.
+    void launcherKeepsItsSettingsBesideTheBundle_data() {
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("portable") << true;
+        QTest::newRow("not portable") << false;
+    }
+    void launcherKeepsItsSettingsBesideTheBundle() {
+        QFETCH(bool, marker);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString stick = dir.path() + "/stick";
+        QVERIFY(copyTree(LAUNCHER_BUNDLE, stick + "/Launcher.app"));
+        QVERIFY(copyTree(STANDIN_GAME_APP, stick + "/vantamere/vantamere.app"));
+        QVERIFY(writeFile(stick + "/vantamere/packages/arena.vmz", ""));
+        if (marker)
+            QVERIFY(writeFile(stick + "/portable", ""));
+        const QString home = dir.path() + "/home";
+        QVERIFY(QDir().mkpath(home + "/run"));
+        QVERIFY(QFile::setPermissions(home + "/run",
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_STATE_HOME", home + "/state");
+        env.insert("XDG_RUNTIME_DIR", home + "/run");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("VANTAMERE_GAME_DIR");
+        QProcess launcher;
+        launcher.setProcessEnvironment(env);
+        launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+        launcher.start(stick + "/Launcher.app/Contents/MacOS/launcher",
+                       {stick + "/vantamere/packages/arena.vmz"});
+        QVERIFY(launcher.waitForStarted());
+        QVERIFY(LaunchRecord::waitFor(stick + "/vantamere", 20000));
+        QVERIFY(launcher.state() == QProcess::NotRunning || launcher.waitForFinished(20000));
+
+        const QString settings = stick + "/launcher-settings";
+        const QString ini = marker ? settings + "/launcher.ini"
+                                   : home + "/config/vantamere/launcher.ini";
+        const QString clientLogs =
+            marker ? settings + "/state/client-logs" : home + "/state/vantamere/client-logs";
+        QFile file(ini);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(ini));
+        QVERIFY(file.readAll().contains("version="));
+        QCOMPARE(QDir(clientLogs).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QFileInfo::exists(settings), marker);
+        QCOMPARE(QFileInfo::exists(home + "/config/vantamere"), !marker);
+        QCOMPARE(QFileInfo::exists(home + "/state/vantamere"), !marker);
+    }
+};
+
+QTEST_GUILESS_MAIN(PortableModeTest)
+#include "tst_portablemode.moc"
