@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -302,6 +303,10 @@ class GameFolderTest : public QObject {
         if (!plays)
             QVERIFY(running.listen(
                 runtime + QStringLiteral("/vantamere-launcher-%1.socket").arg(::getuid())));
+        connect(&running, &QLocalServer::newConnection, &running, [&running] {
+            while (QLocalSocket *connection = running.nextPendingConnection())
+                connection->abort();
+        });
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", root);
@@ -319,7 +324,7 @@ class GameFolderTest : public QObject {
         launcher.setWorkingDirectory(root);
         launcher.start(bundle + "/Contents/MacOS/launcher", arguments);
         QVERIFY(launcher.waitForStarted());
-        QVERIFY(launcher.waitForFinished(20000));
+        QVERIFY(QTest::qWaitFor([&] { return launcher.state() == QProcess::NotRunning; }, 20000));
         const QString stdErr = QString::fromLocal8Bit(launcher.readAllStandardError());
         QVERIFY2(launcher.exitCode() == exitCode, qPrintable(stdErr));
         QStringList ours;

@@ -88,8 +88,8 @@ class PortableModeTest : public QObject {
         QVERIFY(launcher.state() == QProcess::NotRunning || launcher.waitForFinished(20000));
 
         const QString settings = stick + "/launcher-settings";
-        const QString ini = marker ? settings + "/launcher.ini"
-                                   : home + "/config/vantamere/launcher.ini";
+        const QString ini =
+            marker ? settings + "/launcher.ini" : home + "/config/vantamere/launcher.ini";
         const QString clientLogs =
             marker ? settings + "/state/client-logs" : home + "/state/vantamere/client-logs";
         QFile file(ini);
