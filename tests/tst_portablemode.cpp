@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+
+#include <unistd.h>
 
 #include "platform/storage/PortableFolder.h"
 #include "support/LaunchRecord.h"
@@ -47,6 +50,28 @@ class PortableModeTest : public QObject {
         if (!decision.warning.isEmpty())
             QVERIFY2(decision.warning.contains(folder), qPrintable(decision.warning));
         QCOMPARE(QFileInfo(folder).isDir(), standing == "folder");
+    }
+
+    // A marker on a folder the user may not write (a read-only stick): the usual folders, with
+    // the reason. Root writes anywhere, so the decision is taken by an unprivileged user.
+    void readOnlyFolderAsUser() {
+        QVERIFY2(::getuid() == 0, "needs root, to run the check as an unprivileged user");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString stick = dir.path() + "/stick";
+        QVERIFY(QDir().mkpath(stick + "/Launcher.app"));
+        QVERIFY(writeFile(stick + "/portable", ""));
+        QVERIFY(QFile::setPermissions(
+            dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther));
+        QProcess child;
+        child.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        startAsNobody(child, {"--decide", stick + "/Launcher.app"});
+        QVERIFY(child.waitForFinished(20000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        QVERIFY2(out.startsWith("none: portable mode: " + stick +
+                                "/launcher-settings cannot be written"),
+                 qPrintable(out));
     }
 
     // A launcher on a stick: what it writes at start-up and the client's log go beside its
@@ -102,5 +127,17 @@ class PortableModeTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(PortableModeTest)
+int main(int argc, char *argv[]) {
+    // The child mode: the decision for a bundle, as the user this runs as.
+    if (argc == 3 && qstrcmp(argv[1], "--decide") == 0) {
+        const auto decision = PortableFolder::decide(QString::fromLocal8Bit(argv[2]));
+        std::printf("%s: %s\n", decision.folder ? qPrintable(*decision.folder) : "none",
+                    qPrintable(decision.warning));
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    PortableModeTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_portablemode.moc"
