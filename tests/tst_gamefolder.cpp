@@ -22,6 +22,7 @@
 #include "support/FakeAlerts.h"
 #include "support/FakeWorkspace.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 using GameFolderSearch::Source;
@@ -62,7 +63,7 @@ struct Controller {
         launcher->awakeFromNib();
     }
     QString shownFolder() const {
-        const auto *label = launcher->view1->findChild<QLabel *>("gameFolderLabel");
+        const auto *label = outlets(launcher).view1()->findChild<QLabel *>("gameFolderLabel");
         return label ? label->text() : QStringLiteral("no label");
     }
     bool waitForScan() const {
@@ -75,7 +76,7 @@ struct Controller {
     }
     QStringList maps() const {
         QStringList out;
-        for (const QVariant &record : launcher->maps->arrangedObjects())
+        for (const QVariant &record : outlets(launcher).maps()->arrangedObjects())
             out.append(record.value<Map>().path());
         return out;
     }
@@ -83,7 +84,8 @@ struct Controller {
         QFileDialog *found = nullptr;
         // The one on show: an answered one is deleted only later.
         (void)QTest::qWaitFor([&] {
-            for (QFileDialog *d : launcher->window->findChildren<QFileDialog *>("gameFolderDialog"))
+            for (QFileDialog *d :
+                 launcher->mainWindow()->findChildren<QFileDialog *>("gameFolderDialog"))
                 if (d->isVisible())
                     found = d;
             return found != nullptr;
@@ -179,7 +181,7 @@ class GameFolderTest : public QObject {
         QVERIFY(writeFile(game + "/packages/arena.vmz", ""));
         {
             Controller c;
-            c.launcher->window->show();
+            c.launcher->mainWindow()->show();
             QCOMPARE(c.shownFolder(), text("NoGameFolderShown"));
             QCOMPARE(Launcher::cwd(), home.gameFolder());
             c.launcher->applicationDidFinishLaunching();
@@ -193,7 +195,9 @@ class GameFolderTest : public QObject {
             // Cancel: no dialog.
             missing.didEnd(0);
             QTest::qWait(50);
-            QVERIFY(c.launcher->window->findChildren<QFileDialog *>("gameFolderDialog").isEmpty());
+            QVERIFY(c.launcher->mainWindow()
+                        ->findChildren<QFileDialog *>("gameFolderDialog")
+                        .isEmpty());
 
             missing.didEnd(1);
             QFileDialog *dialog = c.dialog();
@@ -215,7 +219,10 @@ class GameFolderTest : public QObject {
             QCOMPARE(c.alerts->shown.size(), 2);
             QCOMPARE(Launcher::cwd(), game);
             QCOMPARE(c.shownFolder(), text("GameFolderShown").arg(game));
-            QCOMPARE(c.launcher->view1->findChild<QLabel *>("gameFolderLabel")->accessibleName(),
+            QCOMPARE(outlets(c.launcher)
+                         .view1()
+                         ->findChild<QLabel *>("gameFolderLabel")
+                         ->accessibleName(),
                      c.shownFolder());
             QVERIFY(c.waitForScan());
             QCOMPARE(c.maps(), QStringList{game + "/packages/arena"});

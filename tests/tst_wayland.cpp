@@ -14,6 +14,7 @@
 #include "platform/storage/Preferences.h"
 #include "support/FakeAlerts.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -53,7 +54,7 @@ class WaylandTest : public QObject {
     // The window comes up and every page switches in, each through its toolbar item.
     void windowOpensAndEveryPageSwitches() {
         OnWayland w;
-        QMainWindow *window = w.launcher->window;
+        QMainWindow *window = w.launcher->mainWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         for (const char *tag : {"2", "3", "4", "5", "1"}) {
@@ -70,8 +71,8 @@ class WaylandTest : public QObject {
     // The game is told which compositor to draw on.
     void gameGetsTheWaylandDisplay() {
         OnWayland w;
-        w.launcher->window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.launcher->window));
+        w.launcher->mainWindow()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.launcher->mainWindow()));
         QVERIFY(w.launcher->playFile(std::nullopt));
         const auto record = LaunchRecord::waitFor(w.home.gameFolder(), 20000);
         QVERIFY(record);
@@ -86,7 +87,7 @@ class WaylandTest : public QObject {
         OnWayland w;
         w.launcher->initResolutions();
         auto *resolutions =
-            w.launcher->window->findChild<QComboBox *>(QStringLiteral("resolutions"));
+            w.launcher->mainWindow()->findChild<QComboBox *>(QStringLiteral("resolutions"));
         QVERIFY(resolutions);
         QVERIFY(resolutions->count() > 0);
         QVERIFY2(resolutions->itemText(0).contains(QLatin1String(" x ")),
@@ -98,15 +99,15 @@ class WaylandTest : public QObject {
     // (weston 10's headless backend does not, so the token stays unused there).
     void handOverTakesTheWaylandPath() {
         OnWayland w;
-        w.launcher->window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.launcher->window));
+        w.launcher->mainWindow()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.launcher->mainWindow()));
         qunsetenv("XDG_ACTIVATION_TOKEN");
-        WindowActivation::activate(w.launcher->window->windowHandle(), QStringLiteral("token-7"),
-                                   QGuiApplication::platformName());
+        WindowActivation::activate(w.launcher->mainWindow()->windowHandle(),
+                                   QStringLiteral("token-7"), QGuiApplication::platformName());
         const QByteArray left = qgetenv("XDG_ACTIVATION_TOKEN");
         QVERIFY2(left.isEmpty() || left == "token-7", left.constData());
         qunsetenv("XDG_ACTIVATION_TOKEN");
-        QVERIFY(w.launcher->window->isVisible());
+        QVERIFY(w.launcher->mainWindow()->isVisible());
     }
 };
 

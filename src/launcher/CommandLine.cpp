@@ -10,6 +10,7 @@
 #include "core/launch/GameFolderSearch.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/desktop/DisplayProbe.h"
 
 namespace CommandLine {
 
@@ -41,7 +42,8 @@ void reportGameFolder(const QString &program, const QString &where, const QStrin
 
 std::optional<int> answerAlone(const QStringList &arguments) {
     const QString program = programName(arguments);
-    switch (LauncherArguments::parse(arguments.mid(1)).action) {
+    const LauncherArguments::Parsed parsed = LauncherArguments::parse(arguments.mid(1));
+    switch (parsed.action) {
         case LauncherArguments::Parsed::Action::Help:
             print(stdout, text("UsageText").arg(program) + u'\n' + text("HelpText"));
             return 0;
@@ -53,47 +55,61 @@ std::optional<int> answerAlone(const QStringList &arguments) {
             print(stdout, text("VersionText").arg(version));
             return 0;
         }
-        default:
-            return std::nullopt;
+        case LauncherArguments::Parsed::Action::BadOption:
+            print(stderr, text("UnknownOptionMesg").arg(program, parsed.badOption) + u'\n' +
+                              text("UsageText").arg(program) + u'\n' +
+                              text("TryHelpMesg").arg(program));
+            return 2;
+        case LauncherArguments::Parsed::Action::MissingValue:
+            print(stderr, text("MissingValueMesg").arg(program, parsed.badOption) + u'\n' +
+                              text("UsageText").arg(program) + u'\n' +
+                              text("TryHelpMesg").arg(program));
+            return 2;
+        case LauncherArguments::Parsed::Action::Run:
+            break;
     }
+    if (!DisplayProbe::canOpenWindow(parsed.qtOptions.value(QStringLiteral("platform")),
+                                     parsed.qtOptions.value(QStringLiteral("display")))) {
+        print(stderr, text("NoDisplayMesg").arg(program));
+        return 1;
+    }
+    return std::nullopt;
 }
 
-Operands read(const QStringList &arguments, const QString &workingDirectory) {
+QList<OpenRequests::Request> read(const QStringList &arguments, const QString &workingDirectory) {
     const QString program = programName(arguments);
     const LauncherArguments::Parsed parsed = LauncherArguments::parse(arguments.mid(1));
-    if (parsed.action == LauncherArguments::Parsed::Action::BadOption) {
-        print(stderr, text("UnknownOptionMesg").arg(program, parsed.badOption) + u'\n' +
-                          text("UsageText").arg(program) + u'\n' +
-                          text("TryHelpMesg").arg(program));
-        return {2, {}, {}};
-    }
-    if (parsed.action == LauncherArguments::Parsed::Action::MissingValue) {
-        print(stderr, text("MissingValueMesg").arg(program, parsed.badOption) + u'\n' +
-                          text("UsageText").arg(program) + u'\n' +
-                          text("TryHelpMesg").arg(program));
-        return {2, {}, {}};
-    }
     QList<OpenRequests::Unusable> unusable;
-    Operands operands{std::nullopt,
-                      OpenRequests::fromArguments(parsed.operands, workingDirectory, &unusable),
-                      {}};
-    // A relative --game-folder is taken from where the command was given; the variable must be
-    // absolute, as the base-directory variables must, since no one place is "here" for it.
-    if (parsed.gameFolder) {
-        operands.gameFolder =
-            parsed.gameFolder->isEmpty()
-                ? QString()
-                : QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(*parsed.gameFolder));
-        reportGameFolder(program, QStringLiteral("--game-folder"), *operands.gameFolder);
-    }
-    const QString variable = qEnvironmentVariable("VANTAMERE_GAME_DIR");
-    if (!variable.isEmpty())
-        reportGameFolder(program, QStringLiteral("VANTAMERE_GAME_DIR"), variable);
+    QList<OpenRequests::Request> requests =
+        OpenRequests::fromArguments(parsed.operands, workingDirectory, &unusable);
     for (const auto &u : unusable)
         print(stderr, text(u.reason == OpenRequests::Unusable::Reason::Folder ? "FolderArgumentMesg"
                                                                               : "NoSuchFileMesg")
                           .arg(program, u.argument));
-    return operands;
+    return requests;
+}
+
+std::optional<QString> gameFolder(const QStringList &arguments, const QString &workingDirectory) {
+    const QString program = programName(arguments);
+    const LauncherArguments::Parsed parsed = LauncherArguments::parse(arguments.mid(1));
+    std::optional<QString> folder;
+    // A relative --game-folder is taken from where the command was given; the variable must be
+    // absolute, as the base-directory variables must, since no one place is "here" for it.
+    if (parsed.gameFolder) {
+        folder = parsed.gameFolder->isEmpty()
+                     ? QString()
+                     : QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(*parsed.gameFolder));
+        reportGameFolder(program, QStringLiteral("--game-folder"), *folder);
+    }
+    const QString variable = qEnvironmentVariable("VANTAMERE_GAME_DIR");
+    if (!variable.isEmpty())
+        reportGameFolder(program, QStringLiteral("VANTAMERE_GAME_DIR"), variable);
+    return folder;
+}
+
+void warn(const QStringList &arguments, const char *key, const QString &detail) {
+    const QString line = text(key).arg(programName(arguments));
+    print(stderr, detail.isNull() ? line : line.arg(detail));
 }
 
 }  // namespace CommandLine

@@ -36,10 +36,18 @@ inline constexpr Key recentServers{QLatin1String("recentServers"), PreferenceTyp
 // Ours: the game folder the player chose when none was found.
 inline constexpr Key gameFolder{QLatin1String("gameFolder"), PreferenceType::Text};
 
+// Ours: the command the client is started through, and its extra environment (NAME=value lines).
+inline constexpr Key runThrough{QLatin1String("runThrough"), PreferenceType::Text};
+inline constexpr Key environment{QLatin1String("environment"), PreferenceType::Text};
+// Ours: the chosen profile's name ("" or missing: Default). The profiles themselves are kept
+// under "profiles/<n>" and "profiles/default" (ProfileStore).
+inline constexpr Key profile{QLatin1String("profile"), PreferenceType::Text};
+
 inline constexpr Key all[] = {resolution,       fullscreen,        fsaa,           shader,
                               serverMaxClients, userdir,           name,           advancedOptions,
                               serverOptions,    serverDescription, serverPassword, version,
-                              recentServers,    gameFolder};
+                              recentServers,    runThrough,        environment,    profile,
+                              gameFolder};
 
 // The type of every key by name, for the window binder.
 inline QHash<QString, PreferenceType> types() {
