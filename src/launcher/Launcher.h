@@ -18,6 +18,7 @@
 #include "WindowDescription.h"
 #include "core/documents/DroppedItems.h"
 #include "core/launch/GameCommandLine.h"
+#include "core/launch/GameFolderSearch.h"
 #include "core/launch/GameStart.h"
 
 class QAction;
@@ -68,9 +69,21 @@ class Launcher : public QObject {
                       QObject *parent = nullptr);
     ~Launcher() override;
 
-    // --- Game locations -------------------------------------------------------------------
-    // The game folder: "vantamere" beside the launcher's bundle.
+    // --- Game locations (LauncherGameFolder.cpp) ------------------------------------------
+    // The game folder: the first place that holds the game (gameFolder()), else "vantamere"
+    // beside the launcher's bundle.
     static QString cwd();
+    // Where the game was found, in the order the places are tried; none when no place holds it.
+    static std::optional<GameFolderSearch::Candidate> gameFolder();
+    static QList<GameFolderSearch::Candidate> gameFolderCandidates();
+    // The folder given with --game-folder, an absolute path; set before the window is built.
+    static void setGameFolderOption(const QString &folder);
+    // Why a folder is no game folder, in the player's language.
+    static QString gameFolderReason(GameFolderSearch::Verdict verdict);
+    // Asks for the game folder in a folder dialog; a folder that holds the game becomes the
+    // chosen one, any other is refused with the reason.
+    Q_INVOKABLE void chooseGameFolder(QObject *sender);
+    bool takeGameFolder(const QString &folder);
     // The user folder, or none when the user's data folder cannot be found.
     static std::optional<QString> userdir();
     // Whether the user folder is in use (the "userdir" preference).
@@ -290,6 +303,12 @@ class Launcher : public QObject {
     // The item whose `toggled` just switched pages, so that the `triggered` that follows it in
     // the same activation does not switch again.
     QPointer<QAction> toggledItem;
+
+    // --- Game folder (LauncherGameFolder.cpp) ---
+    static QString besideBundle();
+    void showMissingGameAlert();
+    // The Main page's line naming the game folder in use.
+    void showGameFolder();
 
     // --- Life cycle (Launcher.cpp) ---
     // The window's background and text colours for the application's palette.
