@@ -57,6 +57,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     pages = new PageSwitcher(
         window, [this](int tag) { return pageForTag(tag); }, this);
     takeOutlets();
+    setUpAfterPlay();
 }
 
 void Launcher::takeOutlets() {
@@ -101,11 +102,6 @@ Launcher::~Launcher() {
     for (const QWidget *page : {view1, view2, view3, view4, view5})
         if (shown && shown == page)
             window->takeCentralWidget();
-}
-
-QString Launcher::cwd() {
-    const QString bundle = Bundle::main().bundlePath();
-    return QFileInfo(bundle).path() + QStringLiteral("/") + QLatin1String(productName);
 }
 
 std::optional<QString> Launcher::userdir() {
@@ -183,19 +179,20 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
+    showGameFolder();
+    setUpTray();
 }
 
 void Launcher::applicationDidFinishLaunching() {
-    if (QFileInfo::exists(cwd()))
-        return;
-    const Bundle &bundle = Bundle::main();
-    svc.alerts->beginCriticalAlertSheet(window, expand(bundle.localizedString("InitAlertTitle")),
-                                        QString(), QString(),
-                                        expand(bundle.localizedString("InitAlertMesg")));
+    // Only a folder that holds the game counts: an empty one would fail at Play.
+    if (!gameFolder())
+        showMissingGameAlert();
 }
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
-    if (keyPath == PreferenceKeys::userdir.name)
+    if (keyPath == PreferenceKeys::gameFolder.name)
+        showGameFolder();
+    if (keyPath == PreferenceKeys::userdir.name || keyPath == PreferenceKeys::gameFolder.name)
         initMaps();
 }
 
