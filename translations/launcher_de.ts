@@ -319,6 +319,10 @@
         <source>Stop Server</source>
         <translation>Server stoppen</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
 </context>
 <context>
     <name>MainPage</name>

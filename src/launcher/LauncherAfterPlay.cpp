@@ -15,6 +15,7 @@
 #include "play/AfterPlay.h"
 #include "play/GameStatusPanel.h"
 #include "play/LauncherTray.h"
+#include "profiles/ProfilesPanel.h"
 
 namespace {
 
@@ -51,6 +52,14 @@ void Launcher::setUpTray() {
     operations.toggleServer = [this] { multiplayerAction(nullptr); };
     operations.serverRunning = [this] { return server != -1; };
     operations.quit = [this] { svc.terminate(); };
+    operations.profiles = [this] { return profiles ? profiles->names() : QStringList(); };
+    operations.chosenProfile = [this] {
+        return profiles ? profiles->chosen() : std::optional<QString>();
+    };
+    operations.playProfile = [this](const std::optional<QString> &name) {
+        if (profiles && profiles->choose(name))
+            playAction(nullptr);
+    };
     tray = new LauncherTray(
         window,
         QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))),
