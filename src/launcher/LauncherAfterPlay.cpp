@@ -79,14 +79,21 @@ void Launcher::showTraySetting() {
     const bool available = LauncherTray::isAvailable();
     if (auto *setting = binder->outlet<QCheckBox>(QStringLiteral("showInTray"))) {
         setting->setEnabled(available);
-        // The reason, beside the setting it greys out.
-        auto *reason = setting->parentWidget()->findChild<QLabel *>(QStringLiteral("trayReason"));
-        auto *row =
-            setting->parentWidget()->findChild<QBoxLayout *>(QStringLiteral("afterPlayLayout"));
-        if (!reason && !available && row) {
-            reason = new QLabel(tr("(this desktop shows no tray)"), setting->parentWidget());
+        // The reason, under the row of the setting it greys out.
+        QWidget *page = setting->parentWidget();
+        auto *reason = page->findChild<QLabel *>(QStringLiteral("trayReason"));
+        auto *column = qobject_cast<QBoxLayout *>(page->layout());
+        if (!reason && !available && column) {
+            reason = new QLabel(
+                tr("Show in the tray is not available: this desktop shows no tray."), page);
             reason->setObjectName(QStringLiteral("trayReason"));
-            row->insertWidget(row->indexOf(setting) + 1, reason);
+            reason->setWordWrap(true);
+            int row = column->count() - 1;
+            for (int i = 0; i < column->count(); ++i)
+                if (QLayout *inner = column->itemAt(i)->layout();
+                    inner && inner->objectName() == QLatin1String("afterPlayLayout"))
+                    row = i;
+            column->insertWidget(row + 1, reason);
         }
         if (reason)
             reason->setVisible(!available);
