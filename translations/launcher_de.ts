@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AfterPlay</name>
+    <message>
+        <source>Its output was not kept in a log.</source>
+        <translation>Seine Ausgabe wurde in keinem Protokoll festgehalten.</translation>
+    </message>
+    <message>
+        <source>Its log could not be read: %1</source>
+        <translation>Sein Protokoll konnte nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>ConsoleFindBar</name>
     <message>
         <source>F&amp;ind:</source>
@@ -107,6 +118,65 @@
     </message>
 </context>
 <context>
+    <name>GameStatusPanel</name>
+    <message>
+        <source>Stop Game</source>
+        <translation>Spiel beenden</translation>
+    </message>
+    <message>
+        <source>End the game and everything it started</source>
+        <translation>Das Spiel beenden, mit allem, was es gestartet hat</translation>
+    </message>
+    <message>
+        <source>Open Log</source>
+        <translation>Protokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Open the game&apos;s whole log</source>
+        <translation>Das ganze Protokoll des Spiels öffnen</translation>
+    </message>
+    <message>
+        <source>The last lines of its log:</source>
+        <translation>Die letzten Zeilen seines Protokolls:</translation>
+    </message>
+    <message>
+        <source>The last lines of the game&apos;s log</source>
+        <translation>Die letzten Zeilen des Spielprotokolls</translation>
+    </message>
+    <message>
+        <source>%1 is running (%2)</source>
+        <translation>%1 läuft (%2)</translation>
+    </message>
+    <message>
+        <source>%1 failed to start: it exited with status %2 after %3.</source>
+        <translation>%1 ist nicht gestartet: Es endete nach %3 mit Status %2.</translation>
+    </message>
+    <message>
+        <source>%1 exited with status %2 after %3.</source>
+        <translation>%1 endete nach %3 mit Status %2.</translation>
+    </message>
+    <message>
+        <source>%1 was stopped by signal %2 (%3) after %4.</source>
+        <translation>%1 wurde nach %4 durch Signal %2 (%3) gestoppt.</translation>
+    </message>
+    <message>
+        <source>%1 failed to start: it was ended by signal %2 (%3) after %4.</source>
+        <translation>%1 ist nicht gestartet: Es wurde nach %4 durch Signal %2 (%3) beendet.</translation>
+    </message>
+    <message>
+        <source>%1 was ended by signal %2 (%3) after %4.</source>
+        <translation>%1 wurde nach %4 durch Signal %2 (%3) beendet.</translation>
+    </message>
+    <message>
+        <source>%1 has ended after %2.</source>
+        <translation>%1 endete nach %2.</translation>
+    </message>
+    <message>
+        <source>%1 is already running: Stop Game first to start it again.</source>
+        <translation>%1 läuft schon: Beenden Sie das Spiel erst, um es neu zu starten.</translation>
+    </message>
+</context>
+<context>
     <name>KeysPage</name>
     <message>
         <source>Keys</source>
@@ -130,6 +200,65 @@
     </message>
 </context>
 <context>
+    <name>LaunchSettingsTexts</name>
+    <message>
+        <source>A single quote (&apos;) is not closed.</source>
+        <translation>Ein einfaches Anführungszeichen (&apos;) ist nicht geschlossen.</translation>
+    </message>
+    <message>
+        <source>A double quote (&quot;) is not closed.</source>
+        <translation>Ein doppeltes Anführungszeichen (&quot;) ist nicht geschlossen.</translation>
+    </message>
+    <message>
+        <source>The command ends in a backslash.</source>
+        <translation>Der Befehl endet mit einem Backslash.</translation>
+    </message>
+    <message>
+        <source>“%1” needs a shell, and no shell runs this command; put it in quotes to pass it on as it is.</source>
+        <translation>„%1“ braucht eine Shell, und keine Shell führt diesen Befehl aus; setzen Sie es in Anführungszeichen, um es unverändert weiterzugeben.</translation>
+    </message>
+    <message>
+        <source>PATH is not set, so “%1” cannot be found: give its full path.</source>
+        <translation>PATH ist nicht gesetzt, daher wird „%1“ nicht gefunden: Geben Sie den vollständigen Pfad an.</translation>
+    </message>
+    <message>
+        <source>“%1” is not found.</source>
+        <translation>„%1“ wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>“%1” is a folder, not a program.</source>
+        <translation>„%1“ ist ein Ordner, kein Programm.</translation>
+    </message>
+    <message>
+        <source>“%1” cannot be run: it is not executable.</source>
+        <translation>„%1“ kann nicht ausgeführt werden: Es ist nicht ausführbar.</translation>
+    </message>
+    <message>
+        <source>Other lines not used: %1.</source>
+        <translation>Weitere nicht verwendete Zeilen: %1.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not used: it has no “=” (NAME=value).</source>
+        <translation>Zeile %1 wird nicht verwendet: Sie enthält kein „=“ (NAME=Wert).</translation>
+    </message>
+    <message>
+        <source>Line %1 is not used: it has no name before “=”.</source>
+        <translation>Zeile %1 wird nicht verwendet: Vor dem „=“ steht kein Name.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not used: “%2” is no variable name (letters, digits and _, not starting with a digit).</source>
+        <translation>Zeile %1 wird nicht verwendet: „%2“ ist kein Variablenname (Buchstaben, Ziffern und _, nicht mit einer Ziffer am Anfang).</translation>
+    </message>
+    <message>
+        <source>Line %1 is not used: the game sets %2 to 1 itself.</source>
+        <translation>Zeile %1 wird nicht verwendet: Das Spiel setzt %2 selbst auf 1.</translation>
+    </message>
+    <message>
+        <source>Line %1 and those after it are not used: at most %2 variables.</source>
+        <translation>Zeile %1 und die folgenden werden nicht verwendet: höchstens %2 Variablen.</translation>
+    </message>
+</context>
+<context>
     <name>Launcher</name>
     <message>
         <source>Toolbar</source>
@@ -143,9 +272,60 @@
         <source>Open Lo&amp;g</source>
         <translation>&amp;Protokoll öffnen</translation>
     </message>
+    <message>
+        <source>(this desktop shows no tray)</source>
+        <translation>(dieser Desktop zeigt keinen Infobereich)</translation>
+    </message>
+    <message>
+        <source>This desktop shows no tray: no tray host (StatusNotifierWatcher) answers on the session bus</source>
+        <translation>Dieser Desktop zeigt keinen Infobereich: Kein Infobereich-Dienst (StatusNotifierWatcher) antwortet auf dem Sitzungsbus</translation>
+    </message>
+</context>
+<context>
+    <name>LauncherTray</name>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Spielen</translation>
+    </message>
+    <message>
+        <source>Start Server</source>
+        <translation>Server starten</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>%1 launcher: the server is running; the window is hidden</source>
+        <translation>%1-Starter: Der Server läuft, das Fenster ist ausgeblendet</translation>
+    </message>
+    <message>
+        <source>%1 launcher: the server is running</source>
+        <translation>%1-Starter: Der Server läuft</translation>
+    </message>
+    <message>
+        <source>%1 launcher</source>
+        <translation>%1-Starter</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <source>Stop Server</source>
+        <translation>Server stoppen</translation>
+    </message>
 </context>
 <context>
     <name>MainPage</name>
+    <message>
+        <source>The folder the game is started from</source>
+        <translation>Der Ordner, aus dem das Spiel gestartet wird</translation>
+    </message>
     <message>
         <source>Main</source>
         <translation>Spiel</translation>
@@ -334,6 +514,126 @@
         <source>Join a server</source>
         <translation>Einem Server beitreten</translation>
     </message>
+    <message>
+        <source>After Pla&amp;y:</source>
+        <translation>Nach &amp;dem Spielen:</translation>
+    </message>
+    <message>
+        <source>What the launcher does once the game has started</source>
+        <translation>Was der Starter tut, sobald das Spiel gestartet ist</translation>
+    </message>
+    <message>
+        <source>After Play</source>
+        <translation>Nach dem Spielen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Stay open</source>
+        <translation>Offen bleiben</translation>
+    </message>
+    <message>
+        <source>Hide until the game ends</source>
+        <translation>Ausblenden, bis das Spiel endet</translation>
+    </message>
+    <message>
+        <source>S&amp;how in the tray</source>
+        <translation>Im Infobereich &amp;zeigen</translation>
+    </message>
+    <message>
+        <source>An icon in the tray to show the window, play, and start or stop the server; closing the window while a server runs keeps it running there</source>
+        <translation>Ein Symbol im Infobereich, um das Fenster zu zeigen, zu spielen und den Server zu starten oder zu stoppen; wird das Fenster geschlossen, während ein Server läuft, läuft er dort weiter</translation>
+    </message>
+    <message>
+        <source>Show in the tray</source>
+        <translation>Im Infobereich zeigen</translation>
+    </message>
+    <message>
+        <source>Open Game Log</source>
+        <translation type="vanished">Spielprotokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Open the log of the last game started, or the folder of the game&apos;s logs</source>
+        <translation>Das Protokoll des zuletzt gestarteten Spiels öffnen, oder den Ordner der Spielprotokolle</translation>
+    </message>
+    <message>
+        <source>Profi&amp;le:</source>
+        <translation>Profi&amp;l:</translation>
+    </message>
+    <message>
+        <source>Your saved set-ups; choosing one sets everything on this page</source>
+        <translation>Ihre gespeicherten Einstellungen; die Wahl eines Profils stellt alles auf dieser Seite ein</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve</source>
+        <translation>Spei&amp;chern</translation>
+    </message>
+    <message>
+        <source>Keep the changes in the chosen profile</source>
+        <translation>Die Änderungen im gewählten Profil behalten</translation>
+    </message>
+    <message>
+        <source>Save the profile</source>
+        <translation>Speichern des Profils</translation>
+    </message>
+    <message>
+        <source>Mana&amp;ge</source>
+        <translation>Verwalt&amp;en</translation>
+    </message>
+    <message>
+        <source>Save as a new profile, rename or delete this one, or add it to the applications menu</source>
+        <translation>Als neues Profil speichern, dieses umbenennen oder löschen oder zum Anwendungsmenü hinzufügen</translation>
+    </message>
+    <message>
+        <source>Manage profiles</source>
+        <translation>Verwalten der Profile</translation>
+    </message>
+    <message>
+        <source>Run &amp;through:</source>
+        <translation>Starten &amp;mit:</translation>
+    </message>
+    <message>
+        <source>A command the game is started through, as gamemoderun, mangohud or prime-run; quoted as in a shell, but run without one</source>
+        <translation>Ein Befehl, über den das Spiel gestartet wird, etwa gamemoderun, mangohud oder prime-run; in Anführungszeichen wie in einer Shell, aber ohne eine ausgeführt</translation>
+    </message>
+    <message>
+        <source>Run through</source>
+        <translation>Starten mit</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Nichts</translation>
+    </message>
+    <message>
+        <source>&amp;Environment:</source>
+        <translation>&amp;Umgebung:</translation>
+    </message>
+    <message>
+        <source>Variables for the game, one NAME=value a line, as DRI_PRIME=1</source>
+        <translation>Variablen für das Spiel, eine NAME=Wert je Zeile, etwa DRI_PRIME=1</translation>
+    </message>
+    <message>
+        <source>Environment</source>
+        <translation>Umgebung</translation>
+    </message>
+    <message>
+        <source>NAME=value, one a line</source>
+        <translation>NAME=Wert, eine je Zeile</translation>
+    </message>
+    <message>
+        <source>Sho&amp;w Game Log</source>
+        <translation>Spielp&amp;rotokoll zeigen</translation>
+    </message>
+    <message>
+        <source>Show Game Log</source>
+        <translation>Spielprotokoll zeigen</translation>
+    </message>
 </context>
 <context>
     <name>MapsPage</name>
@@ -408,6 +708,112 @@
     <message>
         <source>Look for maps and demos again</source>
         <translation>Erneut nach Karten und Demos suchen</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileNameDialog</name>
+    <message>
+        <source>Profile name</source>
+        <translation>Profilname</translation>
+    </message>
+    <message>
+        <source>Profile &amp;name:</source>
+        <translation>Profil&amp;name:</translation>
+    </message>
+    <message>
+        <source>Type a name for the profile.</source>
+        <translation>Geben Sie einen Namen für das Profil ein.</translation>
+    </message>
+    <message>
+        <source>A profile name has at most %1 characters.</source>
+        <translation>Ein Profilname hat höchstens %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>A profile name is one line, without tabs or other control characters.</source>
+        <translation>Ein Profilname ist eine Zeile, ohne Tabulatoren oder andere Steuerzeichen.</translation>
+    </message>
+    <message>
+        <source>“%1” is the profile that is always there; choose another name.</source>
+        <translation>„%1“ ist das Profil, das es immer gibt; wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>There is a profile of that name already.</source>
+        <translation>Es gibt schon ein Profil mit diesem Namen.</translation>
+    </message>
+</context>
+<context>
+    <name>ProfilesPanel</name>
+    <message>
+        <source>Save &amp;As…</source>
+        <translation>Speichern &amp;unter…</translation>
+    </message>
+    <message>
+        <source>&amp;Rename…</source>
+        <translation>&amp;Umbenennen…</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Add to Applications &amp;Menu</source>
+        <translation>Zum &amp;Anwendungsmenü hinzufügen</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>%1 (changed)</source>
+        <translation>%1 (geändert)</translation>
+    </message>
+    <message>
+        <source>This screen does not offer %1; %2 is used instead.</source>
+        <translation>Dieser Bildschirm bietet %1 nicht an; stattdessen wird %2 verwendet.</translation>
+    </message>
+    <message>
+        <source>There are %1 profiles, as many as can be kept: delete one first.</source>
+        <translation>Es gibt %1 Profile, so viele, wie behalten werden können: Löschen Sie zuerst eines.</translation>
+    </message>
+    <message>
+        <source>Save Profile As</source>
+        <translation>Profil speichern unter</translation>
+    </message>
+    <message>
+        <source>Rename Profile</source>
+        <translation>Profil umbenennen</translation>
+    </message>
+    <message>
+        <source>Could not add “%1” to the applications menu</source>
+        <translation>„%1“ konnte nicht zum Anwendungsmenü hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Its entry could not be written in %1: %2.</source>
+        <translation>Sein Eintrag konnte nicht in %1 geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>Delete the profile “%1”?</source>
+        <translation>Das Profil „%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Its settings are lost, and Default is chosen again.</source>
+        <translation>Seine Einstellungen gehen verloren, und „Standard“ wird wieder gewählt.</translation>
+    </message>
+    <message>
+        <source>“%1” is in the applications menu: it starts the game with this profile.</source>
+        <translation>„%1“ steht im Anwendungsmenü: Es startet das Spiel mit diesem Profil.</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 
 #include "console/ConsoleView.h"
 #include "core/catalogue/FileRoles.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/pages/ApplicationImages.h"
 #include "core/pages/WindowBackground.h"
 #include "core/settings/DefaultPlayerName.h"
@@ -22,16 +23,19 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/UserFolderMode.h"
 #include "core/settings/VersionUpgrade.h"
+#include "pages/PageSwitcher.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/SdlDisplayList.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
+#include "platform/storage/StateFolder.h"
 #include "platform/storage/UserAccount.h"
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
+#include "profiles/ProfilesPanel.h"
 
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
     : QObject(parent), description(std::move(d)), svc(std::move(services)) {
@@ -45,11 +49,15 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
+    clients = new ClientLaunch(StateFolder::clientLogs(), this);
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
     window = description.window.get();
+    pages = new PageSwitcher(
+        window, [this](int tag) { return pageForTag(tag); }, this);
     takeOutlets();
+    setUpAfterPlay();
 }
 
 void Launcher::takeOutlets() {
@@ -81,7 +89,7 @@ void Launcher::buildLaterPages() {
         return;
     binder->bind(built);
     takeOutlets();
-    recordDesignedSizes();
+    pages->recordDesignedSizes();
 }
 
 Launcher::~Launcher() {
@@ -94,11 +102,6 @@ Launcher::~Launcher() {
     for (const QWidget *page : {view1, view2, view3, view4, view5})
         if (shown && shown == page)
             window->takeCentralWidget();
-}
-
-QString Launcher::cwd() {
-    const QString bundle = Bundle::main().bundlePath();
-    return QFileInfo(bundle).path() + QStringLiteral("/") + QLatin1String(productName);
 }
 
 std::optional<QString> Launcher::userdir() {
@@ -118,6 +121,9 @@ void Launcher::awakeFromNib() {
 void Launcher::awakeWindow() {
     ApplicationImages::makeMissingImages(Bundle::main());
     initToolBar();
+    if (view1 && !profiles)
+        profiles = new ProfilesPanel(view1, resolutions, Preferences::standard(), svc.alerts,
+                                     window, this);
 
     setWindowBackground();
     // A new colour scheme while running gets its own background and text. The application hears
@@ -173,19 +179,20 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
+    showGameFolder();
+    setUpTray();
 }
 
 void Launcher::applicationDidFinishLaunching() {
-    if (QFileInfo::exists(cwd()))
-        return;
-    const Bundle &bundle = Bundle::main();
-    svc.alerts->beginCriticalAlertSheet(window, expand(bundle.localizedString("InitAlertTitle")),
-                                        QString(), QString(),
-                                        expand(bundle.localizedString("InitAlertMesg")));
+    // Only a folder that holds the game counts: an empty one would fail at Play.
+    if (!gameFolder())
+        showMissingGameAlert();
 }
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
-    if (keyPath == PreferenceKeys::userdir.name)
+    if (keyPath == PreferenceKeys::gameFolder.name)
+        showGameFolder();
+    if (keyPath == PreferenceKeys::userdir.name || keyPath == PreferenceKeys::gameFolder.name)
         initMaps();
 }
 
