@@ -23,6 +23,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/UserFolderMode.h"
 #include "core/settings/VersionUpgrade.h"
+#include "pages/PageSwitcher.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/SdlDisplayList.h"
@@ -53,6 +54,8 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
     window = description.window.get();
+    pages = new PageSwitcher(
+        window, [this](int tag) { return pageForTag(tag); }, this);
     takeOutlets();
     setUpAfterPlay();
 }
@@ -86,7 +89,7 @@ void Launcher::buildLaterPages() {
         return;
     binder->bind(built);
     takeOutlets();
-    recordDesignedSizes();
+    pages->recordDesignedSizes();
 }
 
 Launcher::~Launcher() {

@@ -27,9 +27,7 @@ class QLabel;
 class QMainWindow;
 class QPlainTextEdit;
 class QProgressBar;
-class QPropertyAnimation;
 class QPushButton;
-class QToolBar;
 class QWidget;
 
 class AfterPlay;
@@ -42,6 +40,7 @@ class ConsoleView;
 class DisplayList;
 class ListModel;
 class OpenRequests;
+class PageSwitcher;
 class MapScanner;
 class PaintThrottle;
 class ProfilesPanel;
@@ -291,18 +290,8 @@ class Launcher : public QObject {
     QWidget *pageForTag(int tag) const;
     // Whether the window has that page, built or left for later.
     bool hasPage(int tag) const;
-    void recordDesignedSizes();
-    static void keepChildMargins(QWidget *page);
-    // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
-    QSize pageBounds(int tag) const;
-    void finishSwitch(QWidget *page, QSize bounds);
-    QToolBar *toolBar = nullptr;
-    QPointer<QPropertyAnimation> pageAnimation;
-    // Designed page sizes, recorded before a page is first shown.
-    std::array<QSize, 5> designedPageSizes;
-    // The item whose `toggled` just switched pages, so that the `triggered` that follows it in
-    // the same activation does not switch again.
-    QPointer<QAction> toggledItem;
+    // Shows the pages: the window's frame, its animation, the pages' designed sizes.
+    PageSwitcher *pages = nullptr;
 
     // --- Game folder (LauncherGameFolder.cpp) ---
     static QString besideBundle();
