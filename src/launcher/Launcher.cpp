@@ -32,6 +32,7 @@
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
+#include "settings/PreferencesWriteNotice.h"
 
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
     : QObject(parent), description(std::move(d)), svc(std::move(services)) {
@@ -173,6 +174,15 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
+    new PreferencesWriteNotice(
+        prefs,
+        [this, &prefs](const QString &why) {
+            const Bundle &strings = Bundle::main();
+            svc.alerts->beginCriticalAlertSheet(
+                window, strings.localizedString("PrefsNotSavedAlertTitle"), QString(), QString(),
+                strings.localizedString("PrefsNotSavedAlertMesg").arg(prefs.filePath(), why));
+        },
+        this);
 }
 
 void Launcher::applicationDidFinishLaunching() {

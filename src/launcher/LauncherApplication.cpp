@@ -13,6 +13,7 @@
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/WindowActivation.h"
 #include "platform/process/TerminationSignals.h"
+#include "platform/storage/Preferences.h"
 #include "platform/widgets/FirstPaint.h"
 
 LauncherApplication::LauncherApplication(LauncherServices s, QObject *parent)
@@ -79,6 +80,8 @@ int LauncherApplication::exec(const QStringList &arguments) {
     const int code = QApplication::exec();
     // The controller's window goes before the application does.
     controller.reset();
+    // The last change made is on disk before the process ends.
+    Preferences::standard().waitForWrites();
     return code;
 }
 
