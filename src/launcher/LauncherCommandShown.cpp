@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 
+#include <unistd.h>
+
 #include "Launcher.h"
 #include "core/documents/DroppedItems.h"
 #include "core/documents/RecentServers.h"
@@ -16,6 +18,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "documents/JoinDialog.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/bundle/ExecutableCache.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 #include "platform/widgets/WindowDropTarget.h"
@@ -36,20 +39,68 @@ void copy(const QString &text) {
         clipboard->setText(text);
 }
 
-}  // namespace
+// What a command shown is made of: the start, and the words written otherwise than as they are.
+struct ShownInputs {
+    GameStart start;
+    QHash<QString, QString> written;
+    bool operator==(const ShownInputs &) const = default;
+};
 
-QString Launcher::shownCommand() const {
-    // Advanced options holding "-d" make Play start a server, whose password is not among them.
-    return ShellCommand::text(gameStart(clientArguments(std::nullopt)));
+// The game's executable is looked up again only when its bundle changes, not at every keystroke.
+ExecutableCache &executables() {
+    static ExecutableCache cache;
+    return cache;
 }
 
-QString Launcher::shownServerCommand() const {
-    const GameCommandLine::ServerSettings settings = serverSettings();
+GameStart shownStart(const QStringList &arguments) {
+    const QString gameFolder = Launcher::cwd();
+    return GameStart::describe(
+        gameFolder,
+        executables().executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
+        arguments, environ);
+}
+
+ShownInputs serverInputs(const GameCommandLine::ServerSettings &settings) {
     QHash<QString, QString> written;
     if (!settings.password.isEmpty())
         written.insert(QStringLiteral("-p") + settings.password,
                        QStringLiteral("-p\"${%1:?}\"").arg(passwordVariable));
-    return ShellCommand::text(gameStart(GameCommandLine::server(settings)), written);
+    return {shownStart(GameCommandLine::server(settings)), written};
+}
+
+// The inputs each display shows now; a display whose inputs are unchanged is left alone.
+QHash<const QPlainTextEdit *, ShownInputs> &shownInputs() {
+    static QHash<const QPlainTextEdit *, ShownInputs> inputs;
+    return inputs;
+}
+
+void showIfChanged(QPlainTextEdit *display, const ShownInputs &inputs) {
+    if (!display)
+        return;
+    QHash<const QPlainTextEdit *, ShownInputs> &shown = shownInputs();
+    const auto known = shown.constFind(display);
+    if (known != shown.cend() && *known == inputs)
+        return;
+    if (known == shown.cend())
+        QObject::connect(display, &QObject::destroyed,
+                         [display] { shownInputs().remove(display); });
+    shown.insert(display, inputs);
+    const QString text = ShellCommand::text(inputs.start, inputs.written);
+    show(display, text.isEmpty()
+                      ? expand(Bundle::main().localizedString(QStringLiteral("CommandMissingMesg")))
+                      : text);
+}
+
+}  // namespace
+
+QString Launcher::shownCommand() const {
+    // Advanced options holding "-d" make Play start a server, whose password is not among them.
+    return ShellCommand::text(shownStart(clientArguments(std::nullopt)));
+}
+
+QString Launcher::shownServerCommand() const {
+    const ShownInputs inputs = serverInputs(serverSettings());
+    return ShellCommand::text(inputs.start, inputs.written);
 }
 
 void Launcher::setUpCommandDisplays() {
@@ -101,13 +152,8 @@ void Launcher::setUpCommandDisplays() {
 }
 
 void Launcher::showCommands() {
-    const auto missing = [] {
-        return expand(Bundle::main().localizedString(QStringLiteral("CommandMissingMesg")));
-    };
-    const QString client = shownCommand();
-    const QString server = shownServerCommand();
-    show(commandLine, client.isEmpty() ? missing() : client);
-    show(serverCommandLine, server.isEmpty() ? missing() : server);
+    showIfChanged(commandLine, {shownStart(clientArguments(std::nullopt)), {}});
+    showIfChanged(serverCommandLine, serverInputs(serverSettings()));
 }
 
 void Launcher::copyCommand(QObject *) {

@@ -22,6 +22,9 @@ struct GameStart {
     QList<QByteArray> environment;
     QString workingDirectory;
 
+    // Every field: what a command shown is made of, so a display is rebuilt only when it changes.
+    bool operator==(const GameStart &) const = default;
+
     // The start of `arguments`: a server when they hold "-d" anywhere, else a client with the
     // environment made from `launcherEnvironment` (an environ-style array ending with null).
     static GameStart describe(const QString &gameFolder, std::optional<QString> program,
