@@ -15,6 +15,7 @@
 
 #include "console/ConsoleView.h"
 #include "core/catalogue/FileRoles.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/pages/ApplicationImages.h"
 #include "core/pages/WindowBackground.h"
 #include "core/settings/DefaultPlayerName.h"
@@ -28,10 +29,12 @@
 #include "platform/desktop/Workspace.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
+#include "platform/storage/StateFolder.h"
 #include "platform/storage/UserAccount.h"
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
+#include "profiles/ProfilesPanel.h"
 #include "settings/PreferencesWriteNotice.h"
 
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
@@ -46,6 +49,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
+    clients = new ClientLaunch(StateFolder::clientLogs(), this);
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
@@ -119,6 +123,9 @@ void Launcher::awakeFromNib() {
 void Launcher::awakeWindow() {
     ApplicationImages::makeMissingImages(Bundle::main());
     initToolBar();
+    if (view1 && !profiles)
+        profiles = new ProfilesPanel(view1, resolutions, Preferences::standard(), svc.alerts,
+                                     window, this);
 
     setWindowBackground();
     // A new colour scheme while running gets its own background and text. The application hears

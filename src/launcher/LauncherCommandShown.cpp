@@ -13,6 +13,7 @@
 #include "Launcher.h"
 #include "core/documents/DroppedItems.h"
 #include "core/documents/RecentServers.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/launch/ShellCommand.h"
 #include "core/settings/Extras.h"
 #include "core/settings/PreferenceKeys.h"
@@ -52,12 +53,12 @@ ExecutableCache &executables() {
     return cache;
 }
 
-GameStart shownStart(const QStringList &arguments) {
+GameStart shownStart(const QStringList &arguments, const GameStart::ClientExtras &extras = {}) {
     const QString gameFolder = Launcher::cwd();
     return GameStart::describe(
         gameFolder,
         executables().executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
-        arguments, environ);
+        arguments, environ, extras);
 }
 
 ShownInputs serverInputs(const GameCommandLine::ServerSettings &settings) {
@@ -95,7 +96,7 @@ void showIfChanged(QPlainTextEdit *display, const ShownInputs &inputs) {
 
 QString Launcher::shownCommand() const {
     // Advanced options holding "-d" make Play start a server, whose password is not among them.
-    return ShellCommand::text(shownStart(clientArguments(std::nullopt)));
+    return ShellCommand::text(shownStart(clientArguments(std::nullopt), clientExtras()));
 }
 
 QString Launcher::shownServerCommand() const {
@@ -152,7 +153,7 @@ void Launcher::setUpCommandDisplays() {
 }
 
 void Launcher::showCommands() {
-    showIfChanged(commandLine, {shownStart(clientArguments(std::nullopt)), {}});
+    showIfChanged(commandLine, {shownStart(clientArguments(std::nullopt), clientExtras()), {}});
     showIfChanged(serverCommandLine, serverInputs(serverSettings()));
 }
 
@@ -198,7 +199,7 @@ void Launcher::joinAction(QObject *) {
 void Launcher::openDropped(const QList<DroppedItems::Item> &items) {
     // One by one, as the desktop's documents: the first that starts a client ends the launcher.
     for (const DroppedItems::Item &item : items) {
-        if (endingWithClient)
+        if (clients->endingWithClient())
             break;
         if (item.kind == DroppedItems::Item::Kind::File)
             applicationOpenFile(item.text);

@@ -1,29 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
-#include <cerrno>
 
 #include <unistd.h>
 
 #include "Launcher.h"
 #include "console/ConsoleView.h"
+#include "core/launch/ClientLaunch.h"
+#include "core/server/ServerRun.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
-#include "platform/diagnostics/LauncherLog.h"
-#include "platform/process/ClientStart.h"
-#include "platform/storage/RunLogFolder.h"
-#include "platform/storage/StateFolder.h"
-#include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
+#include "profiles/LaunchSettingsTexts.h"
 
 namespace {
-
-constexpr int clientRunsKept = 10;
 
 QString localized(const char *key) {
     return Bundle::main().localizedString(QLatin1String(key));
@@ -34,7 +29,7 @@ QString localized(const char *key) {
 bool Launcher::launchGame(const QStringList &arguments) {
     // The launcher is ending with the client it started: nothing asked for meanwhile (a second
     // file of the same hand-over, a click still queued) may start another.
-    if (endingWithClient)
+    if (clients->endingWithClient())
         return false;
     const GameStart start = gameStart(arguments);
     return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
@@ -44,39 +39,26 @@ GameStart Launcher::gameStart(const QStringList &arguments) const {
     const QString gameFolder = cwd();
     return GameStart::describe(
         gameFolder, Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
-        arguments, environ);
+        arguments, environ, clientExtras());
 }
 
 bool Launcher::startClient(const GameStart &start) {
-    // The launcher usually quits right after the start; a crash message of the client's would be
-    // lost with its terminal, so its output goes to a log of its own.
-    const RunLogFolder logs(StateFolder::clientLogs(), clientRunsKept);
-    const RunLogFolder::Opened log =
-        start.program ? logs.create(QDateTime::currentDateTime()) : RunLogFolder::Opened{};
-    if (start.program && log.descriptor < 0)
-        qCWarning(launcherLog) << "the client's output is not kept in" << logs.path() << ":"
-                               << log.error;
-    const int error = start.program
-                          ? ClientStart::start(*start.program, start.arguments, start.environment,
-                                               start.workingDirectory, log.descriptor)
-                          : ENOENT;
-    if (log.descriptor >= 0) {
-        ::close(log.descriptor);
-        if (error != 0)
-            ::unlink(QFile::encodeName(log.path).constData());
+    // A "Run through" command that cannot run is named, not taken for a missing game.
+    if (const QString problem = LaunchSettingsTexts::wrapperProblem(start.wrapper);
+        !problem.isEmpty() && start.program) {
+        svc.alerts->beginCriticalAlertSheet(
+            window, expand(localized("ClientAlertTitle")), QString(), QString(),
+            expand(localized("WrapperAlertMesg")).arg(start.wrapper.words.value(0), problem));
+        return false;
     }
-    if (error != 0) {
-        qCWarning(launcherLog).noquote()
-            << "The game could not be started:"
-            << (start.program ? *start.program : QStringLiteral("no game executable")) << ":"
-            << qt_error_string(error);
+    if (!clients->launch(start)) {
         svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                             QString(), QString(),
                                             expand(localized("ClientAlertMesg")));
         return false;
     }
     if (server == -1) {
-        endingWithClient = true;
+        clients->endWithClient();
         if (openRequests)
             openRequests->close();
         svc.terminate();
@@ -87,51 +69,31 @@ bool Launcher::startClient(const GameStart &start) {
 bool Launcher::startServer(const GameStart &start) {
     if (server != -1)
         return false;
-    const QString failure = expand(localized("ServerAlertMesg"));
-    auto *terminal = new ServerTerminal(this);
-    // With no game bundle there is nothing to execute: the child reports that like any other
-    // failed exec, through the terminal.
-    server = terminal->start(start.program.value_or(QString()), start.arguments,
-                             start.workingDirectory, failure);
+    ServerRun *run = makeServerRun();
+    server = run->start(start.program, start.arguments, start.workingDirectory,
+                        QDateTime::currentDateTime());
     if (server == -1) {
-        delete terminal;
         if (console)
-            console->appendLine(failure);
+            console->appendLine(expand(localized("ServerAlertMesg")));
         killServer();
         return false;
     }
-    serverTerminal = terminal;
     if (multiplayer)
         multiplayer->setText(localized("Stop"));
     serverRunning(true);
-    // Nothing is read before the event loop runs again, so the log misses no byte.
-    keepServerLog(terminal);
-    connect(terminal, &ServerTerminal::output, this,
-            [this, terminal](const QString &text) { serverDataAvailable(terminal, text); });
-    connect(terminal, &ServerTerminal::ended, this,
-            [this, terminal] { serverDataAvailable(terminal, QString()); });
-    connect(terminal, &ServerTerminal::collected, this,
-            [this, terminal](int status) { serverCollected(terminal, status); });
-    connect(terminal, &ServerTerminal::collected, terminal, &QObject::deleteLater);
     return true;
 }
 
-void Launcher::serverDataAvailable(ServerTerminal *reader, const QString &data) {
-    if (!data.isEmpty()) {
-        if (console)
-            console->appendText(data);
-        return;
-    }
-    // The terminal has closed itself. The end of a server stopped before the one now running
-    // must leave the running one, its button and the console alone.
-    if (reader == serverTerminal)
+void Launcher::serverDataAvailable(ServerRun *reader) {
+    // The end of a server stopped before the one now running must leave the running one, its
+    // button and the console alone.
+    if (reader == serverRun)
         killServer();
 }
 
 void Launcher::killServer() {
-    // The pid is signalled through its terminal, which knows whether it has been collected.
-    if (server > 0 && serverTerminal && serverTerminal->processId() == server)
-        serverTerminal->kill();
+    if (server > 0 && serverRun && serverRun->processId() == server)
+        serverRun->stop();
     server = -1;
     if (multiplayer)
         multiplayer->setText(localized("Start"));
@@ -145,15 +107,11 @@ void Launcher::applicationWillTerminate() {
 }
 
 void Launcher::endEditing() {
+    // Commits what is being typed. The focus stays where it is: a button pressed with the
+    // keyboard keeps it for the next press, a field for more typing.
     QWidget *focused = window ? window->focusWidget() : nullptr;
-    if (!focused)
-        return;
-    if (focused->hasFocus()) {
-        focused->clearFocus();
-        return;
-    }
-    // A window that is not active gets no focus events; finish the edit as leaving the field
-    // would.
-    if (auto *edit = qobject_cast<QLineEdit *>(focused))
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
+        spin->interpretText();
+    else if (auto *edit = qobject_cast<QLineEdit *>(focused))
         emit edit->editingFinished();
 }
