@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <vector>
@@ -47,26 +48,41 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    // Two yardsticks: a check box alone, and one whose click also changes a text display as
+    // long as the launcher's command, as any window that shows a setting's effect does.
     QMainWindow reference;
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *box = new QCheckBox(QStringLiteral("&Full screen"));
+    auto *shownBox = new QCheckBox(QStringLiteral("&Windowed"));
+    auto *display = new QPlainTextEdit;
+    display->setReadOnly(true);
+    const QString command =
+        window->findChild<QPlainTextEdit *>(QStringLiteral("commandLine"))->toPlainText();
+    display->setPlainText(command);
+    QObject::connect(shownBox, &QCheckBox::toggled, display, [display, command](bool on) {
+        display->setPlainText(on ? command + QStringLiteral(" -t") : command);
+    });
     layout->addWidget(box);
+    layout->addWidget(shownBox);
+    layout->addWidget(display);
     layout->addStretch();
     reference.setCentralWidget(page);
     reference.resize(window->size());
     reference.show();
 
-    std::vector<double> here, minimal;
+    std::vector<double> here, minimal, withDisplay;
     for (int i = 0; i < pairs; ++i) {
         const double a = PaintWait::untilPainted(fullscreen, [fullscreen] { fullscreen->click(); });
         const double b = PaintWait::untilPainted(box, [box] { box->click(); });
-        if (a < 0 || b < 0) {
+        const double c = PaintWait::untilPainted(shownBox, [shownBox] { shownBox->click(); });
+        if (a < 0 || b < 0 || c < 0) {
             std::fprintf(stderr, "FAILED: a click brought no paint (run %d)\n", i);
             return 1;
         }
         here.push_back(a);
         minimal.push_back(b);
+        withDisplay.push_back(c);
     }
 
     // The work done: the last state reached the file, and the window shows it.
@@ -83,8 +99,13 @@ int main(int argc, char **argv) {
                 qPrintable(BenchFigures::loadAverage()));
     print("launcher: Full screen check box", here);
     print("reference: check box in a minimal window", minimal);
-    std::printf("ratio of medians %.2f (target 1.3), of minima %.2f\n",
-                BenchFigures::median(here) / BenchFigures::median(minimal),
-                BenchFigures::minimum(here) / BenchFigures::minimum(minimal));
+    print("reference: check box and a text display", withDisplay);
+    std::printf(
+        "ratio of medians %.2f (target 1.3), of minima %.2f; against the display: %.2f, "
+        "%.2f\n",
+        BenchFigures::median(here) / BenchFigures::median(minimal),
+        BenchFigures::minimum(here) / BenchFigures::minimum(minimal),
+        BenchFigures::median(here) / BenchFigures::median(withDisplay),
+        BenchFigures::minimum(here) / BenchFigures::minimum(withDisplay));
     return 0;
 }

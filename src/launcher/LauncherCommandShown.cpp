@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <unistd.h>
 
@@ -31,8 +33,30 @@ namespace {
 const QString passwordVariable = QStringLiteral("VANTAMERE_SERVER_PASSWORD");
 
 void show(QPlainTextEdit *display, const QString &text) {
-    if (display && display->toPlainText() != text)
-        display->setPlainText(text);
+    if (!display)
+        return;
+    const QString before = display->toPlainText();
+    if (before == text)
+        return;
+    // Only the words that changed are replaced: setting the whole text again lays out and
+    // selects it anew, a cost every keystroke in the name field would pay.
+    qsizetype head = 0;
+    const qsizetype shorter = qMin(before.size(), text.size());
+    while (head < shorter && before[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    // A character beyond the basic plane stays whole.
+    if (head > 0 && before[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && text[text.size() - tail].isLowSurrogate())
+        --tail;
+    QTextCursor cursor(display->document());
+    cursor.setPosition(int(head));
+    cursor.setPosition(int(before.size() - tail), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(head, text.size() - head - tail));
 }
 
 void copy(const QString &text) {
@@ -111,6 +135,8 @@ void Launcher::setUpCommandDisplays() {
             continue;
         display->setFont(fixed);
         display->setReadOnly(true);
+        // Nothing typed here to take back; the text is replaced in place as the settings change.
+        display->setUndoRedoEnabled(false);
         display->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         display->setTabChangesFocus(true);
         // Four lines: a usual command whole, a long one scrolled.

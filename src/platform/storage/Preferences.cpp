@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/diagnostics/LauncherLog.h"
@@ -211,12 +212,19 @@ void Preferences::readLocked() const {
 }
 
 void Preferences::refreshLocked() const {
-    // One stat a read: a change made elsewhere (a hand edit, another launcher) is seen at once.
+    // A change made elsewhere (a hand edit, another launcher) is seen at the next read; reads
+    // that come in a burst (a window filling its controls) share one look at the file.
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    if (lastLook != 0 && nowNs - lastLook < lookInterval)
+        return;
+    lastLook = nowNs;
     struct stat st {};
-    FileStamp now;
+    FileStamp current;
     if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
-        now = stampOf(st);
-    if (now != stamp && (now.exists || stamp.exists))
+        current = stampOf(st);
+    if (current != stamp && (current.exists || stamp.exists))
         readLocked();
 }
 

@@ -19,9 +19,10 @@
 // A change is seen by this process at once and written by a writer thread of the store's own:
 // each write takes the lock file beside the file, reads the file again and changes only the lines
 // of the keys changed here, so a hand edit or another launcher's change survives, and is seen
-// here at the next read. The file is replaced whole (renamed into place), never left half
-// written. Anything at the path that is not a regular file counts as a broken file. Reads and
-// writes are safe from any thread; `changed` is emitted on the thread that made the change.
+// here at the next read (reads within 2 ms of one another share one look at the file). The file is
+// replaced whole (renamed into place), never left half written. Anything at the path that is not a
+// regular file counts as a broken file. Reads and writes are safe from any thread; `changed` is
+// emitted on the thread that made the change.
 class Preferences : public QObject {
     Q_OBJECT
   public:
@@ -100,6 +101,9 @@ class Preferences : public QObject {
     // that are not yet in it (an invalid value: removed).
     mutable QHash<QString, QVariant> disk;
     mutable FileStamp stamp;
+    // When the file was last looked at (monotonic nanoseconds), and how long a look holds.
+    mutable qint64 lastLook = 0;
+    static constexpr qint64 lookInterval = 2000000;
     mutable bool broken = false;
     QHash<QString, QVariant> pending;
     // Values written here, read back as they were given (a number stays a number) while the file
