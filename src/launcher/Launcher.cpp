@@ -23,6 +23,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/UserFolderMode.h"
 #include "core/settings/VersionUpgrade.h"
+#include "pages/PageSwitcher.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/SdlDisplayList.h"
@@ -54,7 +55,10 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
     window = description.window.get();
+    pages = new PageSwitcher(
+        window, [this](int tag) { return pageForTag(tag); }, this);
     takeOutlets();
+    setUpAfterPlay();
 }
 
 void Launcher::takeOutlets() {
@@ -86,7 +90,7 @@ void Launcher::buildLaterPages() {
         return;
     binder->bind(built);
     takeOutlets();
-    recordDesignedSizes();
+    pages->recordDesignedSizes();
 }
 
 Launcher::~Launcher() {
@@ -99,11 +103,6 @@ Launcher::~Launcher() {
     for (const QWidget *page : {view1, view2, view3, view4, view5})
         if (shown && shown == page)
             window->takeCentralWidget();
-}
-
-QString Launcher::cwd() {
-    const QString bundle = Bundle::main().bundlePath();
-    return QFileInfo(bundle).path() + QStringLiteral("/") + QLatin1String(productName);
 }
 
 std::optional<QString> Launcher::userdir() {
@@ -190,19 +189,20 @@ void Launcher::awakeSettings() {
                 strings.localizedString("PrefsNotSavedAlertMesg").arg(prefs.filePath(), why));
         },
         this);
+    showGameFolder();
+    setUpTray();
 }
 
 void Launcher::applicationDidFinishLaunching() {
-    if (QFileInfo::exists(cwd()))
-        return;
-    const Bundle &bundle = Bundle::main();
-    svc.alerts->beginCriticalAlertSheet(window, expand(bundle.localizedString("InitAlertTitle")),
-                                        QString(), QString(),
-                                        expand(bundle.localizedString("InitAlertMesg")));
+    // Only a folder that holds the game counts: an empty one would fail at Play.
+    if (!gameFolder())
+        showMissingGameAlert();
 }
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
-    if (keyPath == PreferenceKeys::userdir.name)
+    if (keyPath == PreferenceKeys::gameFolder.name)
+        showGameFolder();
+    if (keyPath == PreferenceKeys::userdir.name || keyPath == PreferenceKeys::gameFolder.name)
         initMaps();
 }
 

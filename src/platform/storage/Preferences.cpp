@@ -20,6 +20,7 @@
 #include "platform/diagnostics/LauncherLog.h"
 #include "platform/storage/IniDocument.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/PortableFolder.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ Preferences::~Preferences() {
 }
 
 QString Preferences::defaultFilePath() {
+    if (const std::optional<QString> portable = PortableFolder::path())
+        return *portable + QStringLiteral("/launcher.ini");
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");

@@ -30,12 +30,12 @@ class Preferences : public QObject {
     // Waits for the last write.
     ~Preferences() override;
 
-    // The process's own store, at defaultFilePath() unless pointed elsewhere.
+    // The process's own store: $XDG_CONFIG_HOME/vantamere/launcher.ini (~/.config when unset),
+    // or launcher.ini in the portable folder in portable mode (PortableFolder.h).
     static Preferences &standard();
     // Points the process's store at another file (tests); the next standard() reads it afresh.
     static void setStandardFile(const QString &filePath);
-    // $XDG_CONFIG_HOME/vantamere/launcher.ini (~/.config when unset or relative): the one place
-    // that says where the file lives.
+    // Where the process's file lives: the one place that says so.
     static QString defaultFilePath();
 
     QString filePath() const { return path; }
