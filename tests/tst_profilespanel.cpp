@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include "Launcher.h"
 #include "core/profiles/ProfileDesktopEntry.h"
@@ -477,6 +480,11 @@ void ProfilesPanelTest::profileAndPlayFromTheCommandLine() {
         laptop.advancedOptions = advanced;
         QVERIFY(ProfileStore(prefs).save({QStringLiteral("Laptop"), laptop}));
     }
+    // Stands where a running launcher's socket would: whatever connects is a hand-over.
+    QLocalServer running;
+    if (QTest::currentDataTag() == QByteArray("a launcher already runs"))
+        QVERIFY(running.listen(
+            dir.path() + QStringLiteral("/run/vantamere-launcher-%1.socket").arg(::getuid())));
     QProcess launcher;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", dir.path());
