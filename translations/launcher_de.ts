@@ -206,6 +206,10 @@
 <context>
     <name>MainPage</name>
     <message>
+        <source>The folder the game is started from</source>
+        <translation>Der Ordner, aus dem das Spiel gestartet wird</translation>
+    </message>
+    <message>
         <source>Main</source>
         <translation>Spiel</translation>
     </message>

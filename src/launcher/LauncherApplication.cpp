@@ -13,6 +13,7 @@
 #include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/WindowActivation.h"
+#include "platform/desktop/WindowClass.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/widgets/FirstPaint.h"
 #include "profiles/ProfilesPanel.h"
@@ -31,6 +32,9 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     const LauncherArguments::Parsed options = LauncherArguments::parse(arguments.mid(1));
     profile = options.profile;
     play = options.play;
+    if (const std::optional<QString> folder =
+            CommandLine::gameFolder(arguments, QDir::currentPath()))
+        Launcher::setGameFolderOption(*folder);
 
     requests = std::make_unique<OpenRequests>();
     switch (requests->claim(operands)) {
@@ -78,6 +82,9 @@ int LauncherApplication::exec(const QStringList &processArguments) {
                                            QGuiApplication::platformName());
             });
 
+    // Its class named before it is first mapped, when window managers read it.
+    launcher->mainWindow()->winId();
+    WindowClass::apply(launcher->mainWindow()->windowHandle(), QGuiApplication::desktopFileName());
     launcher->mainWindow()->show();
     FirstPaint::then(launcher->mainWindow(), [this] {
         controller->buildLaterPages();
