@@ -40,6 +40,10 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     requests = std::make_unique<OpenRequests>();
     switch (requests->claim(operands)) {
         case OpenRequests::Role::HandedOver:
+            // Only documents and addresses are handed over; the running launcher keeps its
+            // own profile.
+            if (profile || play)
+                CommandLine::warn(arguments, "ProfileNotHandedOverMesg", QString());
             return 0;
         case OpenRequests::Role::Failed:
             return 1;
