@@ -274,11 +274,15 @@
     </message>
     <message>
         <source>(this desktop shows no tray)</source>
-        <translation>(dieser Desktop zeigt keinen Infobereich)</translation>
+        <translation type="vanished">(dieser Desktop zeigt keinen Infobereich)</translation>
     </message>
     <message>
         <source>This desktop shows no tray: no tray host (StatusNotifierWatcher) answers on the session bus</source>
         <translation>Dieser Desktop zeigt keinen Infobereich: Kein Infobereich-Dienst (StatusNotifierWatcher) antwortet auf dem Sitzungsbus</translation>
+    </message>
+    <message>
+        <source>Show in the tray is not available: this desktop shows no tray.</source>
+        <translation>„Im Infobereich zeigen“ ist nicht verfügbar: Dieser Desktop zeigt keinen Infobereich.</translation>
     </message>
 </context>
 <context>
@@ -318,6 +322,10 @@
     <message>
         <source>Stop Server</source>
         <translation>Server stoppen</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>
@@ -814,6 +822,21 @@
     <message>
         <source>“%1” is in the applications menu: it starts the game with this profile.</source>
         <translation>„%1“ steht im Anwendungsmenü: Es startet das Spiel mit diesem Profil.</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateFolder</name>
+    <message>
+        <source>%1 is a link</source>
+        <translation>%1 ist eine Verknüpfung</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>others may write in %1</source>
+        <translation>andere dürfen in %1 schreiben</translation>
     </message>
 </context>
 <context>

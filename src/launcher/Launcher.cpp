@@ -36,6 +36,7 @@
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
 #include "profiles/ProfilesPanel.h"
+#include "settings/PreferencesWriteNotice.h"
 
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
     : QObject(parent), description(std::move(d)), svc(std::move(services)) {
@@ -179,6 +180,15 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
+    new PreferencesWriteNotice(
+        prefs,
+        [this, &prefs](const QString &why) {
+            const Bundle &strings = Bundle::main();
+            svc.alerts->beginCriticalAlertSheet(
+                window, strings.localizedString("PrefsNotSavedAlertTitle"), QString(), QString(),
+                strings.localizedString("PrefsNotSavedAlertMesg").arg(prefs.filePath(), why));
+        },
+        this);
     showGameFolder();
     setUpTray();
 }

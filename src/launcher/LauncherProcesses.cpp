@@ -54,7 +54,7 @@ bool Launcher::startClient(const GameStart &start) {
         !problem.isEmpty() && start.program) {
         svc.alerts->beginCriticalAlertSheet(
             window, expand(localized("ClientAlertTitle")), QString(), QString(),
-            expand(localized("WrapperAlertMesg")).arg(start.wrapper.words.value(0), problem));
+            expand(localized("WrapperAlertMesg")).arg(*start.program, problem));
         return false;
     }
     const bool watched = afterPlay && afterPlay->prepareStart();
