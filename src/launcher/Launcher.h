@@ -59,7 +59,7 @@ struct LauncherServices {
 };
 
 // The launcher's one controller. It owns the window built from the window description, holds its
-// outlets, and wires the concerns (command lines, processes, configuration, maps, resolutions,
+// outlets, and wires the concerns (play requests, processes, configuration, maps, resolutions,
 // pages) to them. The concerns' logic lives in units of their own under core/ and platform/.
 class Launcher : public QObject {
     Q_OBJECT
@@ -88,7 +88,7 @@ class Launcher : public QObject {
     // Whether the user folder is in use (the "userdir" preference).
     static bool hasUserdir();
 
-    // --- Command lines (LauncherCommandLines.cpp) -----------------------------------------
+    // --- Play requests and their game arguments (LauncherRequests.cpp) ---------------------
     bool playFile(const std::optional<QString> &request);
     Q_INVOKABLE void playAction(QObject *sender);
     Q_INVOKABLE void playRpg(QObject *sender);
@@ -220,7 +220,7 @@ class Launcher : public QObject {
     LauncherServices svc;
     WindowBinder *binder = nullptr;
 
-    // --- Command lines (LauncherCommandLines.cpp) ---
+    // --- Play requests and their game arguments (LauncherRequests.cpp) ---
     GameCommandLine::ClientSettings clientSettings() const;
     GameCommandLine::ServerSettings serverSettings() const;
     // The text of the field bound to `key` as it stands, or `stored` when none is bound.

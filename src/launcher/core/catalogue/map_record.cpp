@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/catalogue/DemoRequest.h"
 #include "core/catalogue/PathNames.h"
 #include "core/catalogue/RegularFile.h"
-#include "core/launch/GameCommandLine.h"
 #include "platform/bundle/Bundle.h"
 
 std::shared_ptr<const Map::Fallbacks> Map::fallbacksFrom(const Bundle &bundle) {
@@ -24,7 +24,7 @@ Map::Map(const QString &path, bool user, bool demo, std::shared_ptr<const Fallba
 QString Map::path() const {
     if (!isDemo)
         return stored;
-    return GameCommandLine::demoRequest(stored);
+    return DemoRequest::forPath(stored);
 }
 
 QString Map::name() const {
