@@ -231,6 +231,7 @@ class Launcher : public QObject {
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
     void setUpCommandDisplays();
+    static void fitCommandDisplay(QPlainTextEdit *display);
     void showCommands();
     void rememberServer(const QString &address);
 
