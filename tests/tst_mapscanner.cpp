@@ -403,34 +403,35 @@ class MapScannerTest : public QObject {
                  QStringList({"D n2", "M n1"}));
     }
 
-    // After its last record a scan hands over the search text of each record, in the order found.
-    void searchTextsAfterTheRecords() {
+    // Each record comes with its search text, made from what the walk read beside the file, so
+    // the texts are complete when the last record arrives.
+    void searchTextsWithTheRecords() {
         QTemporaryDir dir;
         QList<QByteArray> entries;
         for (int i = 0; i < 700; ++i)
             entries.append("m" + QByteArray::number(i) + (i % 2 ? ".vmz" : ".vdm"));
         QVERIFY(makeTree(QFile::encodeName(dir.path()), entries));
+        QVERIFY(writeFile(dir.filePath("m7.txt"), "Seven"));
         MapScanner scanner;
         scanner.setSearchText(
             [](const Map &map) { return (map.name() + '|' + map.text()).toUtf8(); });
         QSignalSpy batches(&scanner, &MapScanner::recordsFound);
         QSignalSpy finished(&scanner, &MapScanner::finished);
         QByteArrayList texts;
-        bool afterEnd = true;
-        connect(&scanner, &MapScanner::searchTextsFound, this,
-                [&](qsizetype first, const QByteArrayList &some) {
-                    afterEnd = afterEnd && finished.size() == 1;
-                    QCOMPARE(first, texts.size());
+        connect(&scanner, &MapScanner::recordsFound, this,
+                [&](const QVariantList &records, const QByteArrayList &some) {
+                    QVERIFY(finished.isEmpty());
+                    QCOMPARE(some.size(), records.size());
                     texts += some;
                 });
         scanner.start(roles, locations(dir.path(), false));
         QVERIFY(finished.wait(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 700, 10000);
-        QVERIFY(afterEnd);
+        QCOMPARE(texts.size(), 700);
         const QList<Map> found = mapsIn(batches);
         QCOMPARE(found.size(), 700);
         for (qsizetype i = 0; i < found.size(); ++i)
             QCOMPARE(texts.at(i), (found.at(i).name() + '|' + found.at(i).text()).toUtf8());
+        QVERIFY(texts.contains("m7|Seven"));
     }
 
     // Destroying the scanner mid-scan stops and joins its thread; nothing arrives afterwards.

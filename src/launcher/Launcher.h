@@ -36,9 +36,8 @@ class ConsoleFindBar;
 class ConsoleView;
 class DisplayList;
 class ListModel;
+class MapCatalogue;
 class OpenRequests;
-class MapScanner;
-class PaintThrottle;
 class ServerTerminal;
 class WindowBinder;
 class Workspace;
@@ -227,11 +226,8 @@ class Launcher : public QObject {
     bool resolutionsPending = false;
 
     // --- Maps (LauncherMaps.cpp) ---
-    // Made on the first scan, with the map table's set-up; a child, so it is joined with us.
-    MapScanner *mapScanner = nullptr;
-    PaintThrottle *mapsPainting = nullptr;  // the table's repaints while a scan fills it
-    void setUpMapsTable();
-    void mapScanEnded();
+    // The Maps page's table, its scans and their hand-over; made on the first scan.
+    MapCatalogue *catalogue = nullptr;
 
     // Takes the outlets found below the roots bound so far.
     void takeOutlets();

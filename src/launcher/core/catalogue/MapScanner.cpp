@@ -13,19 +13,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Collects records on the scan thread and posts them to the scanner in order.
+// Collects records on the scan thread, each with its search text, and posts them in order.
 class BatchSink : public MapWalker::Sink {
   public:
-    BatchSink(std::function<void(QVariantList)> post, bool keep)
-        : post(std::move(post)), keep(keep) {}
+    using Post = std::function<void(QVariantList, QByteArrayList)>;
+    BatchSink(Post post, std::function<QByteArray(const Map &)> searchText)
+        : post(std::move(post)), searchText(std::move(searchText)) {}
 
     void found(Map record) override {
-        if (keep)
-            made.append(record);
         if (batch.isEmpty()) {
             first = Clock::now();
             batch.reserve(MapScanner::batchSize);
+            if (searchText)
+                texts.reserve(MapScanner::batchSize);
         }
+        if (searchText)
+            texts.append(searchText(record));
         batch.append(QVariant::fromValue(std::move(record)));
         if (batch.size() >= MapScanner::batchSize)
             flush();
@@ -44,16 +47,14 @@ class BatchSink : public MapWalker::Sink {
     void flush() {
         if (batch.isEmpty())
             return;
-        post(std::exchange(batch, {}));
+        post(std::exchange(batch, {}), std::exchange(texts, {}));
     }
 
-    // Every record found, in order, when asked to keep them.
-    QList<Map> made;
-
   private:
-    std::function<void(QVariantList)> post;
-    bool keep;
+    Post post;
+    std::function<QByteArray(const Map &)> searchText;
     QVariantList batch;
+    QByteArrayList texts;
     Clock::time_point first;
     int sinceCheck = 0;
 };
@@ -111,8 +112,10 @@ void MapScanner::run(const Request &request, std::stop_token stop) {
     const quint64 mine = request.generation;
     const Locations &locations = request.locations;
     BatchSink sink(
-        [this, mine](QVariantList records) { post(Handover::batch(mine, std::move(records))); },
-        bool(request.searchText));
+        [this, mine](QVariantList records, QByteArrayList texts) {
+            post(Handover::batch(mine, std::move(records), std::move(texts)));
+        },
+        request.searchText);
     const bool userMode = locations.hasUserdir && locations.hasUserdir();
     if (locations.gameFolder)
         MapWalker::walk(locations.gameFolder(), false, request.roles, sink, request.fallbacks,
@@ -125,19 +128,6 @@ void MapScanner::run(const Request &request, std::stop_token stop) {
     }
     sink.flush();
     post(Handover::last(mine));
-
-    // Then, with every record listed, the texts a search looks in, read from the disk here
-    // rather than on the first keystroke.
-    QByteArrayList texts;
-    qsizetype first = 0;
-    for (qsizetype i = 0; request.searchText && i < sink.made.size() && !stop.stop_requested();
-         ++i) {
-        texts.append(request.searchText(sink.made.at(i)));
-        if (texts.size() == 512 || i + 1 == sink.made.size()) {
-            post(Handover::searchTexts(mine, first, std::exchange(texts, {})));
-            first = i + 1;
-        }
-    }
 }
 
 void MapScanner::post(Handover handover) {
@@ -153,9 +143,8 @@ void MapScanner::deliver() {
     spent.start();
     for (;;) {
         QVariantList slice;
-        bool end = false;
         QByteArrayList texts;
-        qsizetype firstText = -1;
+        bool end = false;
         {
             QMutexLocker lock(&queueLock);
             if (queue.empty()) {
@@ -174,30 +163,30 @@ void MapScanner::deliver() {
                 queue.pop_front();
                 continue;
             }
-            if (front.firstText >= 0) {
-                texts = std::move(front.texts);
-                firstText = front.firstText;
-            } else if (front.end) {
+            if (front.end) {
                 end = true;
             } else {
                 // A batch goes over in slices, so the clock is read often whatever a batch
                 // costs the receiver.
                 const qsizetype n = std::min(front.records.size() - front.taken, sliceSize);
-                slice = front.taken == 0 && n == front.records.size()
-                            ? std::move(front.records)
-                            : front.records.mid(front.taken, n);
+                if (front.taken == 0 && n == front.records.size()) {
+                    slice = std::move(front.records);
+                    texts = std::move(front.texts);
+                } else {
+                    slice = front.records.mid(front.taken, n);
+                    if (!front.texts.isEmpty())
+                        texts = front.texts.mid(front.taken, n);
+                }
                 front.taken += n;
             }
             if (end || front.taken >= front.records.size())
                 queue.pop_front();
         }
-        if (firstText >= 0) {
-            emit searchTextsFound(firstText, texts);
-        } else if (end) {
+        if (end) {
             scanning = false;
             emit finished();
         } else {
-            emit recordsFound(slice);
+            emit recordsFound(slice, texts);
         }
     }
 }

@@ -53,8 +53,8 @@ class MapScanner : public QObject {
     // Every record gets `fallbacks` for its image.
     void start(FileRoles::Table roles, Locations locations,
                std::shared_ptr<const Map::Fallbacks> fallbacks = nullptr);
-    // After its last record, a scan reads what a search looks in for each record it found
-    // (`searchText`, called on the scan thread) and hands those texts over too.
+    // What a search looks in for a record (`searchText`, called on the scan thread as each record
+    // is found, its companions read): each record is handed over with it.
     void setSearchText(std::function<QByteArray(const Map &)> text) {
         searchText = std::move(text);
     }
@@ -64,12 +64,10 @@ class MapScanner : public QObject {
 
   signals:
     // Map records (QVariant holding Map) of the newest scan, in the order found, at most
-    // `sliceSize` at a time.
-    void recordsFound(const QVariantList &records);
+    // `sliceSize` at a time, each with its search text (none when no `searchText` is set).
+    void recordsFound(const QVariantList &records, const QByteArrayList &searchTexts);
     // The newest scan has handed over its last record.
     void finished();
-    // The search texts of the newest scan's records from the `first`th found, in order.
-    void searchTextsFound(qsizetype first, const QByteArrayList &texts);
 
   private:
     // What a scan is asked to do.
@@ -81,12 +79,13 @@ class MapScanner : public QObject {
         std::function<QByteArray(const Map &)> searchText;
     };
 
-    // What a scan thread hands over: a batch of records, or the scan's end.
+    // What a scan thread hands over: a batch of records with their search texts, or the end.
     struct Handover {
-        static Handover batch(quint64 of, QVariantList records) {
+        static Handover batch(quint64 of, QVariantList records, QByteArrayList texts) {
             Handover h;
             h.generation = of;
             h.records = std::move(records);
+            h.texts = std::move(texts);
             return h;
         }
         static Handover last(quint64 of) {
@@ -95,19 +94,11 @@ class MapScanner : public QObject {
             h.end = true;
             return h;
         }
-        static Handover searchTexts(quint64 of, qsizetype first, QByteArrayList texts) {
-            Handover h;
-            h.generation = of;
-            h.texts = std::move(texts);
-            h.firstText = first;
-            return h;
-        }
         quint64 generation = 0;
         QVariantList records;
+        QByteArrayList texts;  // empty, or one a record
         bool end = false;
         qsizetype taken = 0;  // records already handed on
-        QByteArrayList texts;
-        qsizetype firstText = -1;  // set when this hands over search texts
     };
 
     void work(std::stop_token stop);

@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -13,12 +15,14 @@
 #include <unistd.h>
 
 #include "core/catalogue/PathNames.h"
+#include "core/catalogue/RegularFile.h"
 
 namespace {
 
 struct Entry {
     std::string name;
     bool directory;
+    bool link;
 };
 
 // A folder being walked: its entries, read in one go, and a descriptor that opens its
@@ -30,6 +34,8 @@ struct Level {
     int fd = -1;
     dev_t device = 0;
     ino_t inode = 0;
+    // The entries by name, made when the first record of the folder asks for its companions.
+    std::vector<quint32> byName;
 };
 
 // Folders deeper than this are left with their descriptors closed while their subfolders are
@@ -60,12 +66,14 @@ bool openLevel(int at, const char *name, bool nofollow, Level &level) {
             (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
             continue;
         bool directory = ent->d_type == DT_DIR;
+        bool link = ent->d_type == DT_LNK;
         if (ent->d_type == DT_UNKNOWN) {
             struct stat entry;
-            directory =
-                fstatat(fd, entryName, &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entry.st_mode);
+            const bool known = fstatat(fd, entryName, &entry, AT_SYMLINK_NOFOLLOW) == 0;
+            directory = known && S_ISDIR(entry.st_mode);
+            link = known && S_ISLNK(entry.st_mode);
         }
-        level.entries.push_back({entryName, directory});
+        level.entries.push_back({entryName, directory, link});
     }
     closedir(dir);
     return true;
@@ -86,6 +94,46 @@ bool reopen(Level &parent, const Level &child) {
     }
     parent.fd = fd;
     return true;
+}
+
+// What stands beside a record's file, from its folder's listing: the folder is open and listed
+// already, so a companion costs no look-up unless it is a link, and a description one read.
+// `stem` is the file's name without its extension; `folderPath` the folder's encoded path.
+Map::Companions companionsOf(Level &level, std::string_view stem, std::string_view folderPath) {
+    if (level.byName.empty() && !level.entries.empty()) {
+        level.byName.resize(level.entries.size());
+        for (quint32 i = 0; i < level.byName.size(); ++i)
+            level.byName[i] = i;
+        std::sort(level.byName.begin(), level.byName.end(), [&](quint32 a, quint32 b) {
+            return level.entries[a].name < level.entries[b].name;
+        });
+    }
+    std::string name;
+    name.reserve(stem.size() + 4);
+    // Anything there counts, as for a file-existence test: a link only when it leads somewhere.
+    const auto present = [&](const char *suffix) {
+        name.assign(stem);
+        name.append(suffix);
+        const auto at = std::lower_bound(
+            level.byName.begin(), level.byName.end(), name,
+            [&](quint32 i, const std::string &n) { return level.entries[i].name < n; });
+        if (at == level.byName.end() || level.entries[*at].name != name)
+            return false;
+        struct stat st;
+        return !level.entries[*at].link || fstatat(level.fd, name.c_str(), &st, 0) == 0;
+    };
+    Map::Companions found;
+    found.image = present(".jpg");
+    found.cfg = present(".cfg");
+    found.text = present(".txt");
+    if (found.text) {
+        std::optional<QByteArray> bytes = RegularFile::readAt(
+            level.fd, QByteArrayView(folderPath.data(), qsizetype(folderPath.size())),
+            name.c_str());
+        if (bytes && RegularFile::isAscii(*bytes))
+            found.description = std::move(bytes);
+    }
+    return found;
 }
 
 // Whether a name survives decoding and encoding unchanged, that is whether a QString path can
@@ -136,10 +184,14 @@ struct Walk {
             path.append(entry.name);
             if (kind != isDemo.cend()) {
                 const bool demo = kind.value();
-                if (!(demo && path.find('"') != std::string::npos))
+                if (!(demo && path.find('"') != std::string::npos)) {
+                    Map::Companions companions =
+                        companionsOf(level, std::string_view(entry.name).substr(0, size_t(dot)),
+                                     std::string_view(path).substr(0, level.base));
                     sink.found(
                         Map(QFile::decodeName(QByteArray(path.data(), qsizetype(path.size()))),
-                            user, demo, fallbacks));
+                            user, demo, fallbacks, std::move(companions)));
+                }
             }
             if (entry.directory)
                 enter(levels, entry.name, path.size());
