@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "catalogue/MapPreviewDelegate.h"
+#include "catalogue/MapTextDelegate.h"
 #include "catalogue/MapsSearch.h"
 #include "catalogue/PaintThrottle.h"
 #include "core/catalogue/PreviewCache.h"
@@ -72,6 +73,7 @@ void MapCatalogue::setUpTable(QTableView *view) {
     // again on each change of the list. The description takes the width left over.
     QHeaderView *header = table->horizontalHeader();
     const QStringList columns = maps->columns();
+    auto *texts = new MapTextDelegate(table);
     for (int column = 0; column < columns.size(); ++column) {
         const QString &name = columns.at(column);
         if (name == QLatin1String("image")) {
@@ -79,7 +81,10 @@ void MapCatalogue::setUpTable(QTableView *view) {
                                             new MapPreviewDelegate(mapRowHeight, previews, table));
             header->setSectionResizeMode(column, QHeaderView::Fixed);
             header->resizeSection(column, mapRowHeight * 4 / 3 + 4);
-        } else if (name == QLatin1String("text")) {
+            continue;
+        }
+        table->setItemDelegateForColumn(column, texts);
+        if (name == QLatin1String("text")) {
             header->setSectionResizeMode(column, QHeaderView::Stretch);
         } else if (name.startsWith(QLatin1String("has"))) {
             header->setSectionResizeMode(column, QHeaderView::Fixed);
