@@ -37,6 +37,18 @@ class LauncherArgumentsTest : public QObject {
             << QStringList{"-"} << Action::Run << "" << QStringList{"-"};
         QTest::newRow("empty argument is an operand")
             << QStringList{""} << Action::Run << "" << QStringList{""};
+        QTest::newRow("Qt's options and their values are passed over")
+            << QStringList{"-platform",  "xcb",      "--style", "fusion", "-reverse",
+                           "-style=gtk", "-display", ":1",      "a.vmz"}
+            << Action::Run << "" << QStringList{"a.vmz"};
+        QTest::newRow("a value that looks like an option is the option's")
+            << QStringList{"-qwindowtitle", "--bogus"} << Action::Run << "" << QStringList{};
+        QTest::newRow("unknown option beside Qt's")
+            << QStringList{"-platform", "offscreen", "--bogus"} << Action::BadOption << "--bogus"
+            << QStringList{};
+        QTest::newRow("'=' only where Qt takes it")
+            << QStringList{"-platform=offscreen"} << Action::BadOption << "-platform=offscreen"
+            << QStringList{};
     }
     void parse() {
         QFETCH(QStringList, arguments);
@@ -47,6 +59,50 @@ class LauncherArgumentsTest : public QObject {
         QCOMPARE(parsed.action, action);
         QCOMPARE(parsed.badOption, badOption);
         QCOMPARE(parsed.operands, operands);
+    }
+
+    void profileAndPlay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("profile");  // "-" for none
+        QTest::addColumn<bool>("play");
+        QTest::addColumn<QStringList>("operands");
+        QTest::newRow("profile and play") << QStringList{"--profile", "My Rig", "--play"}
+                                          << Action::Run << "My Rig" << true << QStringList{};
+        QTest::newRow("joined form, the last counts")
+            << QStringList{"--profile=a", "x.vmz", "--profile=b=c"} << Action::Run << "b=c" << false
+            << QStringList{"x.vmz"};
+        QTest::newRow("a name like an option") << QStringList{"--profile", "--play"} << Action::Run
+                                               << "--play" << false << QStringList{};
+        QTest::newRow("an empty name")
+            << QStringList{"--profile="} << Action::Run << "" << false << QStringList{};
+        QTest::newRow("no name") << QStringList{"--play", "--profile"} << Action::BadOption << "-"
+                                 << false << QStringList{};
+        QTest::newRow("after --, files")
+            << QStringList{"--", "--profile", "x", "--play"} << Action::Run << "-" << false
+            << QStringList{"--profile", "x", "--play"};
+    }
+    void profileAndPlay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(QString, profile);
+        QFETCH(bool, play);
+        QFETCH(QStringList, operands);
+        const auto parsed = LauncherArguments::parse(arguments);
+        QCOMPARE(parsed.action, action);
+        QCOMPARE(parsed.profile, profile == "-" ? std::nullopt : std::optional(profile));
+        QCOMPARE(parsed.play, play);
+        QCOMPARE(parsed.operands, operands);
+    }
+
+    // The display probe reads the platform and X display asked for on the command line.
+    void qtOptionValues() {
+        const auto parsed = LauncherArguments::parse(
+            {"--platform", "wayland;xcb", "-display", ":7", "-style=fusion", "-reverse"});
+        QCOMPARE(parsed.qtOptions.value("platform"), "wayland;xcb");
+        QCOMPARE(parsed.qtOptions.value("display"), ":7");
+        QCOMPARE(parsed.qtOptions.value("style"), "fusion");
+        QVERIFY(parsed.qtOptions.contains("reverse"));
     }
 };
 

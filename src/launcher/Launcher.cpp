@@ -32,6 +32,7 @@
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
+#include "profiles/ProfilesPanel.h"
 
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
     : QObject(parent), description(std::move(d)), svc(std::move(services)) {
@@ -118,6 +119,9 @@ void Launcher::awakeFromNib() {
 void Launcher::awakeWindow() {
     ApplicationImages::makeMissingImages(Bundle::main());
     initToolBar();
+    if (view1 && !profiles)
+        profiles = new ProfilesPanel(view1, resolutions, Preferences::standard(), svc.alerts,
+                                     window, this);
 
     setWindowBackground();
     // A new colour scheme while running gets its own background and text. The application hears

@@ -8,28 +8,32 @@
 #include <QPixmap>
 
 #include "CommandLine.h"
+#include "core/documents/LauncherArguments.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/WindowActivation.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/widgets/FirstPaint.h"
+#include "profiles/ProfilesPanel.h"
 
 LauncherApplication::LauncherApplication(LauncherServices s, QObject *parent)
     : QObject(parent), services(std::move(s)) {}
 
 LauncherApplication::~LauncherApplication() = default;
 
-int LauncherApplication::exec(const QStringList &arguments) {
+int LauncherApplication::exec(const QStringList &processArguments) {
+    arguments = processArguments;
     QApplication::setApplicationName(QStringLiteral("vantamere"));
 
-    // Qt has taken its own options out of `arguments` by now.
-    const CommandLine::Operands operands = CommandLine::read(arguments, QDir::currentPath());
-    if (operands.exitCode)
-        return *operands.exitCode;
+    // The options were judged before the application object was made.
+    const QList<OpenRequests::Request> operands = CommandLine::read(arguments, QDir::currentPath());
+    const LauncherArguments::Parsed options = LauncherArguments::parse(arguments.mid(1));
+    profile = options.profile;
+    play = options.play;
 
     requests = std::make_unique<OpenRequests>();
-    switch (requests->claim(operands.requests)) {
+    switch (requests->claim(operands)) {
         case OpenRequests::Role::HandedOver:
             return 0;
         case OpenRequests::Role::Failed:
@@ -64,16 +68,17 @@ int LauncherApplication::exec(const QStringList &arguments) {
         [launcher] { launcher->services().terminate(); }, Qt::QueuedConnection);
     connect(requests.get(), &OpenRequests::activationRequested, launcher,
             [launcher](const QString &token) {
-                launcher->window->show();
-                launcher->window->raise();
-                WindowActivation::activate(launcher->window->windowHandle(), token,
+                launcher->mainWindow()->show();
+                launcher->mainWindow()->raise();
+                WindowActivation::activate(launcher->mainWindow()->windowHandle(), token,
                                            QGuiApplication::platformName());
             });
 
-    launcher->window->show();
-    FirstPaint::then(launcher->window, [this] {
+    launcher->mainWindow()->show();
+    FirstPaint::then(launcher->mainWindow(), [this] {
         controller->buildLaterPages();
         controller->awakeSettings();
+        chooseProfile();
         finishLaunching();
     });
     const int code = QApplication::exec();
@@ -85,5 +90,27 @@ int LauncherApplication::exec(const QStringList &arguments) {
 void LauncherApplication::finishLaunching() {
     controller->applicationDidFinishLaunching();
     requests->launchingFinished();
+    playAtOnce();
     emit launched();
+}
+
+void LauncherApplication::chooseProfile() {
+    ProfilesPanel *panel = controller->profilesPanel();
+    if (!profile || (panel && panel->choose(*profile)))
+        return;
+    CommandLine::warn(arguments, "NoSuchProfileMesg", *profile);
+    play = false;
+}
+
+void LauncherApplication::playAtOnce() {
+    if (!std::exchange(play, false))
+        return;
+    // Play with a server's "-d" among the advanced options would start a server, which --play
+    // is not for.
+    if (controller->gameStart(controller->clientArguments(std::nullopt)).kind ==
+        GameStart::Kind::Server) {
+        CommandLine::warn(arguments, "PlayServerMesg", QString());
+        return;
+    }
+    controller->playFile(std::nullopt);
 }
