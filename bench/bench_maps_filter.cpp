@@ -18,8 +18,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPainter>
-#include <QAbstractItemDelegate>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTest>
@@ -235,48 +233,6 @@ int main(int argc, char *argv[]) {
         status = 1;
     }
 
-    if (qEnvironmentVariableIsSet("BENCH_FILTER_PROFILE")) {
-        QImage into(table->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        for (int c = 0; c < maps->columnCount(); ++c) {
-            QPainter painter(&into);
-            QStyleOptionViewItem option;
-            option.initFrom(table->viewport());
-            option.widget = table;
-            option.textElideMode = Qt::ElideRight;
-            option.features = QStyleOptionViewItem::HasDisplay;
-            QElapsedTimer t; t.start();
-            int cells = 0;
-            for (int i = 0; i < 20; ++i)
-                for (int r = 0; r < 7; ++r) {
-                    const QModelIndex index = maps->index(r, c);
-                    option.rect = table->visualRect(index);
-                    table->itemDelegateForIndex(index)->paint(&painter, option, index);
-                    ++cells;
-                }
-            std::printf("column %d: %.1f us a cell\n", c, t.nsecsElapsed() / 1e3 / cells);
-            t.restart();
-            for (int i = 0; i < 140; ++i) { QVariant v = maps->index(i % 7, c).data(); (void)v; }
-            std::printf("   data: %.1f us\n", t.nsecsElapsed() / 1e3 / 140);
-        }
-        for (QWidget *w : {table->viewport(), static_cast<QWidget *>(field), static_cast<QWidget *>(edit), static_cast<QWidget *>(window)}) {
-            QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
-            QElapsedTimer t; t.start();
-            for (int i = 0; i < 50; ++i) w->render(&img);
-            std::printf("render %s %dx%d: %.3f ms\n", w->metaObject()->className(), w->width(), w->height(), t.nsecsElapsed() / 50e6);
-        }
-        for (int i = 0; i < 4000; ++i) {
-            const Key &key = keys[next++ % keys.size()];
-            QElapsedTimer t; t.start();
-            QKeyEvent press(QEvent::KeyPress, key.code, Qt::NoModifier, key.text);
-            QCoreApplication::sendEvent(field, &press);
-            const double a = t.nsecsElapsed() / 1e6;
-            keystroke(watch, field, {field, table->viewport()}, Key{0, QString()});
-            if (i % 400 == 0) std::printf("key %.2f ms, then paint %.2f ms\n", a, t.nsecsElapsed() / 1e6 - a);
-        }
-        launcher.reset();
-        MapTrees::keep(game, entries);
-        return 0;
-    }
     Phase listed;
     while (listed.search.size() < 2 * keys.size() && status == 0) {
         pair(listed);

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "core/catalogue/DescriptionReaders.h"
 #include "core/catalogue/MapWalker.h"
 #include "core/catalogue/map_record.h"
 
@@ -13,22 +14,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Collects records on the scan thread, each with its search text, and posts them in order.
-class BatchSink : public MapWalker::Sink {
+// Collects records with their search texts and posts them in order, in batches.
+class BatchSink {
   public:
     using Post = std::function<void(QVariantList, QByteArrayList)>;
-    BatchSink(Post post, std::function<QByteArray(const Map &)> searchText)
-        : post(std::move(post)), searchText(std::move(searchText)) {}
+    explicit BatchSink(Post post) : post(std::move(post)) {}
 
-    void found(Map record) override {
+    void found(Map record, QByteArray text) {
         if (batch.isEmpty()) {
             first = Clock::now();
             batch.reserve(MapScanner::batchSize);
-            if (searchText)
-                texts.reserve(MapScanner::batchSize);
+            texts.reserve(MapScanner::batchSize);
         }
-        if (searchText)
-            texts.append(searchText(record));
+        texts.append(std::move(text));
         batch.append(QVariant::fromValue(std::move(record)));
         if (batch.size() >= MapScanner::batchSize)
             flush();
@@ -36,12 +34,10 @@ class BatchSink : public MapWalker::Sink {
 
     // A batch also leaves when its first record has waited long enough, even while the walk
     // meets nothing but other files.
-    void visited() override {
-        if (!batch.isEmpty() && ++sinceCheck >= 64) {
-            sinceCheck = 0;
-            if (Clock::now() - first >= std::chrono::milliseconds(MapScanner::batchMilliseconds))
-                flush();
-        }
+    void flushWhenOld() {
+        if (!batch.isEmpty() &&
+            Clock::now() - first >= std::chrono::milliseconds(MapScanner::batchMilliseconds))
+            flush();
     }
 
     void flush() {
@@ -52,11 +48,20 @@ class BatchSink : public MapWalker::Sink {
 
   private:
     Post post;
-    std::function<QByteArray(const Map &)> searchText;
     QVariantList batch;
     QByteArrayList texts;
     Clock::time_point first;
-    int sinceCheck = 0;
+};
+
+// Passes what the walk finds to the description readers.
+class ReadingSink : public MapWalker::Sink {
+  public:
+    explicit ReadingSink(DescriptionReaders &readers) : readers(readers) {}
+    void found(Map) override {}  // every record comes through foundAll
+    void foundAll(MapWalker::Finds finds) override { readers.add(std::move(finds)); }
+
+  private:
+    DescriptionReaders &readers;
 };
 
 }  // namespace
@@ -87,8 +92,10 @@ void MapScanner::start(FileRoles::Table roles, Locations locations,
     requested.notify_all();
     // One thread for every scan: the window never waits for one to end, and each scan's
     // records take the memory the scan before it gave back rather than a new arena's.
-    if (!worker.joinable())
+    if (!worker.joinable()) {
+        readers = std::make_unique<DescriptionReaders>();
         worker = std::jthread([this](std::stop_token stop) { work(stop); });
+    }
 }
 
 void MapScanner::work(std::stop_token stop) {
@@ -111,22 +118,26 @@ void MapScanner::work(std::stop_token stop) {
 void MapScanner::run(const Request &request, std::stop_token stop) {
     const quint64 mine = request.generation;
     const Locations &locations = request.locations;
-    BatchSink sink(
-        [this, mine](QVariantList records, QByteArrayList texts) {
-            post(Handover::batch(mine, std::move(records), std::move(texts)));
-        },
-        request.searchText);
+    BatchSink sink([this, mine](QVariantList records, QByteArrayList texts) {
+        post(Handover::batch(mine, std::move(records), std::move(texts)));
+    });
+    ReadingSink reading(*readers);
+    const auto pass = [&](const QString &folder, bool user) {
+        readers->begin([&sink](Map record,
+                               QByteArray text) { sink.found(std::move(record), std::move(text)); },
+                       request.searchText, [&sink] { sink.flushWhenOld(); }, stop);
+        MapWalker::walk(folder, user, request.roles, reading, request.fallbacks, stop);
+        readers->finish();
+        // The game folder's last records need not wait for the user folder's first.
+        sink.flush();
+    };
     const bool userMode = locations.hasUserdir && locations.hasUserdir();
     if (locations.gameFolder)
-        MapWalker::walk(locations.gameFolder(), false, request.roles, sink, request.fallbacks,
-                        stop);
-    // The game folder's last records need not wait for the user folder's first.
-    sink.flush();
+        pass(locations.gameFolder(), false);
     if (userMode && locations.userFolder && !stop.stop_requested()) {
         if (const std::optional<QString> user = locations.userFolder())
-            MapWalker::walk(*user, true, request.roles, sink, request.fallbacks, stop);
+            pass(*user, true);
     }
-    sink.flush();
     post(Handover::last(mine));
 }
 
@@ -173,9 +184,14 @@ void MapScanner::deliver() {
                     slice = std::move(front.records);
                     texts = std::move(front.texts);
                 } else {
-                    slice = front.records.mid(front.taken, n);
-                    if (!front.texts.isEmpty())
-                        texts = front.texts.mid(front.taken, n);
+                    slice.reserve(n);
+                    for (qsizetype i = front.taken; i < front.taken + n; ++i)
+                        slice.append(std::move(front.records[i]));
+                    if (!front.texts.isEmpty()) {
+                        texts.reserve(n);
+                        for (qsizetype i = front.taken; i < front.taken + n; ++i)
+                            texts.append(std::move(front.texts[i]));
+                    }
                 }
                 front.taken += n;
             }

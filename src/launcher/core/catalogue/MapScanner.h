@@ -15,6 +15,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "core/catalogue/DescriptionReaders.h"
 #include "core/catalogue/FileRoles.h"
 #include "core/catalogue/map_record.h"
 
@@ -25,7 +26,8 @@
 // record costs the receiver.
 // Starting a new scan abandons the one before: it is asked to stop, and whatever it still hands
 // over is dropped, so only the newest scan's records arrive and only its end is announced.
-// The scanner owns its thread; destroying it stops and joins it.
+// The scanner owns its thread and the few that read descriptions beside the records meanwhile;
+// destroying it stops and joins them.
 class MapScanner : public QObject {
     Q_OBJECT
   public:
@@ -116,5 +118,7 @@ class MapScanner : public QObject {
     std::condition_variable_any requested;
     std::optional<Request> pending;  // the scan asked for and not yet begun
     std::stop_source current;        // stops the scan under way
-    std::jthread worker;             // last, so it is joined before the rest goes
+    // The scan thread's helpers, made with it; they read the descriptions beside the records.
+    std::unique_ptr<DescriptionReaders> readers;
+    std::jthread worker;  // last, so it is joined before the rest goes
 };

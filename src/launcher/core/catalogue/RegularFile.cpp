@@ -2,6 +2,7 @@
 #include "core/catalogue/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 
@@ -68,14 +69,14 @@ std::optional<QByteArray> RegularFile::read(const QString &path) {
         [](const void *of) { return *static_cast<const QString *>(of); }, &path);
 }
 
-std::optional<QByteArray> RegularFile::readAt(int folder, QByteArrayView folderPath,
-                                              const char *name) {
-    const std::pair<QByteArrayView, const char *> where{folderPath, name};
+std::optional<QByteArray> RegularFile::readAt(int folder, const char *name,
+                                              const QString &neighbour) {
+    const std::pair<const QString *, const char *> where{&neighbour, name};
     return readFrom(
         folder, name,
         [](const void *of) {
-            const auto *w = static_cast<const std::pair<QByteArrayView, const char *> *>(of);
-            return QFile::decodeName(w->first.toByteArray() + '/' + w->second);
+            const auto *w = static_cast<const std::pair<const QString *, const char *> *>(of);
+            return QFileInfo(*w->first).path() + u'/' + QFile::decodeName(w->second);
         },
         &where);
 }

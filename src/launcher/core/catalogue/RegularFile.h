@@ -11,9 +11,9 @@
 namespace RegularFile {
 // The whole contents, or none when nothing readable and regular stands at `path`.
 std::optional<QByteArray> read(const QString &path);
-// The same for `name` in the folder open as descriptor `folder`, whose path (encoded) names the
-// file in warnings.
-std::optional<QByteArray> readAt(int folder, QByteArrayView folderPath, const char *name);
+// The same for `name` in the folder open as descriptor `folder`; a warning names it as lying
+// beside `neighbour`, a file of that folder.
+std::optional<QByteArray> readAt(int folder, const char *name, const QString &neighbour);
 // Whether every byte is 7-bit ASCII: a description is read strictly as ASCII, so a file in any
 // other encoding is refused as a whole rather than shown as mojibake.
 bool isAscii(QByteArrayView bytes);
