@@ -53,7 +53,9 @@ class PaintWatch : public QObject {
         for (QWidget *w : watched)
             w->installEventFilter(this);
     }
-    bool all() const { return std::all_of(painted.begin(), painted.end(), [](bool p) { return p; }); }
+    bool all() const {
+        return std::all_of(painted.begin(), painted.end(), [](bool p) { return p; });
+    }
 
   protected:
     bool eventFilter(QObject *object, QEvent *event) override {
@@ -121,11 +123,12 @@ struct Phase {
 void print(const char *name, const Phase &p) {
     const double sMin = minimum(p.search), sMed = median(p.search);
     const double eMin = minimum(p.edit), eMed = median(p.edit);
-    std::printf("  %-9s %3zu pairs  search  min %6.2f ms  median %6.2f ms  p90 %6.2f ms  most %6.2f ms\n",
-                name, p.search.size(), sMin, sMed, percentile(p.search, 0.9),
-                percentile(p.search, 1.0));
-    std::printf("  %-9s            line edit min %6.2f ms  median %6.2f ms  p90 %6.2f ms  most %6.2f ms\n",
-                "", eMin, eMed, percentile(p.edit, 0.9), percentile(p.edit, 1.0));
+    std::printf(
+        "  %-9s %3zu pairs  search  min %6.2f ms  median %6.2f ms  p90 %6.2f ms  most %6.2f ms\n",
+        name, p.search.size(), sMin, sMed, percentile(p.search, 0.9), percentile(p.search, 1.0));
+    std::printf(
+        "  %-9s            line edit min %6.2f ms  median %6.2f ms  p90 %6.2f ms  most %6.2f ms\n",
+        "", eMin, eMed, percentile(p.edit, 0.9), percentile(p.edit, 1.0));
     std::printf("  %-9s            ratio  min %5.2f x  median %5.2f x   (target <= 2.00)\n", "",
                 sMin / eMin, sMed / eMed);
 }
@@ -202,7 +205,8 @@ int main(int argc, char *argv[]) {
         const double e = keystroke(watch, edit, {edit}, key);
         const double s = keystroke(watch, field, {field, table->viewport()}, key);
         if (e < 0 || s < 0) {
-            std::fprintf(stderr, "a keystroke was not painted (%s)\n", e < 0 ? "line edit" : "search");
+            std::fprintf(stderr, "a keystroke was not painted (%s)\n",
+                         e < 0 ? "line edit" : "search");
             status = 1;
             return;
         }

@@ -223,13 +223,13 @@ int main() {
                 qPrintable(loadBefore), qPrintable(BenchFigures::loadAverage()));
     std::printf("  launcher        min %7.1f ms   median %7.1f ms\n", pl.min, pl.median);
     std::printf("  minimal window  min %7.1f ms   median %7.1f ms\n", pr.min, pr.median);
-    std::printf("  ratio           min %7.2f x    median %7.2f x    (target <= 1.30)\n",
+    std::printf("  ratio           min %7.2f x    median %7.2f x    (target <= 1.10)\n",
                 pl.min / pr.min, pl.median / pr.median);
     std::printf("resident memory %.1f s after the first paint\n",
                 std::chrono::duration<double>(settle).count());
     std::printf("  launcher        min %7.1f MB   median %7.1f MB\n", ml.min, ml.median);
     std::printf("  minimal window  min %7.1f MB   median %7.1f MB\n", mr.min, mr.median);
-    std::printf("  ratio           min %7.2f x    median %7.2f x    (target <= 1.20)\n",
+    std::printf("  ratio           min %7.2f x    median %7.2f x    (target <= 1.15)\n",
                 ml.min / mr.min, ml.median / mr.median);
     return 0;
 }

@@ -343,9 +343,9 @@ void ListModelTest::filterAsTyped() {
         return keys;
     };
     more(300);
-    const QStringList steps{"k", "ka", "kan", "ka", "k", "", "y", "yo", "yo n", "yo ni",
-                            "yo n", "t", "t1", "t", "", "ka", "kan", "m", "ue", "Ü",
-                            "x-", "x-m", "anyo", "an yo", ""};
+    const QStringList steps{"k",     "ka",   "kan", "ka",  "k",    "",      "y",  "yo",  "yo n",
+                            "yo ni", "yo n", "t",   "t1",  "t",    "",      "ka", "kan", "m",
+                            "ue",    "Ü",    "x-",  "x-m", "anyo", "an yo", ""};
     for (int i = 0; i < steps.size(); ++i) {
         model.setFilterText(steps.at(i));
         if (i % 5 == 4)

@@ -43,12 +43,12 @@ class PreviewCacheTest : public QObject {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QColor>("color");
         QTest::addColumn<bool>("own");
-        QTest::newRow("own picture") << QByteArray("picture") << false << false << QSize(64, 32)
-                                     << QColor(Qt::red) << true;
-        QTest::newRow("no picture, map") << QByteArray() << false << true << QSize(32, 32)
-                                         << QColor(Qt::green) << false;
-        QTest::newRow("no picture, demo") << QByteArray() << true << true << QSize(32, 32)
-                                          << QColor(Qt::blue) << false;
+        QTest::newRow("own picture")
+            << QByteArray("picture") << false << false << QSize(64, 32) << QColor(Qt::red) << true;
+        QTest::newRow("no picture, map")
+            << QByteArray() << false << true << QSize(32, 32) << QColor(Qt::green) << false;
+        QTest::newRow("no picture, demo")
+            << QByteArray() << true << true << QSize(32, 32) << QColor(Qt::blue) << false;
         QTest::newRow("broken picture") << QByteArray("not a picture") << true << false
                                         << QSize(32, 32) << QColor(Qt::blue) << false;
     }

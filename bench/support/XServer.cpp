@@ -27,7 +27,8 @@ bool XServer::start() {
     for (std::string &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, argv.data(), environ);
+    const int spawned =
+        ::posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, argv.data(), environ);
     ::close(fds[1]);
     // Xvfb writes its display number and a line feed once it takes connections.
     std::string number;

@@ -38,9 +38,8 @@ void MapTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->save();
     painter->setClipRect(option.rect);
     painter->setFont(option.font);
-    painter->setPen(option.palette.color(group, option.state & QStyle::State_Selected
-                                                    ? QPalette::HighlightedText
-                                                    : QPalette::Text));
+    painter->setPen(option.palette.color(
+        group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawStaticText(QPoint(area.left(), area.top() + (area.height() - height) / 2), line);
     painter->restore();
 }

@@ -36,12 +36,7 @@ ListModel::ListModel(QStringList columns, QObject *parent)
     : QAbstractTableModel(parent),
       columnNames(std::move(columns)),
       titles(columnNames),
-      // The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
-      collator(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
-                                                          : QLocale::system()),
       selectionModel(this) {
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);  // "map2" before "map10"
     freeing.setInterval(0);
     connect(&freeing, &QTimer::timeout, this, &ListModel::freeSome);
     connect(&selectionModel, &QItemSelectionModel::selectionChanged, this, [this] {
@@ -87,7 +82,16 @@ void ListModel::makeKey(Entry &entry) const {
         return;
     }
     entry.text = cellValue(entry.record, columnNames.at(sortColumn)).toString();
-    entry.collated = collator.sortKey(entry.text);
+    // Made for the first record sorted: loading the collation rules takes a while, and an empty
+    // list (a window not yet shown) needs none.
+    if (!collator) {
+        // The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
+        collator.emplace(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
+                                                                    : QLocale::system());
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+        collator->setNumericMode(true);  // "map2" before "map10"
+    }
+    entry.collated = collator->sortKey(entry.text);
 }
 
 bool ListModel::before(Id a, Id b) const {

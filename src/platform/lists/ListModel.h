@@ -125,7 +125,7 @@ class ListModel : public QAbstractTableModel {
     QString sortName;
     int sortColumn = -1;
     Qt::SortOrder order = Qt::AscendingOrder;
-    QCollator collator;
+    mutable std::optional<QCollator> collator;
     std::deque<Entry> entries;
     SearchTexts searched;  // each entry's folded filter values in UTF-8
     RowOrder all;          // every record, arranged

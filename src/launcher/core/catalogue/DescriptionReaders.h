@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArrayList>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -9,8 +10,6 @@
 #include <stop_token>
 #include <thread>
 #include <vector>
-
-#include <QByteArrayList>
 
 #include "core/catalogue/MapWalker.h"
 

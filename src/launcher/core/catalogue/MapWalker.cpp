@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
-#include <mutex>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -282,7 +282,8 @@ MapWalker::OpenFolder::~OpenFolder() {
 }
 
 Map MapWalker::describe(const Finds &finds, Find &find) {
-    const QString path = QFile::decodeName(QByteArray(find.path.data(), qsizetype(find.path.size())));
+    const QString path =
+        QFile::decodeName(QByteArray(find.path.data(), qsizetype(find.path.size())));
     const int fd = find.folder ? find.folder->fd() : -1;
     Map::Companions companions;
     if (find.listing) {

@@ -116,10 +116,10 @@ void PreviewCache::work(std::stop_token stop) {
         // The record's own picture, or its fallback when that cannot be read.
         const QImage image = request.map.ownImage();
         const bool isOwn = !image.isNull();
-        Decoded decoded{request.key,
-                        fitted(isOwn ? image : request.map.fallbackImage(), request.key.size,
-                               request.ratio),
-                        isOwn};
+        Decoded decoded{
+            request.key,
+            fitted(isOwn ? image : request.map.fallbackImage(), request.key.size, request.ratio),
+            isOwn};
         {
             std::lock_guard guard(lock);
             done.emplace_back(std::move(decoded), request.generation);
