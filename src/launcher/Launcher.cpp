@@ -15,6 +15,7 @@
 
 #include "console/ConsoleView.h"
 #include "core/catalogue/FileRoles.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/pages/ApplicationImages.h"
 #include "core/pages/WindowBackground.h"
 #include "core/settings/DefaultPlayerName.h"
@@ -22,17 +23,20 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/UserFolderMode.h"
 #include "core/settings/VersionUpgrade.h"
+#include "pages/PageSwitcher.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/SdlDisplayList.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
+#include "platform/storage/StateFolder.h"
 #include "platform/storage/UserAccount.h"
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
 #include "profiles/ProfilesPanel.h"
+#include "settings/PreferencesWriteNotice.h"
 
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
     : QObject(parent), description(std::move(d)), svc(std::move(services)) {
@@ -46,11 +50,15 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
+    clients = new ClientLaunch(StateFolder::clientLogs(), this);
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
     window = description.window.get();
+    pages = new PageSwitcher(
+        window, [this](int tag) { return pageForTag(tag); }, this);
     takeOutlets();
+    setUpAfterPlay();
 }
 
 void Launcher::takeOutlets() {
@@ -82,7 +90,7 @@ void Launcher::buildLaterPages() {
         return;
     binder->bind(built);
     takeOutlets();
-    recordDesignedSizes();
+    pages->recordDesignedSizes();
 }
 
 Launcher::~Launcher() {
@@ -95,11 +103,6 @@ Launcher::~Launcher() {
     for (const QWidget *page : {view1, view2, view3, view4, view5})
         if (shown && shown == page)
             window->takeCentralWidget();
-}
-
-QString Launcher::cwd() {
-    const QString bundle = Bundle::main().bundlePath();
-    return QFileInfo(bundle).path() + QStringLiteral("/") + QLatin1String(productName);
 }
 
 std::optional<QString> Launcher::userdir() {
@@ -177,19 +180,29 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
+    new PreferencesWriteNotice(
+        prefs,
+        [this, &prefs](const QString &why) {
+            const Bundle &strings = Bundle::main();
+            svc.alerts->beginCriticalAlertSheet(
+                window, strings.localizedString("PrefsNotSavedAlertTitle"), QString(), QString(),
+                strings.localizedString("PrefsNotSavedAlertMesg").arg(prefs.filePath(), why));
+        },
+        this);
+    showGameFolder();
+    setUpTray();
 }
 
 void Launcher::applicationDidFinishLaunching() {
-    if (QFileInfo::exists(cwd()))
-        return;
-    const Bundle &bundle = Bundle::main();
-    svc.alerts->beginCriticalAlertSheet(window, expand(bundle.localizedString("InitAlertTitle")),
-                                        QString(), QString(),
-                                        expand(bundle.localizedString("InitAlertMesg")));
+    // Only a folder that holds the game counts: an empty one would fail at Play.
+    if (!gameFolder())
+        showMissingGameAlert();
 }
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
-    if (keyPath == PreferenceKeys::userdir.name)
+    if (keyPath == PreferenceKeys::gameFolder.name)
+        showGameFolder();
+    if (keyPath == PreferenceKeys::userdir.name || keyPath == PreferenceKeys::gameFolder.name)
         initMaps();
 }
 

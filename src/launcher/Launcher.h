@@ -18,6 +18,7 @@
 #include "WindowDescription.h"
 #include "core/documents/DroppedItems.h"
 #include "core/launch/GameCommandLine.h"
+#include "core/launch/GameFolderSearch.h"
 #include "core/launch/GameStart.h"
 
 class QAction;
@@ -26,12 +27,13 @@ class QLabel;
 class QMainWindow;
 class QPlainTextEdit;
 class QProgressBar;
-class QPropertyAnimation;
 class QPushButton;
-class QToolBar;
 class QWidget;
 
+class AfterPlay;
+class LauncherTray;
 class Alerts;
+class ClientLaunch;
 class CommandField;
 class ConsoleFindBar;
 class ConsoleView;
@@ -39,6 +41,7 @@ class DisplayList;
 class ListModel;
 class MapCatalogue;
 class OpenRequests;
+class PageSwitcher;
 class ProfilesPanel;
 class ServerRun;
 class WindowBinder;
@@ -64,9 +67,21 @@ class Launcher : public QObject {
                       QObject *parent = nullptr);
     ~Launcher() override;
 
-    // --- Game locations -------------------------------------------------------------------
-    // The game folder: "vantamere" beside the launcher's bundle.
+    // --- Game locations (LauncherGameFolder.cpp) ------------------------------------------
+    // The game folder: the first place that holds the game (gameFolder()), else "vantamere"
+    // beside the launcher's bundle.
     static QString cwd();
+    // Where the game was found, in the order the places are tried; none when no place holds it.
+    static std::optional<GameFolderSearch::Candidate> gameFolder();
+    static QList<GameFolderSearch::Candidate> gameFolderCandidates();
+    // The folder given with --game-folder, an absolute path; set before the window is built.
+    static void setGameFolderOption(const QString &folder);
+    // Why a folder is no game folder, in the player's language.
+    static QString gameFolderReason(GameFolderSearch::Verdict verdict);
+    // Asks for the game folder in a folder dialog; a folder that holds the game becomes the
+    // chosen one, any other is refused with the reason.
+    Q_INVOKABLE void chooseGameFolder(QObject *sender);
+    bool takeGameFolder(const QString &folder);
     // The user folder, or none when the user's data folder cannot be found.
     static std::optional<QString> userdir();
     // Whether the user folder is in use (the "userdir" preference).
@@ -117,6 +132,10 @@ class Launcher : public QObject {
     // Writes a command and a line feed to the running server's terminal.
     void sendCommand(const QString &command);
 
+    // --- After Play (LauncherAfterPlay.cpp) -------------------------------------------------
+    // Opens the newest client log, or their folder when there is none.
+    Q_INVOKABLE void openGameLog(QObject *sender);
+
     // --- Game settings (LauncherSettings.cpp) ---------------------------------------------
     QHash<QString, QString> readConfigFiles();
     QVariantList getKeys(const QHash<QString, QString> &settings);
@@ -161,6 +180,8 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
+    // The start of clients: its `started` tells of each client on its way.
+    ClientLaunch *clientLaunch() const { return clients; }
     // The window, for the program around the controller to show and bring forward.
     QMainWindow *mainWindow() const { return window; }
     // The running server's process id, -1 when none runs.
@@ -218,9 +239,21 @@ class Launcher : public QObject {
     // Commits the text being edited in the window, so that a request uses what was typed.
     void endEditing();
     bool startClient(const GameStart &start);
+    ClientLaunch *clients = nullptr;
     bool startServer(const GameStart &start);
     // The most recently started run, kept after its end for its log; an older run is stale.
     QPointer<ServerRun> serverRun;
+
+    // --- After Play (LauncherAfterPlay.cpp) ---
+    void setUpAfterPlay();
+    // The tray icon, as "Show in the tray" says, once the settings are filled in.
+    void setUpTray();
+    void showTraySetting();
+    LauncherTray *tray = nullptr;
+    // Play and the other client starts, disabled while a watched game runs.
+    void enableClientStarts(bool enabled);
+    AfterPlay *afterPlay = nullptr;
+    QList<QPointer<QWidget>> disabledStarts;
 
     // --- Console (LauncherConsole.cpp) ---
     void setUpConsole(WindowBinder *binder);
@@ -253,18 +286,14 @@ class Launcher : public QObject {
     QWidget *pageForTag(int tag) const;
     // Whether the window has that page, built or left for later.
     bool hasPage(int tag) const;
-    void recordDesignedSizes();
-    static void keepChildMargins(QWidget *page);
-    // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
-    QSize pageBounds(int tag) const;
-    void finishSwitch(QWidget *page, QSize bounds);
-    QToolBar *toolBar = nullptr;
-    QPointer<QPropertyAnimation> pageAnimation;
-    // Designed page sizes, recorded before a page is first shown.
-    std::array<QSize, 5> designedPageSizes;
-    // The item whose `toggled` just switched pages, so that the `triggered` that follows it in
-    // the same activation does not switch again.
-    QPointer<QAction> toggledItem;
+    // Shows the pages: the window's frame, its animation, the pages' designed sizes.
+    PageSwitcher *pages = nullptr;
+
+    // --- Game folder (LauncherGameFolder.cpp) ---
+    static QString besideBundle();
+    void showMissingGameAlert();
+    // The Main page's line naming the game folder in use.
+    void showGameFolder();
 
     // --- Life cycle (Launcher.cpp) ---
     // The window's background and text colours for the application's palette.
@@ -273,8 +302,6 @@ class Launcher : public QObject {
     QPointer<OpenRequests> openRequests;
     // The misplaced file alert is on show; a second misplaced file meanwhile gets no second one.
     bool fileAlertShowing = false;
-    // A client started with no server running: the launcher is on its way out.
-    bool endingWithClient = false;
     // Set once destruction has begun: a sheet closed by it is no answer to act on.
     bool tearingDown = false;
 };

@@ -13,7 +13,9 @@
 #include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/WindowActivation.h"
+#include "platform/desktop/WindowClass.h"
 #include "platform/process/TerminationSignals.h"
+#include "platform/storage/Preferences.h"
 #include "platform/widgets/FirstPaint.h"
 #include "profiles/ProfilesPanel.h"
 
@@ -31,10 +33,17 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     const LauncherArguments::Parsed options = LauncherArguments::parse(arguments.mid(1));
     profile = options.profile;
     play = options.play;
+    if (const std::optional<QString> folder =
+            CommandLine::gameFolder(arguments, QDir::currentPath()))
+        Launcher::setGameFolderOption(*folder);
 
     requests = std::make_unique<OpenRequests>();
     switch (requests->claim(operands)) {
         case OpenRequests::Role::HandedOver:
+            // Only documents and addresses are handed over; the running launcher keeps its
+            // own profile.
+            if (profile || play)
+                CommandLine::warn(arguments, "ProfileNotHandedOverMesg", QString());
             return 0;
         case OpenRequests::Role::Failed:
             return 1;
@@ -74,6 +83,9 @@ int LauncherApplication::exec(const QStringList &processArguments) {
                                            QGuiApplication::platformName());
             });
 
+    // Its class named before it is first mapped, when window managers read it.
+    launcher->mainWindow()->winId();
+    WindowClass::apply(launcher->mainWindow()->windowHandle(), QGuiApplication::desktopFileName());
     launcher->mainWindow()->show();
     FirstPaint::then(launcher->mainWindow(), [this] {
         controller->buildLaterPages();
@@ -84,6 +96,8 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     const int code = QApplication::exec();
     // The controller's window goes before the application does.
     controller.reset();
+    // The last change made is on disk before the process ends.
+    Preferences::standard().waitForWrites();
     return code;
 }
 

@@ -2,30 +2,24 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
-#include <cerrno>
 
 #include <unistd.h>
 
 #include "Launcher.h"
 #include "console/ConsoleView.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/server/ServerRun.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
-#include "platform/diagnostics/LauncherLog.h"
-#include "platform/process/ClientStart.h"
-#include "platform/storage/RunLogFolder.h"
-#include "platform/storage/StateFolder.h"
 #include "platform/widgets/Alerts.h"
+#include "play/AfterPlay.h"
 #include "profiles/LaunchSettingsTexts.h"
 
 namespace {
-
-constexpr int clientRunsKept = 10;
 
 QString localized(const char *key) {
     return Bundle::main().localizedString(QLatin1String(key));
@@ -36,10 +30,15 @@ QString localized(const char *key) {
 bool Launcher::launchGame(const QStringList &arguments) {
     // The launcher is ending with the client it started: nothing asked for meanwhile (a second
     // file of the same hand-over, a click still queued) may start another.
-    if (endingWithClient)
+    if (clients->endingWithClient())
         return false;
     const GameStart start = gameStart(arguments);
-    return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
+    if (start.kind == GameStart::Kind::Server)
+        return startServer(start);
+    // One watched game at a time.
+    if (afterPlay && afterPlay->refusesStart())
+        return false;
+    return startClient(start);
 }
 
 GameStart Launcher::gameStart(const QStringList &arguments) const {
@@ -55,38 +54,21 @@ bool Launcher::startClient(const GameStart &start) {
         !problem.isEmpty() && start.program) {
         svc.alerts->beginCriticalAlertSheet(
             window, expand(localized("ClientAlertTitle")), QString(), QString(),
-            expand(localized("WrapperAlertMesg")).arg(start.wrapper.words.value(0), problem));
+            expand(localized("WrapperAlertMesg")).arg(*start.program, problem));
         return false;
     }
-    // The launcher usually quits right after the start; a crash message of the client's would be
-    // lost with its terminal, so its output goes to a log of its own.
-    const RunLogFolder logs(StateFolder::clientLogs(), clientRunsKept);
-    const RunLogFolder::Opened log =
-        start.program ? logs.create(QDateTime::currentDateTime()) : RunLogFolder::Opened{};
-    if (start.program && log.descriptor < 0)
-        qCWarning(launcherLog) << "the client's output is not kept in" << logs.path() << ":"
-                               << log.error;
-    const int error = start.program
-                          ? ClientStart::start(*start.program, start.arguments, start.environment,
-                                               start.workingDirectory, log.descriptor)
-                          : ENOENT;
-    if (log.descriptor >= 0) {
-        ::close(log.descriptor);
-        if (error != 0)
-            ::unlink(QFile::encodeName(log.path).constData());
-    }
-    if (error != 0) {
-        qCWarning(launcherLog).noquote()
-            << "The game could not be started:"
-            << (start.program ? *start.program : QStringLiteral("no game executable")) << ":"
-            << qt_error_string(error);
+    const bool watched = afterPlay && afterPlay->prepareStart();
+    if (!clients->launch(start, watched)) {
         svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                             QString(), QString(),
                                             expand(localized("ClientAlertMesg")));
         return false;
     }
+    // AfterPlay has taken the client from the launch's `started`.
+    if (watched)
+        return true;
     if (server == -1) {
-        endingWithClient = true;
+        clients->endWithClient();
         if (openRequests)
             openRequests->close();
         svc.terminate();

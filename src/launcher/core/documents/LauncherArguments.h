@@ -13,10 +13,11 @@ namespace LauncherArguments {
 
 struct Parsed {
     enum class Action {
-        Run,        // open the operands (none: just start)
-        Help,       // --help: print the help, do nothing else
-        Version,    // --version: print the version, do nothing else
-        BadOption,  // an option that is neither ours nor Qt's
+        Run,           // open the operands (none: just start)
+        Help,          // --help: print the help, do nothing else
+        Version,       // --version: print the version, do nothing else
+        BadOption,     // an option that is neither ours nor Qt's
+        MissingValue,  // --game-folder without its folder (badOption names it)
     };
     Action action = Action::Run;
     QString badOption;     // with BadOption
@@ -27,6 +28,8 @@ struct Parsed {
     // --profile NAME (or --profile=NAME): start with that profile chosen; the last one counts.
     std::optional<QString> profile;
     bool play = false;  // --play: play at once with the chosen profile
+    // --game-folder DIR (or --game-folder=DIR), as written; the last one counts.
+    std::optional<QString> gameFolder;
 };
 
 // `arguments` without the program name. --help and --version win wherever they stand (before a
