@@ -17,6 +17,7 @@
 #include "core/pages/PageGeometry.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/widgets/AccessibleRole.h"
 
 namespace {
 
@@ -92,7 +93,9 @@ void Launcher::initToolBar() {
     toolBarItems.clear();
     toolBar = new QToolBar(window);
     toolBar->setObjectName(QStringLiteral("toolbar"));
-    toolBar->setWindowTitle(tr("Toolbar"));
+    setAccessibleRole(toolBar, QAccessible::PageTabList);
+    // Named for what it holds: the page switcher, one tab a page.
+    toolBar->setWindowTitle(tr("Pages"));
     toolBar->setAccessibleName(tr("Pages"));
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
@@ -145,6 +148,8 @@ void Launcher::initToolBar() {
         if (!image.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(image)));
         toolBar->addAction(item);
+        if (tag != 0)
+            setAccessibleRole(toolBar->widgetForAction(item), QAccessible::PageTab);
         toolBarItems.insert(identifier, item);
     }
     window->addToolBar(Qt::TopToolBarArea, toolBar);
@@ -269,6 +274,5 @@ QStringList Launcher::toolbarSelectableItemIdentifiers() const {
 
 void Launcher::helpAction(QObject *) {
     const QString bundlePath = QDir::cleanPath(Bundle::main().bundlePath());
-    svc.workspace->openFile(
-        QFileInfo(bundlePath).dir().filePath(QStringLiteral("README.html")));
+    svc.workspace->openFile(QFileInfo(bundlePath).dir().filePath(QStringLiteral("README.html")));
 }
