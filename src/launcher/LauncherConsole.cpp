@@ -17,6 +17,7 @@
 #include "platform/storage/RunLogFolder.h"
 #include "platform/storage/StateFolder.h"
 #include "platform/terminal/ServerTerminal.h"
+#include "platform/widgets/AccessibleAnnouncement.h"
 #include "platform/widgets/WindowBinder.h"
 
 namespace {
@@ -53,6 +54,9 @@ void Launcher::setUpConsole(WindowBinder *binder) {
 }
 
 void Launcher::serverRunning(bool running) {
+    // Said wherever the focus is; the end is said with its end line (the console's status).
+    if (running && console)
+        AccessibleAnnouncement::announce(console, localized("ServerStartedMesg"));
     if (!serverCommand)
         return;
     // Read when first needed rather than at start-up.

@@ -19,6 +19,7 @@
 #include "core/catalogue/map_record.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
+#include "platform/widgets/AccessibleAnnouncement.h"
 #include "platform/widgets/UniformRowHeader.h"
 
 namespace {
@@ -73,6 +74,11 @@ void Launcher::initMaps() {
         prog->setRange(0, 0);
         prog->show();
     }
+    // A scan is heard of on the Maps page; its end is said by the same source, so a short
+    // scan says only that it ended.
+    if (view2 && view2->isVisible())
+        AccessibleAnnouncement::announce(
+            view2, Bundle::main().localizedString(QStringLiteral("MapsScanStarted")));
     if (mapsPainting)
         mapsPainting->setActive(true);
     // Every record goes, those the search hides too: kept, they would come back twice.
@@ -85,6 +91,11 @@ void Launcher::initMaps() {
 void Launcher::mapScanEnded() {
     if (mapsPainting)
         mapsPainting->setActive(false);
+    if (view2 && view2->isVisible() && maps)
+        AccessibleAnnouncement::announce(view2,
+                                         Bundle::main()
+                                             .localizedString(QStringLiteral("MapsScanEnded"))
+                                             .arg(maps->contentCount()));
     if (!prog)
         return;
     // Idle, the bar would only take room: it shows while a scan runs.
@@ -138,14 +149,19 @@ void Launcher::setUpMapsTable() {
         }
     }
 
-    // Screen readers hear which picture a preview is, and "yes" or "no" for a mark.
+    // Screen readers hear which picture a preview is, and a mark with its column's title
+    // ("Picture: yes"): they read a row cell by cell without the headers.
     maps->setAccessibleText(QStringLiteral("image"), previewName);
     for (const QString &mark :
          {QStringLiteral("hasImage"), QStringLiteral("hasText"), QStringLiteral("hasCfg")}) {
-        maps->setAccessibleText(mark, [mark](const QVariant &record) {
+        const QString title =
+            maps->headerData(int(columns.indexOf(mark)), Qt::Horizontal).toString();
+        maps->setAccessibleText(mark, [mark, title](const QVariant &record) {
             const bool present = !ListModel::valueOf(record, mark).toString().isEmpty();
-            return Bundle::main().localizedString(present ? QStringLiteral("Yes")
-                                                          : QStringLiteral("No"));
+            Bundle &bundle = Bundle::main();
+            return bundle.localizedString(QStringLiteral("MarkCell"))
+                .arg(title, bundle.localizedString(present ? QStringLiteral("Yes")
+                                                           : QStringLiteral("No")));
         });
     }
 
