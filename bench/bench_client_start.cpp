@@ -21,6 +21,7 @@
 #include "platform/process/ClientStart.h"
 #include "platform/storage/Preferences.h"
 #include "support/BenchFigures.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -55,8 +56,8 @@ int main(int argc, char **argv) {
     // other, so each play request gets a launcher of its own, made outside the timing.
     auto makeLauncher = [&] {
         auto launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
-        launcher->resolutions->addItem(QStringLiteral("1024 x 768"));
-        launcher->resolutions->setCurrentIndex(0);
+        outlets(launcher).resolutions()->addItem(QStringLiteral("1024 x 768"));
+        outlets(launcher).resolutions()->setCurrentIndex(0);
         return launcher;
     };
 

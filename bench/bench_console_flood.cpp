@@ -173,7 +173,7 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
         log = std::make_unique<LogWriter>(opened.descriptor);
         QObject::connect(&terminal, &ServerTerminal::received, [&](QByteArrayView bytes) {
             QString error;
-            if (!log->write(bytes, &error))
+            if (log->write(bytes, &error) != LogWriter::Outcome::Written)
                 std::fprintf(stderr, "log write failed: %s\n", qPrintable(error));
         });
     }

@@ -47,6 +47,7 @@
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
 #include "support/BenchFigures.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 using BenchFigures::loadAverage;
@@ -164,22 +165,22 @@ double threadCpuMilliseconds() {
 }
 
 bool scanning(const Launcher &launcher) {
-    return !launcher.prog->isHidden();
+    return !outlets(launcher).prog()->isHidden();
 }
 
 // Every record exactly once: as many rows as records made, no stored path twice.
 bool listedOnce(const Launcher &launcher, int expected, const char *what) {
-    const QVariantList records = launcher.maps->content();
+    const QVariantList records = outlets(launcher).maps()->content();
     QSet<QString> paths;
     paths.reserve(records.size());
     for (const QVariant &record : records)
         paths.insert(record.value<Map>().storedPath());
     if (records.size() == expected && paths.size() == expected &&
-        launcher.maps->rowCount() == expected)
+        outlets(launcher).maps()->rowCount() == expected)
         return true;
     std::fprintf(stderr, "%s: %lld records, %lld different, %d rows; expected %d\n", what,
                  static_cast<long long>(records.size()), static_cast<long long>(paths.size()),
-                 launcher.maps->rowCount(), expected);
+                 outlets(launcher).maps()->rowCount(), expected);
     return false;
 }
 
@@ -226,8 +227,9 @@ Started startUp(std::vector<double> *lateness = nullptr) {
     // As the application starts: the window first, then, once it is painted, the settings and
     // the scan; the user goes to the Maps page.
     launcher.awakeWindow();
-    launcher.window->show();
-    if (QAction *maps = launcher.toolBarItems.value(QStringLiteral("2")))  // the Maps page
+    outlets(launcher).window()->show();
+    if (QAction *maps =
+            launcher.toolbarItemForItemIdentifier(QStringLiteral("2")))  // the Maps page
         maps->trigger();
     QApplication::processEvents();
     launcher.awakeSettings();
@@ -236,9 +238,10 @@ Started startUp(std::vector<double> *lateness = nullptr) {
     // A small tree is listed before the page's switch has ended; that is not timed.
     QElapsedTimer switching;
     switching.start();
-    while (launcher.window->centralWidget() != launcher.view2 && switching.elapsed() < 3000)
+    while (outlets(launcher).window()->centralWidget() != outlets(launcher).view2() &&
+           switching.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (launcher.window->centralWidget() != launcher.view2)
+    if (outlets(launcher).window()->centralWidget() != outlets(launcher).view2())
         std::fprintf(stderr, "the Maps page was not shown\n");
     return started;
 }
@@ -335,7 +338,7 @@ int main(int argc, char *argv[]) {
             const auto settled = [&] {
                 QElapsedTimer wait;
                 wait.start();
-                while (wait.elapsed() < 30000 && !launcher.maps->searchTextsKnown())
+                while (wait.elapsed() < 30000 && !outlets(launcher).maps()->searchTextsKnown())
                     QApplication::processEvents(QEventLoop::AllEvents, 50);
                 QApplication::processEvents(QEventLoop::AllEvents, 200);
                 malloc_trim(0);
@@ -381,10 +384,11 @@ int main(int argc, char *argv[]) {
 
             // Keystrokes in the search with every record listed, once the scan has read the
             // search texts, as a user typing a moment later finds it.
-            auto *field = launcher.view2->findChild<QLineEdit *>(QStringLiteral("mapsFilter"));
+            auto *field =
+                outlets(launcher).view2()->findChild<QLineEdit *>(QStringLiteral("mapsFilter"));
             QElapsedTimer settle;
             settle.start();
-            while (settle.elapsed() < 20000 && !launcher.maps->searchTextsKnown())
+            while (settle.elapsed() < 20000 && !outlets(launcher).maps()->searchTextsKnown())
                 QApplication::processEvents(QEventLoop::AllEvents, 50);
             std::printf("search texts known %.1f s after the scan\n",
                         double(settle.elapsed()) / 1e3);
@@ -404,12 +408,12 @@ int main(int argc, char *argv[]) {
                 paints.push_back(double(key.nsecsElapsed()) / 1e6);
             }
             field->setText(QStringLiteral("canyon night"));
-            const int matched = launcher.maps->rowCount();
+            const int matched = outlets(launcher).maps()->rowCount();
             std::printf(
                 "filter, %d records: a keystroke filters in %.1f ms median, %.1f ms most "
                 "(processor time %.1f ms median, %.1f ms most); the table then paints in "
                 "%.1f ms median, %.1f ms most; \"canyon night\" shows %d\n",
-                launcher.maps->contentCount(), median(filters), percentile(filters, 1.0),
+                outlets(launcher).maps()->contentCount(), median(filters), percentile(filters, 1.0),
                 median(filterCpu), percentile(filterCpu, 1.0), median(paints),
                 percentile(paints, 1.0), matched);
             if (matched != expected / 50) {
@@ -425,7 +429,7 @@ int main(int argc, char *argv[]) {
             field->setText(pasted.left(10000));
             QApplication::processEvents();
             std::printf("filter of 10,000 characters: %.1f ms, %d shown\n",
-                        double(paste.nsecsElapsed()) / 1e6, launcher.maps->rowCount());
+                        double(paste.nsecsElapsed()) / 1e6, outlets(launcher).maps()->rowCount());
             field->clear();
         }
         // The next tree takes the game folder's place.

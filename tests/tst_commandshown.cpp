@@ -14,6 +14,7 @@
 #include "Launcher.h"
 #include "platform/storage/Preferences.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/StartedLauncher.h"
 
 namespace {
@@ -21,20 +22,30 @@ namespace {
 using Fixture = StartedLauncher;
 
 QString shown(const Fixture &f) {
-    return f.launcher->commandLine->toPlainText();
+    return outlets(f.launcher).commandLine()->toPlainText();
 }
 
+// The interactive shells a player may paste into, each as its program and the arguments before
+// "-c".
+const QList<QStringList> pastingShells = {
+    {QStringLiteral("/bin/sh")},
+    {QStringLiteral("bash")},
+    {QStringLiteral("zsh")},
+    {QStringLiteral("busybox"), QStringLiteral("sh")},
+};
+
 // Runs `command` as a user would paste it, from another folder, with `variables` added to the
-// test's environment. Gives the exit code and standard output.
+// test's environment, in `shell` (sh when none). Gives the exit code and standard output.
 std::pair<int, QString> runInShell(const QString &command, const QString &folder,
-                                   const QHash<QString, QString> &variables = {}) {
+                                   const QHash<QString, QString> &variables = {},
+                                   const QStringList &shell = pastingShells.first()) {
     QProcess sh;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
         env.insert(it.key(), it.value());
     sh.setProcessEnvironment(env);
     sh.setWorkingDirectory(folder);
-    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    sh.start(shell.first(), shell.mid(1) + QStringList{QStringLiteral("-c"), command});
     if (!sh.waitForFinished(15000))
         return {-1, QString()};
     return {sh.exitStatus() == QProcess::NormalExit ? sh.exitCode() : -1,
@@ -68,6 +79,8 @@ void CommandShownTest::shownCommandStartsWhatPlayStarts_data() {
     QTest::newRow("backslashes and glob") << "a\\'b\\"
                                           << "* ~ #c" << true;
     QTest::newRow("non-ASCII") << QString::fromUtf8("Jos\u00e9 \u2603") << "" << true;
+    QTest::newRow("words zsh expands at their start") << "=ls"
+                                                      << "=ls =no-such-command" << false;
 }
 
 void CommandShownTest::shownCommandStartsWhatPlayStarts() {
@@ -82,20 +95,26 @@ void CommandShownTest::shownCommandStartsWhatPlayStarts() {
     const QString command = shown(f);
     QCOMPARE(command, f.launcher->shownCommand());
 
-    const auto [code, output] = runInShell(command, f.home.path());
-    QCOMPARE(code, 0);
-    const std::optional<LaunchRecord> pasted = LaunchRecord::read(f.home.gameFolder());
-    QVERIFY(pasted);
-    QVERIFY(QFile::remove(LaunchRecord::fileIn(f.home.gameFolder())));
+    QList<std::pair<QString, LaunchRecord>> pasted;
+    for (const QStringList &shell : pastingShells) {
+        const auto [code, output] = runInShell(command, f.home.path(), {}, shell);
+        QVERIFY2(code == 0, qPrintable(shell.join(u' ')));
+        const std::optional<LaunchRecord> record = LaunchRecord::read(f.home.gameFolder());
+        QVERIFY2(record, qPrintable(shell.join(u' ')));
+        pasted.append({shell.join(u' '), *record});
+        QVERIFY(QFile::remove(LaunchRecord::fileIn(f.home.gameFolder())));
+    }
 
     f.launcher->playAction(nullptr);
     const std::optional<LaunchRecord> played = LaunchRecord::waitFor(f.home.gameFolder());
     QVERIFY(played);
     QCOMPARE(f.terminations, 1);
-    QCOMPARE(pasted->argv0, played->argv0);
-    QCOMPARE(pasted->arguments, played->arguments);
-    QCOMPARE(pasted->environment, played->environment);
-    QCOMPARE(pasted->workingDirectory, played->workingDirectory);
+    for (const auto &[shell, record] : pasted) {
+        QVERIFY2(record.argv0 == played->argv0, qPrintable(shell));
+        QVERIFY2(record.arguments == played->arguments, qPrintable(shell));
+        QVERIFY2(record.environment == played->environment, qPrintable(shell));
+        QVERIFY2(record.workingDirectory == played->workingDirectory, qPrintable(shell));
+    }
     QVERIFY(!QFile::exists(f.home.path() + "/pwned"));
     QVERIFY(!QFile::exists(f.home.gameFolder() + "/pwned"));
 }
@@ -120,7 +139,7 @@ void CommandShownTest::followsTheControls() {
     f.control<QCheckBox>("fullscreen")->click();
     QVERIFY(shown(f).contains(QStringLiteral(" -z32 -t ")));
 
-    f.launcher->resolutions->setCurrentIndex(1);
+    outlets(f.launcher).resolutions()->setCurrentIndex(1);
     QVERIFY(shown(f).contains(QStringLiteral(" -w800 -h600 ")));
 
     f.control<QCheckBox>("userdir")->click();
@@ -150,7 +169,7 @@ void CommandShownTest::serverCommandKeepsThePasswordOut() {
     prefs.setString(QStringLiteral("server_password"), password);
     prefs.setString(QStringLiteral("server_description"), QStringLiteral("My \"best\" $(game)"));
     prefs.setString(QStringLiteral("server_options"), QStringLiteral("--report --exit=0"));
-    const QString command = f.launcher->serverCommandLine->toPlainText();
+    const QString command = outlets(f.launcher).serverCommandLine()->toPlainText();
     QCOMPARE(command, f.launcher->shownServerCommand());
     QVERIFY2(!command.contains(QStringLiteral("s3cr")), qPrintable(command));
 
@@ -180,9 +199,12 @@ void CommandShownTest::serverCommandKeepsThePasswordOut() {
     QVERIFY(field);
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("more"));
-    QVERIFY(!f.launcher->serverCommandLine->toPlainText().contains(QStringLiteral("more")));
-    QVERIFY(f.launcher->serverCommandLine->toPlainText().contains(
-        QStringLiteral("-p\"${VANTAMERE_SERVER_PASSWORD:?}\"")));
+    QVERIFY(
+        !outlets(f.launcher).serverCommandLine()->toPlainText().contains(QStringLiteral("more")));
+    QVERIFY(outlets(f.launcher)
+                .serverCommandLine()
+                ->toPlainText()
+                .contains(QStringLiteral("-p\"${VANTAMERE_SERVER_PASSWORD:?}\"")));
 }
 
 QTEST_MAIN(CommandShownTest)

@@ -12,6 +12,7 @@
 #include "core/settings/ConfigReader.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 using Settings = QHash<QString, QString>;
@@ -278,12 +279,12 @@ class ConfigReaderTest : public QObject {
         {
             Launcher launcher(WindowDescription::load());
             launcher.awakeFromNib();
-            auto *table = launcher.view3->findChild<QTableView *>("keys");
+            auto *table = outlets(launcher).view3()->findChild<QTableView *>("keys");
             QVERIFY(table);
-            QCOMPARE(table->model()->rowCount(), launcher.keys->content().size());
-            QCOMPARE(describe(launcher.keys->content()),
+            QCOMPARE(table->model()->rowCount(), outlets(launcher).keys()->content().size());
+            QCOMPARE(describe(outlets(launcher).keys()->content()),
                      describe(launcher.getKeys(launcher.readConfigFiles())));
-            QVERIFY(launcher.keys->content().size() >= 12);
+            QVERIFY(outlets(launcher).keys()->content().size() >= 12);
         }
     }
 };

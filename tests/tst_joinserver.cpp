@@ -11,6 +11,7 @@
 #include "documents/JoinDialog.h"
 #include "platform/storage/Preferences.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/StartedLauncher.h"
 
 namespace {
@@ -19,7 +20,7 @@ const QString key = PreferenceKeys::recentServers;
 
 JoinDialog *openDialog(StartedLauncher &f) {
     f.control<QPushButton>("joinButton")->click();
-    return f.launcher->window->findChild<JoinDialog *>();
+    return outlets(f.launcher).window()->findChild<JoinDialog *>();
 }
 
 QPushButton *entryButton(JoinDialog *dialog, const QString &entry) {
@@ -155,7 +156,7 @@ void JoinServerTest::byKeyboard() {
     QCOMPARE(join->focusPolicy(), Qt::StrongFocus);
     join->setFocus();
     QTest::keyClick(join, Qt::Key_Space);
-    auto *dialog = f.launcher->window->findChild<JoinDialog *>();
+    auto *dialog = outlets(f.launcher).window()->findChild<JoinDialog *>();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitFor([dialog] { return dialog->addressField()->hasFocus(); }));
     QTest::keyClick(dialog->addressField(), Qt::Key_Tab);

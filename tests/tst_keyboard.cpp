@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -12,6 +13,7 @@
 #include "Launcher.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Translations.h"
+#include "support/LauncherOutlets.h"
 #include "support/LocaleEnvironment.h"
 #include "support/TestSupport.h"
 
@@ -32,8 +34,9 @@ std::optional<QChar> mnemonic(const QString &text) {
 }
 
 QWidget *page(Launcher &launcher, int tag) {
-    return QList<QWidget *>{launcher.view1, launcher.view2, launcher.view3, launcher.view4,
-                            launcher.view5}
+    return QList<QWidget *>{outlets(launcher).view1(), outlets(launcher).view2(),
+                            outlets(launcher).view3(), outlets(launcher).view4(),
+                            outlets(launcher).view5()}
         .at(tag - 1);
 }
 
@@ -43,16 +46,16 @@ struct Shown {
     Launcher launcher{WindowDescription::load()};
     Shown() {
         launcher.awakeWindow();
-        launcher.window->show();
-        launcher.window->activateWindow();
+        outlets(launcher).window()->show();
+        outlets(launcher).window()->activateWindow();
     }
-    bool ready() { return QTest::qWaitForWindowActive(launcher.window); }
+    bool ready() { return QTest::qWaitForWindowActive(outlets(launcher).window()); }
     bool switchTo(int tag) {
         launcher.toolbarItemForItemIdentifier(QString::number(tag))->trigger();
         return QTest::qWaitFor(
-            [&] { return launcher.window->centralWidget() == page(launcher, tag); });
+            [&] { return outlets(launcher).window()->centralWidget() == page(launcher, tag); });
     }
-    QWidget *focused() const { return launcher.window->focusWidget(); }
+    QWidget *focused() const { return outlets(launcher).window()->focusWidget(); }
 };
 
 }  // namespace
@@ -81,11 +84,12 @@ class KeyboardTest : public QObject {
         QVERIFY(shown->isAncestorOf(first));
         QTRY_COMPARE(s.focused(), first);
         if (tag == 1)
-            QCOMPARE(s.focused(), static_cast<QWidget *>(s.launcher.resolutions));
+            QCOMPARE(s.focused(), static_cast<QWidget *>(outlets(s.launcher).resolutions()));
     }
 
     // Tab leaves the tables instead of walking their cells: from inside the Maps table it reaches
-    // Play, and Shift+Tab comes back into the table and leaves it again.
+    // the buttons under it in the order they stand, Rescan and then Play, and Shift+Tab comes
+    // back into the table and leaves it again.
     void tabLeavesTheTables() {
         Shown s;
         QVERIFY(s.ready());
@@ -94,15 +98,42 @@ class KeyboardTest : public QObject {
             QVERIFY2(table && !table->tabKeyNavigation(), name);
         }
         QVERIFY(s.switchTo(2));
-        auto *maps = s.launcher.view2->findChild<QTableView *>("maps");
+        auto *maps = outlets(s.launcher).view2()->findChild<QTableView *>("maps");
         maps->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(s.focused(), static_cast<QWidget *>(maps));
         QTest::keyClick(maps, Qt::Key_Tab);
+        QCOMPARE(s.focused()->objectName(), QString("rescanMapsButton"));
+        QTest::keyClick(s.focused(), Qt::Key_Tab);
         QCOMPARE(s.focused()->objectName(), QString("playMapButton"));
+        QTest::keyClick(s.focused(), Qt::Key_Backtab);
         QTest::keyClick(s.focused(), Qt::Key_Backtab);
         QCOMPARE(s.focused(), static_cast<QWidget *>(maps));
         QTest::keyClick(maps, Qt::Key_Backtab);
         QVERIFY(s.focused() != maps);
+    }
+
+    // A button pressed with Space keeps the keyboard: pressed again it acts again, and the
+    // window's shortcuts still reach the page.
+    void pressedButtonKeepsTheFocus() {
+        Shown s;
+        s.home.installGame();
+        QVERIFY(s.ready());
+        QVERIFY(s.switchTo(4));
+        auto *button = outlets(s.launcher).window()->findChild<QPushButton *>("multiplayer");
+        QVERIFY(button);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(s.focused(), static_cast<QWidget *>(button));
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_COMPARE(button->text(), Bundle::main().localizedString("Stop"));
+        QCOMPARE(s.focused(), static_cast<QWidget *>(button));
+        QVERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_COMPARE(button->text(), Bundle::main().localizedString("Start"));
+        QCOMPARE(s.focused(), static_cast<QWidget *>(button));
+        QTest::keyClick(button, Qt::Key_F, Qt::ControlModifier);
+        auto *find = outlets(s.launcher).window()->findChild<QLineEdit *>("consoleFindField");
+        QVERIFY(find);
+        QTRY_VERIFY(find->hasFocus());
     }
 
     // Every button carries a mnemonic, and none is taken twice on its page, labels' included. The
@@ -134,7 +165,7 @@ class KeyboardTest : public QObject {
         for (QAbstractButton *button : page(launcher, tag)->findChildren<QAbstractButton *>()) {
             if (!(button->focusPolicy() & Qt::TabFocus))
                 continue;  // parts of other controls, as a table's corner button
-            if (button == launcher.multiplayer) {
+            if (button == outlets(launcher).multiplayer()) {
                 take(Bundle::main().localizedString("Start"), button->objectName());
                 take(Bundle::main().localizedString("Stop"), button->objectName());
             } else {

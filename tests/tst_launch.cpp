@@ -18,6 +18,7 @@
 #include "platform/storage/Preferences.h"
 #include "support/FakeAlerts.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -68,18 +69,18 @@ struct Fixture {
         services.terminate = [this] { ++terminations; };
         launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
         // As after start-up: the first page in the window (the description's placeholder goes).
-        launcher->window->setCentralWidget(launcher->view1);
-        launcher->resolutions->addItem(QStringLiteral("1024 x 768"));
-        launcher->resolutions->setCurrentIndex(0);
+        outlets(launcher).window()->setCentralWidget(outlets(launcher).view1());
+        outlets(launcher).resolutions()->addItem(QStringLiteral("1024 x 768"));
+        outlets(launcher).resolutions()->setCurrentIndex(0);
     }
     ~Fixture() {
-        if (launcher && launcher->server > 0)
+        if (launcher && launcher->serverProcess() > 0)
             launcher->killServer();
         launcher.reset();  // before the TestHome goes
     }
 
-    QStringList console() const { return launcher->console->lines(); }
-    QString title() const { return launcher->multiplayer->text(); }
+    QStringList console() const { return outlets(launcher).console()->lines(); }
+    QString title() const { return outlets(launcher).multiplayer()->text(); }
     QString executable() const {
         return home.gameFolder() + QStringLiteral("/vantamere.app/Contents/MacOS/vantamere");
     }
@@ -142,15 +143,15 @@ void LaunchTest::playStartsTheClientAndQuits() {
     // On its way out, the launcher starts nothing more: neither a client nor a server.
     QVERIFY(!f.launcher->playFile(QStringLiteral("/maps/hill")));
     f.launcher->multiplayerAction(nullptr);
-    QCOMPARE(f.launcher->server, -1);
+    QCOMPARE(f.launcher->serverProcess(), -1);
     QCOMPARE(f.terminations, 1);
 }
 
 void LaunchTest::playCommitsTheNameBeingEdited() {
     Fixture f;
-    f.launcher->window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.launcher->window));
-    auto *name = f.launcher->view1->findChild<QLineEdit *>(QStringLiteral("name"));
+    outlets(f.launcher).window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(outlets(f.launcher).window()));
+    auto *name = outlets(f.launcher).view1()->findChild<QLineEdit *>(QStringLiteral("name"));
     QVERIFY(name);
     name->setFocus();
     name->selectAll();
@@ -166,13 +167,13 @@ void LaunchTest::playCommitsTheNameBeingEdited() {
 void LaunchTest::clientWhileServerRunsKeepsTheLauncher() {
     Fixture f;
     f.launcher->multiplayerAction(nullptr);
-    const pid_t server = f.launcher->server;
+    const pid_t server = f.launcher->serverProcess();
     QVERIFY(server > 0);
     QVERIFY(f.waitForLastLine(startLine));
     QVERIFY(f.launcher->playFile(QStringLiteral("/maps/hill")));
     QVERIFY(LaunchRecord::waitFor(f.home.gameFolder()));
     QCOMPARE(f.terminations, 0);
-    QCOMPARE(f.launcher->server, server);
+    QCOMPARE(f.launcher->serverProcess(), server);
     QCOMPARE(f.title(), localized("Stop"));
 }
 
@@ -180,15 +181,15 @@ void LaunchTest::clientVectorWithServerFlagStartsAServer() {
     Fixture f;
     Preferences::standard().setString(QStringLiteral("advancedOptions"), QStringLiteral("-k -d"));
     QVERIFY(f.launcher->playFile(std::nullopt));
-    QVERIFY(f.launcher->server > 0);
+    QVERIFY(f.launcher->serverProcess() > 0);
     QCOMPARE(f.title(), localized("Stop"));
     QVERIFY(f.waitForLastLine(startLine));
     QCOMPARE(f.terminations, 0);
     QVERIFY(!QFile::exists(LaunchRecord::fileIn(f.home.gameFolder())));
     // One server at a time: a second such request starts nothing.
-    const pid_t running = f.launcher->server;
+    const pid_t running = f.launcher->serverProcess();
     QVERIFY(!f.launcher->playFile(std::nullopt));
-    QCOMPARE(f.launcher->server, running);
+    QCOMPARE(f.launcher->serverProcess(), running);
 }
 
 void LaunchTest::clientThatCannotStartShowsTheAlert_data() {
@@ -210,7 +211,7 @@ void LaunchTest::clientThatCannotStartShowsTheAlert() {
     QCOMPARE(f.alerts->shown.at(0).message, expand(localized("ClientAlertMesg")));
     QVERIFY(!f.alerts->shown.at(0).title.contains(QStringLiteral(":s")));
     QCOMPARE(f.terminations, 0);
-    QCOMPARE(f.launcher->server, pid_t(-1));
+    QCOMPARE(f.launcher->serverProcess(), pid_t(-1));
 }
 
 void LaunchTest::gameAddresses_data() {
@@ -246,15 +247,15 @@ void LaunchTest::gameAddresses() {
 void LaunchTest::serverStartedAndStoppedByTheButton() {
     Fixture f;
     QCOMPARE(f.title(), localized("Start"));
-    f.launcher->multiplayer->click();
-    const pid_t pid = f.launcher->server;
+    outlets(f.launcher).multiplayer()->click();
+    const pid_t pid = f.launcher->serverProcess();
     QVERIFY(pid > 0);
     QCOMPARE(f.title(), localized("Stop"));
     QVERIFY(f.waitForLastLine(startLine));
     QVERIFY(f.waitForLastLine(QStringLiteral("tick 1\r")));
 
-    f.launcher->multiplayer->click();
-    QCOMPARE(f.launcher->server, pid_t(-1));
+    outlets(f.launcher).multiplayer()->click();
+    QCOMPARE(f.launcher->serverProcess(), pid_t(-1));
     QCOMPARE(f.title(), localized("Start"));
     QCOMPARE(f.console().last(), separator);
     // The terminal's end brings the second separator, the server's collection how it ended.
@@ -273,10 +274,10 @@ void LaunchTest::serverThatExitsByItself() {
     prefs.setString(QStringLiteral("server_description"), QStringLiteral("My game"));
     prefs.setBool(QStringLiteral("userdir"), true);
     f.launcher->multiplayerAction(nullptr);
-    const pid_t pid = f.launcher->server;
+    const pid_t pid = f.launcher->serverProcess();
     QVERIFY(pid > 0);
     QVERIFY(f.waitForLastLine(exitedLine));
-    QCOMPARE(f.launcher->server, pid_t(-1));
+    QCOMPARE(f.launcher->serverProcess(), pid_t(-1));
     QCOMPARE(f.title(), localized("Start"));
     const QStringList lines = f.console();
     QCOMPARE(lines.first(), startLine);
@@ -292,34 +293,37 @@ void LaunchTest::serverThatExitsByItself() {
 
 void LaunchTest::serverThatCannotBeExecuted_data() {
     QTest::addColumn<bool>("withGame");
-    QTest::newRow("no game bundle") << false;
-    QTest::newRow("game not executable") << true;
+    QTest::addColumn<QString>("endLine");
+    QTest::newRow("no game bundle") << false << "The server could not be started (status 127)";
+    QTest::newRow("game not executable")
+        << true << "The server could not be started (status 126)";
 }
 
 void LaunchTest::serverThatCannotBeExecuted() {
     QFETCH(bool, withGame);
+    QFETCH(QString, endLine);
     Fixture f(withGame);
     if (withGame)
         QVERIFY(::chmod(QFile::encodeName(f.executable()).constData(), 0644) == 0);
     QVERIFY(f.launcher->launchGame({QStringLiteral("-d")}));
     QCOMPARE(f.title(), localized("Stop"));
-    QVERIFY(f.waitForLastLine(exitedLine));
+    QVERIFY(f.waitForLastLine(endLine));
     QCOMPARE(f.console(),
-             (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator, exitedLine}));
+             (QStringList{expand(localized("ServerAlertMesg")) + u'\r', separator, endLine}));
     QCOMPARE(f.title(), localized("Start"));
-    QCOMPARE(f.launcher->server, pid_t(-1));
+    QCOMPARE(f.launcher->serverProcess(), pid_t(-1));
     QVERIFY(f.alerts->shown.isEmpty());
 }
 
 void LaunchTest::staleEndAfterARestart() {
     Fixture f;
     f.launcher->multiplayerAction(nullptr);
-    const pid_t first = f.launcher->server;
+    const pid_t first = f.launcher->serverProcess();
     QVERIFY(f.waitForLastLine(startLine));
     // Stopped and started again before the first terminal's end can arrive.
     f.launcher->multiplayerAction(nullptr);
     f.launcher->multiplayerAction(nullptr);
-    const pid_t second = f.launcher->server;
+    const pid_t second = f.launcher->serverProcess();
     QVERIFY(second > 0 && second != first);
     QVERIFY(waitGone(first));
     QVERIFY(f.waitForLastLine(startLine, 2));
@@ -327,7 +331,7 @@ void LaunchTest::staleEndAfterARestart() {
     QCOMPARE(f.console().count(separator), 1);
     // The older server's end says nothing of how it ended either.
     QVERIFY(!f.console().contains(killedLine));
-    QCOMPARE(f.launcher->server, second);
+    QCOMPARE(f.launcher->serverProcess(), second);
     QCOMPARE(f.title(), localized("Stop"));
     QCOMPARE(::kill(second, 0), 0);
 
@@ -338,16 +342,24 @@ void LaunchTest::staleEndAfterARestart() {
 
 void LaunchTest::quittingKillsTheServer() {
     Fixture f;
-    // With a helper of the server's that ignores the terminal's hang-up: it goes too.
-    Preferences::standard().setString(QStringLiteral("server_options"), QStringLiteral("--child"));
+    // With a helper of the server's that ignores the terminal's hang-up, and a daemon in a
+    // session of its own: they go too.
+    Preferences::standard().setString(QStringLiteral("server_options"),
+                                      QStringLiteral("--daemon --child"));
     f.launcher->multiplayerAction(nullptr);
-    const pid_t pid = f.launcher->server;
+    const pid_t pid = f.launcher->serverProcess();
     QVERIFY(QTest::qWaitFor(
         [&] { return !f.console().isEmpty() && f.console().last().startsWith("child "); }, 15000));
-    QCOMPARE(processesInGroup(pid).size(), 2);
+    // The supervisor, the server and its helper.
+    QCOMPARE(processesInGroup(pid).size(), 3);
+    QFile daemonFile(f.home.gameFolder() + QStringLiteral("/daemon.pid"));
+    QVERIFY(daemonFile.open(QIODevice::ReadOnly));
+    const pid_t daemon = daemonFile.readAll().toInt();
+    QVERIFY(daemon > 0 && ::kill(daemon, 0) == 0);
     f.launcher->applicationWillTerminate();
-    QCOMPARE(f.launcher->server, pid_t(-1));
+    QCOMPARE(f.launcher->serverProcess(), pid_t(-1));
     QVERIFY(waitGone(pid));
+    QVERIFY(waitGone(daemon));
     QVERIFY(QTest::qWaitFor([&] { return processesInGroup(pid).isEmpty(); }, 10000));
 }
 

@@ -37,6 +37,18 @@ class LauncherArgumentsTest : public QObject {
             << QStringList{"-"} << Action::Run << "" << QStringList{"-"};
         QTest::newRow("empty argument is an operand")
             << QStringList{""} << Action::Run << "" << QStringList{""};
+        QTest::newRow("Qt's options and their values are passed over")
+            << QStringList{"-platform",  "xcb",      "--style", "fusion", "-reverse",
+                           "-style=gtk", "-display", ":1",      "a.vmz"}
+            << Action::Run << "" << QStringList{"a.vmz"};
+        QTest::newRow("a value that looks like an option is the option's")
+            << QStringList{"-qwindowtitle", "--bogus"} << Action::Run << "" << QStringList{};
+        QTest::newRow("unknown option beside Qt's")
+            << QStringList{"-platform", "offscreen", "--bogus"} << Action::BadOption << "--bogus"
+            << QStringList{};
+        QTest::newRow("'=' only where Qt takes it")
+            << QStringList{"-platform=offscreen"} << Action::BadOption << "-platform=offscreen"
+            << QStringList{};
     }
     void parse() {
         QFETCH(QStringList, arguments);
@@ -47,6 +59,16 @@ class LauncherArgumentsTest : public QObject {
         QCOMPARE(parsed.action, action);
         QCOMPARE(parsed.badOption, badOption);
         QCOMPARE(parsed.operands, operands);
+    }
+
+    // The display probe reads the platform and X display asked for on the command line.
+    void qtOptionValues() {
+        const auto parsed = LauncherArguments::parse(
+            {"--platform", "wayland;xcb", "-display", ":7", "-style=fusion", "-reverse"});
+        QCOMPARE(parsed.qtOptions.value("platform"), "wayland;xcb");
+        QCOMPARE(parsed.qtOptions.value("display"), ":7");
+        QCOMPARE(parsed.qtOptions.value("style"), "fusion");
+        QVERIFY(parsed.qtOptions.contains("reverse"));
     }
 };
 

@@ -85,7 +85,7 @@ int runLauncherWithServer(int argc, char **argv) {
     QObject::connect(&application, &LauncherApplication::launched, [&application] {
         Launcher *launcher = application.launcher();
         launcher->multiplayerAction(nullptr);
-        std::printf("server %d\n", int(launcher->server));
+        std::printf("server %d\n", int(launcher->serverProcess()));
         std::fflush(stdout);
     });
     return application.exec({QString::fromLocal8Bit(argv[0])});
@@ -113,6 +113,10 @@ class LifecycleTest : public QObject {
         QFETCH(bool, cleanExit);
         Installation inst;
         QVERIFY(inst.make());
+        // A server that starts a daemon, as some do: in a session of its own, deaf to SIGHUP,
+        // SIGTERM and SIGINT. It must end with the launcher too.
+        QVERIFY(writeFile(inst.dir.path() + "/config/vantamere/launcher.ini",
+                          "server_options=--daemon\n"));
         QProcess launcher;
         inst.start(launcher, QCoreApplication::applicationFilePath(),
                    {"--launcher-with-server", inst.bundle()});
@@ -123,6 +127,12 @@ class LifecycleTest : public QObject {
         const pid_t server = line.mid(7).toInt();
         QVERIFY2(server > 0, line.constData());
         QVERIFY(::kill(server, 0) == 0);
+        QFile daemonFile(inst.game() + "/daemon.pid");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return daemonFile.open(QIODevice::ReadOnly) && daemonFile.size() > 0; },
+            10000));
+        const pid_t daemon = daemonFile.readAll().toInt();
+        QVERIFY(daemon > 0 && ::kill(daemon, 0) == 0);
 
         ::kill(pid_t(launcher.processId()), signalNumber);
         QVERIFY(ends(launcher, 10000));
@@ -136,6 +146,12 @@ class LifecycleTest : public QObject {
             ::waitpid(server, nullptr, 0);
         }
         QVERIFY2(ended, "the server outlived its launcher");
+        const bool daemonEnded = QTest::qWaitFor([&] { return serverEnded(daemon); }, 10000);
+        if (!daemonEnded) {
+            ::kill(daemon, SIGKILL);
+            ::waitpid(daemon, nullptr, 0);
+        }
+        QVERIFY2(daemonEnded, "the server's daemon outlived its launcher");
     }
 
     // A second launcher hands its document to the first, which plays it and, with no server
@@ -263,6 +279,14 @@ class LifecycleTest : public QObject {
         QTest::newRow("unknown option")
             << QStringList{map, "--bogus", "-x"} << true << 2 << ""
             << QStringList{"launcher: unknown option '--bogus'"} << false;
+        QTest::newRow("unknown option without a display")
+            << QStringList{"--bogus"} << false << 2 << ""
+            << QStringList{"launcher: unknown option '--bogus'"} << false;
+        QTest::newRow("plain start without a display")
+            << QStringList{map} << false << 1 << ""
+            << QStringList{"launcher: no display to open the window on: DISPLAY and "
+                           "WAYLAND_DISPLAY name none that answers"}
+            << false;
         QTest::newRow("Qt's own options")
             << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse", map} << false
             << 0 << "" << QStringList{} << true;

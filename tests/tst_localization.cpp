@@ -26,6 +26,7 @@
 #include "platform/bundle/PreferredLanguages.h"
 #include "platform/bundle/StringsFile.h"
 #include "platform/bundle/Translations.h"
+#include "support/LauncherOutlets.h"
 #include "support/LocaleEnvironment.h"
 #include "support/TestSupport.h"
 
@@ -120,9 +121,10 @@ int printLauncherTexts(int argc, char **argv) {
     LauncherApplication application;
     QObject::connect(&application, &LauncherApplication::launched, [&application] {
         Launcher *launcher = application.launcher();
-        QList<QWidget *> roots{launcher->window};
+        QList<QWidget *> roots{outlets(launcher).window()};
         for (QWidget *page :
-             {launcher->view1, launcher->view2, launcher->view3, launcher->view4, launcher->view5})
+             {outlets(launcher).view1(), outlets(launcher).view2(), outlets(launcher).view3(),
+              outlets(launcher).view4(), outlets(launcher).view5()})
             if (page)
                 roots << page;
         const auto texts = shownTexts(roots);

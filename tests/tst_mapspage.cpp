@@ -19,6 +19,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -39,7 +40,7 @@ QStringList names(const ListModel *maps) {
 }
 
 bool scanning(const Launcher &launcher) {
-    return !launcher.prog->isHidden();
+    return !outlets(launcher).prog()->isHidden();
 }
 
 // The stand-in game's record of the arguments it was started with.
@@ -70,10 +71,10 @@ class MapsPageTest : public QObject {
         launcher = std::make_unique<Launcher>(WindowDescription::load(),
                                               LauncherServices{{}, {}, {}, [] {}});
         // The file roles start-up builds before its first scan.
-        launcher->fileRoles = FileRoles::fromDocumentTypes(
-            Bundle::main().objectForInfoDictionaryKey("CFBundleDocumentTypes"));
-        table = launcher->view2->findChild<QTableView *>("maps");
-        QVERIFY(table && launcher->maps && launcher->prog);
+        launcher->setFileRoleTable(FileRoles::fromDocumentTypes(
+            Bundle::main().objectForInfoDictionaryKey("CFBundleDocumentTypes")));
+        table = outlets(launcher).view2()->findChild<QTableView *>("maps");
+        QVERIFY(table && outlets(launcher).maps() && outlets(launcher).prog());
     }
     void cleanup() {
         launcher.reset();
@@ -81,16 +82,16 @@ class MapsPageTest : public QObject {
     }
 
     void scanFillsTheList() {
-        QAbstractItemModelTester tester(launcher->maps,
+        QAbstractItemModelTester tester(outlets(launcher).maps(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         launcher->initMaps();
         QVERIFY(scanning(*launcher));
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
-        QCOMPARE(names(launcher->maps), sampleNames);
+        QCOMPARE(names(outlets(launcher).maps()), sampleNames);
         // A map without a preview of its own shows the bundle's stand-in.
         const QImage nomap = Bundle::main().imageNamed("Nomap");
         QVERIFY(!nomap.isNull());
-        for (const Map &map : listed(launcher->maps))
+        for (const Map &map : listed(outlets(launcher).maps()))
             if (map.name() == "frost")
                 QCOMPARE(map.image(), nomap);
 
@@ -103,7 +104,7 @@ class MapsPageTest : public QObject {
         launcher->initMaps();
         QVERIFY(scanning(*launcher));
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
-        QCOMPARE(names(launcher->maps), QStringList(sampleNames) << "user harbor");
+        QCOMPARE(names(outlets(launcher).maps()), QStringList(sampleNames) << "user harbor");
     }
 
     // Each restart empties the list; only the newest scan's records stay, once each.
@@ -112,7 +113,7 @@ class MapsPageTest : public QObject {
             launcher->initMaps();
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
         QTest::qWait(50);
-        QCOMPARE(names(launcher->maps), sampleNames);
+        QCOMPARE(names(outlets(launcher).maps()), sampleNames);
         QVERIFY(!scanning(*launcher));
     }
 
@@ -125,11 +126,12 @@ class MapsPageTest : public QObject {
         QVERIFY(map.open(QIODevice::WriteOnly));
         map.close();
 
-        launcher->view2->resize(720, 480);
-        launcher->view2->show();
+        outlets(launcher).view2()->resize(720, 480);
+        outlets(launcher).view2()->show();
         launcher->initMaps();
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
-        QCOMPARE(listed(launcher->maps).first().name(), "aaa");  // sorted by name: first row
+        QCOMPARE(listed(outlets(launcher).maps()).first().name(),
+                 "aaa");  // sorted by name: first row
 
         const int height = table->verticalHeader()->defaultSectionSize();
         for (int row = 0; row < table->model()->rowCount(); ++row)
@@ -181,9 +183,9 @@ class MapsPageTest : public QObject {
         QFETCH(QString, select);
         QFETCH(QString, how);
         QFETCH(QString, expected);
-        launcher->view2->resize(720, 480);
-        launcher->view2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(launcher->view2));
+        outlets(launcher).view2()->resize(720, 480);
+        outlets(launcher).view2()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).view2()));
         launcher->initMaps();
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
 
@@ -191,7 +193,7 @@ class MapsPageTest : public QObject {
             table->setSelectionMode(QAbstractItemView::MultiSelection);
         QModelIndex last;
         for (const QString &name : select.split(',', Qt::SkipEmptyParts)) {
-            const QList<Map> all = listed(launcher->maps);
+            const QList<Map> all = listed(outlets(launcher).maps());
             const auto it = std::find_if(all.begin(), all.end(),
                                          [&](const Map &m) { return m.name() == name; });
             QVERIFY(it != all.end());
@@ -243,12 +245,12 @@ class MapsPageTest : public QObject {
     void searchNarrowsTheTable() {
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
-        launcher->view2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(launcher->view2));
+        outlets(launcher).view2()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).view2()));
         launcher->initMaps();
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
-        auto *field = launcher->view2->findChild<QLineEdit *>("mapsFilter");
-        auto *count = launcher->view2->findChild<QLabel *>("mapsCount");
+        auto *field = outlets(launcher).view2()->findChild<QLineEdit *>("mapsFilter");
+        auto *count = outlets(launcher).view2()->findChild<QLabel *>("mapsCount");
         QVERIFY(field && count);
         QTRY_COMPARE(count->text(), "8 of 8");
 
@@ -263,38 +265,38 @@ class MapsPageTest : public QObject {
         else
             field->insert(typed);
         QStringList got;
-        for (const Map &map : listed(launcher->maps))
+        for (const Map &map : listed(outlets(launcher).maps()))
             got << map.name();
         QCOMPARE(got, shown);
         QTRY_COMPARE(count->text(), QString("%1 of 8").arg(shown.size()));
 
         // A rescan lists everything again, through the same words.
-        launcher->view2->findChild<QPushButton *>("rescanMapsButton")->click();
+        outlets(launcher).view2()->findChild<QPushButton *>("rescanMapsButton")->click();
         QVERIFY(scanning(*launcher));
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
-        QCOMPARE(launcher->maps->rowCount(), shown.size());
-        QCOMPARE(launcher->maps->contentCount(), 8);
+        QCOMPARE(outlets(launcher).maps()->rowCount(), shown.size());
+        QCOMPARE(outlets(launcher).maps()->contentCount(), 8);
 
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(field->text().isEmpty());
-        QCOMPARE(launcher->maps->rowCount(), 8);
+        QCOMPARE(outlets(launcher).maps()->rowCount(), 8);
         QTRY_COMPARE(count->text(), "8 of 8");
     }
 
     // The chosen map stays chosen while the words typed still show it.
     void searchKeepsTheSelection() {
-        launcher->view2->show();
+        outlets(launcher).view2()->show();
         launcher->initMaps();
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
-        const QList<Map> all = listed(launcher->maps);
+        const QList<Map> all = listed(outlets(launcher).maps());
         const int harbor = int(std::find_if(all.begin(), all.end(),
                                             [](const Map &m) { return m.name() == "harbor"; }) -
                                all.begin());
         table->selectRow(harbor);
-        auto *field = launcher->view2->findChild<QLineEdit *>("mapsFilter");
+        auto *field = outlets(launcher).view2()->findChild<QLineEdit *>("mapsFilter");
         for (const char *typed : {"h", "ha", "har", "harb", "harbour", "harb", ""}) {
             field->setText(typed);
-            const QVariantList selected = launcher->maps->selectedObjects();
+            const QVariantList selected = outlets(launcher).maps()->selectedObjects();
             QCOMPARE(selected.size(), 1);
             QCOMPARE(selected.first().value<Map>().name(), "harbor");
         }
@@ -304,8 +306,8 @@ class MapsPageTest : public QObject {
 
     // F5 on the page scans again.
     void f5Rescans() {
-        launcher->view2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(launcher->view2));
+        outlets(launcher).view2()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).view2()));
         launcher->initMaps();
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
         QFile extra(home->gameFolder() + "/packages/extra.vmz");
@@ -313,7 +315,8 @@ class MapsPageTest : public QObject {
         extra.close();
         table->setFocus();
         QTest::keyClick(table, Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher) && launcher->maps->rowCount() == 9, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher) && outlets(launcher).maps()->rowCount() == 9,
+                                 10000);
     }
 
     // Descriptions show on one line, whole in the tooltip; previews and marks have names a
@@ -325,18 +328,18 @@ class MapsPageTest : public QObject {
             Bundle::main());  // the demos' "Main", as start-up makes it
         launcher->initMaps();
         QTRY_VERIFY_WITH_TIMEOUT(!scanning(*launcher), 10000);
-        const QStringList columns = launcher->maps->columns();
+        const QStringList columns = outlets(launcher).maps()->columns();
         const auto cell = [&](const QString &name, const QString &column) {
-            const QList<Map> all = listed(launcher->maps);
+            const QList<Map> all = listed(outlets(launcher).maps());
             const int row = int(std::find_if(all.begin(), all.end(),
                                              [&](const Map &m) { return m.name() == name; }) -
                                 all.begin());
-            return launcher->maps->index(row, int(columns.indexOf(column)));
+            return outlets(launcher).maps()->index(row, int(columns.indexOf(column)));
         };
         QCOMPARE(cell("frost", "text").data().toString(), "Snow and ice. Second line ");
         QCOMPARE(cell("frost", "text").data(Qt::ToolTipRole).toString(),
                  "Snow and ice.\r\nSecond line\n");
-        QCOMPARE(listed(launcher->maps).at(cell("frost", "text").row()).text(),
+        QCOMPARE(listed(outlets(launcher).maps()).at(cell("frost", "text").row()).text(),
                  "Snow and ice.\r\nSecond line\n");
 
         const QList<std::tuple<QString, QString, QString>> spoken{

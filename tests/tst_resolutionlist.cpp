@@ -8,6 +8,7 @@
 #include "platform/desktop/DisplayList.h"
 #include "platform/storage/Preferences.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -148,9 +149,9 @@ class ResolutionListTest : public QObject {
         QSignalSpy written(&Preferences::standard(), &Preferences::changed);
 
         launcher.initResolutions();
-        QCOMPARE(items(launcher.resolutions), titles);
+        QCOMPARE(items(outlets(launcher).resolutions()), titles);
         QCOMPARE(fake->askedMax, ResolutionList::maxDisplays);
-        QCOMPARE(launcher.resolutions->currentIndex(), titles.isEmpty() ? -1 : 0);
+        QCOMPARE(outlets(launcher).resolutions()->currentIndex(), titles.isEmpty() ? -1 : 0);
         // Filling the pop-up is no choice of the user's: nothing is stored.
         QCOMPARE(written.count(), 0);
         QVERIFY(!Preferences::standard().objectForKey("resolution").isValid());
@@ -162,11 +163,11 @@ class ResolutionListTest : public QObject {
         Launcher launcher(WindowDescription::load(), withDisplays(fake));
         launcher.initResolutions();
         launcher.initResolutions();
-        QCOMPARE(items(launcher.resolutions), (QStringList{"1280 x 1024", "800 x 600"}));
+        QCOMPARE(items(outlets(launcher).resolutions()), (QStringList{"1280 x 1024", "800 x 600"}));
 
         fake->describe("1920x1080;800x600");
         launcher.initResolutions();
-        QCOMPARE(items(launcher.resolutions), (QStringList{"1920 x 1080", "800 x 600"}));
+        QCOMPARE(items(outlets(launcher).resolutions()), (QStringList{"1920 x 1080", "800 x 600"}));
     }
 
     void rememberedIndex_data() {
@@ -193,7 +194,7 @@ class ResolutionListTest : public QObject {
         Launcher launcher(WindowDescription::load(),
                           withDisplays(std::make_shared<FakeDisplays>(displays)));
         launcher.initResolutions();
-        QCOMPARE(launcher.resolutions->currentIndex(), selected);
+        QCOMPARE(outlets(launcher).resolutions()->currentIndex(), selected);
         // An index that names no item today is kept for the day it does again.
         QCOMPARE(Preferences::standard().objectForKey("resolution"), stored);
     }
@@ -204,11 +205,11 @@ class ResolutionListTest : public QObject {
         Launcher launcher(WindowDescription::load(),
                           withDisplays(std::make_shared<FakeDisplays>("1920x1080,800x600")));
         launcher.initResolutions();
-        launcher.resolutions->setCurrentIndex(1);
-        emit launcher.resolutions->activated(1);
+        outlets(launcher).resolutions()->setCurrentIndex(1);
+        emit outlets(launcher).resolutions()->activated(1);
         QCOMPARE(Preferences::standard().integerForKey("resolution"), 1);
         launcher.initResolutions();
-        QCOMPARE(launcher.resolutions->currentText(), QString("800 x 600"));
+        QCOMPARE(outlets(launcher).resolutions()->currentText(), QString("800 x 600"));
     }
 
     // Start-up shows the window before the displays answer. A Play meanwhile waits for them and
@@ -228,19 +229,19 @@ class ResolutionListTest : public QObject {
         services.terminate = [] {};
         Launcher launcher(WindowDescription::load(), services);
         launcher.awakeFromNib();
-        QCOMPARE(launcher.resolutions->count(), 0);
+        QCOMPARE(outlets(launcher).resolutions()->count(), 0);
         if (answeredFirst)
             displays->answer();
 
         launcher.playAction(nullptr);
         QCOMPARE(displays->waits, answeredFirst ? 0 : 1);
-        QCOMPARE(launcher.resolutions->currentText(), QString("1280 x 1024"));
+        QCOMPARE(outlets(launcher).resolutions()->currentText(), QString("1280 x 1024"));
         const auto record = LaunchRecord::waitFor(home.gameFolder());
         QVERIFY(record);
         QCOMPARE(record->arguments.mid(0, 2), (QStringList{"-w1280", "-h1024"}));
         // The answer that comes after the wait changes nothing.
         displays->answer();
-        QCOMPARE(launcher.resolutions->currentText(), QString("1280 x 1024"));
+        QCOMPARE(outlets(launcher).resolutions()->currentText(), QString("1280 x 1024"));
     }
 };
 

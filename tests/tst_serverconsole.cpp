@@ -26,6 +26,7 @@
 #include "platform/storage/Preferences.h"
 #include "support/FakeWorkspace.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -43,27 +44,29 @@ struct Fixture {
         services.workspace = workspace;
         services.terminate = [] {};
         launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
-        launcher->window->setCentralWidget(launcher->view4);
-        launcher->window->resize(600, 500);
-        launcher->window->show();
+        outlets(launcher).window()->setCentralWidget(outlets(launcher).view4());
+        outlets(launcher).window()->resize(600, 500);
+        outlets(launcher).window()->show();
     }
     ~Fixture() {
-        if (launcher && launcher->server > 0)
+        if (launcher && launcher->serverProcess() > 0)
             launcher->killServer();
         launcher.reset();
     }
 
-    ConsoleView *console() const { return launcher->console; }
+    ConsoleView *console() const { return outlets(launcher).console(); }
     QStringList lines() const { return console()->lines(); }
-    CommandField *field() const { return launcher->view4->findChild<CommandField *>(); }
-    ConsoleFindBar *findBar() const { return launcher->view4->findChild<ConsoleFindBar *>(); }
+    CommandField *field() const { return outlets(launcher).view4()->findChild<CommandField *>(); }
+    ConsoleFindBar *findBar() const {
+        return outlets(launcher).view4()->findChild<ConsoleFindBar *>();
+    }
     QString logFolder() const { return home.stateFolder() + QStringLiteral("/server-logs"); }
     QStringList logs() const { return QDir(logFolder()).entryList(QDir::Files, QDir::Name); }
     // Starts the stand-in server with `options` as its server options.
     bool startServer(const QString &options) {
         Preferences::standard().setString(QStringLiteral("server_options"), options);
         launcher->multiplayerAction(nullptr);
-        return launcher->server > 0;
+        return launcher->serverProcess() > 0;
     }
     bool waitForLine(const QString &line) {
         return QTest::qWaitFor([&] { return lines().contains(line); }, 15000);
@@ -105,6 +108,7 @@ class ServerConsoleTest : public QObject {
     void logThatCannotBeWritten_data();
     void logThatCannotBeWritten();
     void commandReachesTheServer();
+    void controlCharactersNeverReachTheTerminal();
     void commandsTheTerminalDoesNotTake_data();
     void commandsTheTerminalDoesNotTake();
     void clientOutputLandsInItsLog();
@@ -169,18 +173,18 @@ void ServerConsoleTest::endLine() {
     QFETCH(QString, line);
     Fixture f;
     QVERIFY(f.startServer(options));
-    const pid_t pid = f.launcher->server;
+    const pid_t pid = f.launcher->serverProcess();
     if (stop) {
         QVERIFY(f.waitForLine(QStringLiteral("vantamere server started\r")));
         if (options.contains("--child"))
             QVERIFY(f.waitForLineStarting(QStringLiteral("child ")));
-        f.launcher->multiplayer->click();
+        outlets(f.launcher).multiplayer()->click();
     }
     QVERIFY(f.waitForLine(line));
     // After the separator lines, and the button back at Start: no process of the server's is left.
     QCOMPARE(f.lines().last(), line);
     QCOMPARE(f.lines().at(f.lines().size() - 2), separator);
-    QCOMPARE(f.launcher->multiplayer->text(), localized("Start"));
+    QCOMPARE(outlets(f.launcher).multiplayer()->text(), localized("Start"));
     QVERIFY(QTest::qWaitFor([&] { return processesInGroup(pid).isEmpty(); }, 10000));
     // Assistive technology hears it as the console's description.
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(f.console());
@@ -218,7 +222,12 @@ void ServerConsoleTest::logThatCannotBeWritten() {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     QVERIFY(ticked);
     QCOMPARE(f.lines().count(message), 1);
-    QCOMPARE(f.launcher->multiplayer->text(), localized("Stop"));
+    // And it stays in view under the console, however much the server prints after it.
+    auto *status = outlets(f.launcher).view4()->findChild<QLabel *>(QStringLiteral("serverStatus"));
+    QVERIFY(status);
+    QCOMPARE(status->text(), message);
+    QCOMPARE(status->accessibleName(), message);
+    QCOMPARE(outlets(f.launcher).multiplayer()->text(), localized("Stop"));
     f.field()->setText(QStringLiteral("still here"));
     QTest::keyClick(f.field(), Qt::Key_Return);
     QVERIFY(f.waitForLine(QStringLiteral("echo: still here\r")));
@@ -258,8 +267,37 @@ void ServerConsoleTest::commandReachesTheServer() {
     QCOMPARE(file.readAll(), QByteArray("map harbor\nkick 2\n"));
     QCOMPARE(modeOf(history), 0600);
 
-    f.launcher->multiplayer->click();
+    outlets(f.launcher).multiplayer()->click();
     QVERIFY(!field->isEnabled());
+}
+
+void ServerConsoleTest::controlCharactersNeverReachTheTerminal() {
+    Fixture f;
+    // A history kept before commands were checked: its entry with ^C is never offered again.
+    QVERIFY(writeFile(f.home.stateFolder() + QStringLiteral("/console-history"),
+                      "status\nsay A\x03" "B\n"));
+    QVERIFY(f.startServer(QStringLiteral("--echo")));
+    QVERIFY(f.waitForLine(QStringLiteral("vantamere server started\r")));
+    CommandField *field = f.field();
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->text(), QStringLiteral("status"));
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(field->text(), QStringLiteral("status"));
+
+    // Pasted with a control character in it: one line says why, the text stays to be mended,
+    // the history keeps none of it, and the server goes on.
+    const QString pasted = QStringLiteral("say A\u0003B");
+    field->setText(pasted);
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(f.waitForLineStarting(QStringLiteral("The command was not sent: it holds a control "
+                                                 "character (U+0003)")));
+    QCOMPARE(field->text(), pasted);
+    QCOMPARE(field->historyEntries(), QStringList{"status"});
+    field->setText(QStringLiteral("say AB"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(f.waitForLine(QStringLiteral("echo: say AB\r")));
+    QCOMPARE(outlets(f.launcher).multiplayer()->text(), localized("Stop"));
+    QVERIFY(!f.lines().contains(QStringLiteral("Server was stopped by signal 2 (SIGINT)")));
 }
 
 void ServerConsoleTest::commandsTheTerminalDoesNotTake_data() {
@@ -284,7 +322,7 @@ void ServerConsoleTest::commandsTheTerminalDoesNotTake() {
     QVERIFY(f.waitForLineStarting(message));
     // The window goes on: the server's output still arrives.
     QVERIFY(f.waitForLine(QStringLiteral("tick 1\r")));
-    QCOMPARE(f.launcher->multiplayer->text(), localized("Stop"));
+    QCOMPARE(outlets(f.launcher).multiplayer()->text(), localized("Stop"));
 }
 
 void ServerConsoleTest::clientOutputLandsInItsLog() {
@@ -295,8 +333,8 @@ void ServerConsoleTest::clientOutputLandsInItsLog() {
             folder + QStringLiteral("/2025-02-%1T10-00-00.log").arg(day, 2, 10, QLatin1Char('0')),
             "old\n"));
     QVERIFY(writeFile(folder + QStringLiteral("/keep.txt"), "not ours\n"));
-    f.launcher->resolutions->addItem(QStringLiteral("1024 x 768"));
-    f.launcher->resolutions->setCurrentIndex(0);
+    outlets(f.launcher).resolutions()->addItem(QStringLiteral("1024 x 768"));
+    outlets(f.launcher).resolutions()->setCurrentIndex(0);
     f.launcher->playAction(nullptr);
     QVERIFY(LaunchRecord::waitFor(f.home.gameFolder()));
     const QStringList logs =
@@ -406,7 +444,8 @@ void ServerConsoleTest::openLogOpensTheRunOrTheFolder() {
     QVERIFY(QFileInfo(f.logFolder()).isDir());
     QVERIFY(f.startServer(QStringLiteral("--exit=0")));
     QVERIFY(f.waitForLine(QStringLiteral("Server exited with status 0")));
-    auto *button = f.launcher->view4->findChild<QPushButton *>(QStringLiteral("openLogButton"));
+    auto *button =
+        outlets(f.launcher).view4()->findChild<QPushButton *>(QStringLiteral("openLogButton"));
     QVERIFY(button && button->isEnabled());
     button->click();
     QCOMPARE(f.workspace->opened.last(), f.logFolder() + u'/' + f.logs().first());

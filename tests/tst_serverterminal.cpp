@@ -101,11 +101,12 @@ void ServerTerminalTest::endsAndCollects_data() {
         << "vantamere.app/Contents/MacOS/vantamere"
         << QStringList{"-d", "--no-newline=last words", "--exit=0"}
         << "vantamere server started\r\nlast words" << 0;
+    // As shells have it: 127, no such program; 126, one that cannot be run.
     QTest::newRow("missing program") << "none" << QStringList{"-d"} << "cannot run the server\r\n"
-                                     << 0;
+                                     << 127;
     QTest::newRow("program not executable")
         << "vantamere.app/Contents/Info.plist" << QStringList{"-d"} << "cannot run the server\r\n"
-        << 0;
+        << 126;
 }
 
 void ServerTerminalTest::endsAndCollects() {

@@ -38,6 +38,8 @@ void ShellQuoteTest::quote_data() {
                                   << "-w1024";
     QTest::newRow("path and assignment") << "/a/b_c.d,e=f:g@h%i+j"
                                          << "/a/b_c.d,e=f:g@h%i+j";
+    QTest::newRow("equals sign leading") << "=ls"
+                                         << "'=ls'";
     QTest::newRow("empty") << ""
                            << "''";
     QTest::newRow("space") << "-nMy game"

@@ -25,6 +25,7 @@
 #include "support/FakeAlerts.h"
 #include "support/FakeWorkspace.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -131,11 +132,12 @@ class StartupTest : public QObject {
         QVERIFY(!scanBeforeSwitch);
         QVERIFY(!observingAtSwitch);
         QCOMPARE(changesWhileStarting, QStringList({"version", "name", "userdir"}));
-        QCOMPARE(s.launcher->server, -1);
+        QCOMPARE(s.launcher->serverProcess(), -1);
 
         QSignalSpy scanEnds(s.scanner(), &MapScanner::finished);
         QVERIFY(s.waitForScan());
-        QCOMPARE(mapPaths(s.launcher->maps), QStringList({home.userFolder() + "/packages/own"}));
+        QCOMPARE(mapPaths(outlets(s.launcher).maps()),
+                 QStringList({home.userFolder() + "/packages/own"}));
         QCOMPARE(scanEnds.size(), 1);
         // The user's own settings were not touched: the version had not changed.
         QVERIFY(QFile::exists(home.userFolder() + "/config.cfg"));
@@ -171,21 +173,21 @@ class StartupTest : public QObject {
         QVERIFY(QFile::exists(home.userFolder() + "/config.cfg.from-unknown"));
         QCOMPARE(prefs.stringForKey("name"), std::optional<QString>("Nimbus"));
         QVERIFY(!prefs.boolForKey("userdir"));
-        QCOMPARE(s.launcher->window->palette().color(QPalette::Window),
+        QCOMPARE(outlets(s.launcher).window()->palette().color(QPalette::Window),
                  QColor::fromRgbF(0.9f, 0.9f, 0.9f));
-        QCOMPARE(s.launcher->fileRoles.value("vdm"), QString("Viewer"));
+        QCOMPARE(s.launcher->fileRoleTable().value("vdm"), QString("Viewer"));
 
         QVERIFY(s.waitForScan());
         const QString gameMap = home.gameFolder() + "/packages/base";
-        QCOMPARE(mapPaths(s.launcher->maps), QStringList({gameMap}));
+        QCOMPARE(mapPaths(outlets(s.launcher).maps()), QStringList({gameMap}));
 
         prefs.setBool("userdir", true);
         QVERIFY(s.waitForScan());
-        QCOMPARE(mapPaths(s.launcher->maps),
+        QCOMPARE(mapPaths(outlets(s.launcher).maps()),
                  QStringList({gameMap, home.userFolder() + "/packages/own"}));
         prefs.setBool("userdir", false);
         QVERIFY(s.waitForScan());
-        QCOMPARE(mapPaths(s.launcher->maps), QStringList({gameMap}));
+        QCOMPARE(mapPaths(outlets(s.launcher).maps()), QStringList({gameMap}));
 
         s.launcher->applicationDidFinishLaunching();
         QVERIFY(s.alerts->shown.isEmpty());
@@ -357,7 +359,7 @@ class StartupTest : public QObject {
         QVERIFY(writeFile(elsewhere, ""));
         Started s;
         s.create();
-        s.launcher->fileRoles = {{"vmz", "Editor"}, {"vdm", "Viewer"}};
+        s.launcher->setFileRoleTable({{"vmz", "Editor"}, {"vdm", "Viewer"}});
 
         QVERIFY(!s.launcher->applicationOpenFile(elsewhere));
         QCOMPARE(s.alerts->shown.size(), 1);
@@ -398,8 +400,8 @@ class StartupTest : public QObject {
         services.workspace = workspace;
         services.terminate = [] {};
         auto launcher = std::make_unique<Launcher>(WindowDescription::load(), services);
-        launcher->fileRoles = {{"vmz", "Editor"}};
-        launcher->window->show();
+        launcher->setFileRoleTable({{"vmz", "Editor"}});
+        outlets(launcher).window()->show();
         QVERIFY(!launcher->applicationOpenFile(elsewhere));
         QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
         QEvent quit(QEvent::Quit);
@@ -421,7 +423,7 @@ class StartupTest : public QObject {
         home.installGame();
         Started s;
         s.create();
-        s.launcher->fileRoles = {{"vmz", "Editor"}, {"vdm", "Viewer"}};
+        s.launcher->setFileRoleTable({{"vmz", "Editor"}, {"vdm", "Viewer"}});
         QVERIFY(!s.launcher->applicationOpenFile(home.gameFolder() + "/" + relative));
         QVERIFY(s.alerts->shown.isEmpty());
         QVERIFY(!QFile::exists(LaunchRecord::fileIn(home.gameFolder())));
@@ -445,7 +447,7 @@ class StartupTest : public QObject {
         Preferences::standard().setString("name", "P");
         Started s;
         s.create();
-        s.launcher->fileRoles = {{"vmz", "Editor"}, {"vdm", "Viewer"}};
+        s.launcher->setFileRoleTable({{"vmz", "Editor"}, {"vdm", "Viewer"}});
         QVERIFY(s.launcher->applicationOpenFile(home.gameFolder() + "/" + relative));
         const auto record = LaunchRecord::waitFor(home.gameFolder());
         QVERIFY(record);

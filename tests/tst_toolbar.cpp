@@ -13,6 +13,7 @@
 #include "core/pages/ApplicationImages.h"
 #include "platform/bundle/Bundle.h"
 #include "support/FakeWorkspace.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -38,6 +39,7 @@ class ToolBarTest : public QObject {
     void windowWithoutPages();
     void pagesBuiltLater_data();
     void pagesBuiltLater();
+    void firstWindowFitsItsPage();
 
   private:
     void start(std::initializer_list<int> pages, bool shown);
@@ -47,7 +49,8 @@ class ToolBarTest : public QObject {
     // The page's designed size from its description, grown to what its layout needs and to the
     // toolbar's width.
     QSize boundsOf(QWidget *page, QSize designed) const {
-        const int toolBarWidth = launcher->window->findChild<QToolBar *>()->sizeHint().width();
+        const int toolBarWidth =
+            outlets(launcher).window()->findChild<QToolBar *>()->sizeHint().width();
         return designed.expandedTo(page->minimumSizeHint()).expandedTo(QSize(toolBarWidth, 0));
     }
 
@@ -72,9 +75,9 @@ void ToolBarTest::start(std::initializer_list<int> pages, bool shown) {
     launcher = std::make_unique<Launcher>(WindowDescription::load(pages), services);
     ApplicationImages::makeMissingImages(Bundle::main());
     if (shown) {
-        launcher->window->move(40, 30);
-        launcher->window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(launcher->window));
+        outlets(launcher).window()->move(40, 30);
+        outlets(launcher).window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).window()));
     }
     launcher->initToolBar();
 }
@@ -103,9 +106,14 @@ void ToolBarTest::itemsForThePagesPresent() {
     QCOMPARE(launcher->toolbarSelectableItemIdentifiers(), selectable);
     QCOMPARE(launcher->toolbarDefaultItemIdentifiers(), defaults);
     QCOMPARE(launcher->toolbarAllowedItemIdentifiers(), defaults);
-    QCOMPARE(launcher->toolBarItems.size(), defaults.size());
+    // One item of its own stored for each default identifier.
+    QSet<QAction *> stored;
+    for (const QString &identifier : defaults)
+        if (QAction *action = launcher->toolbarItemForItemIdentifier(identifier))
+            stored.insert(action);
+    QCOMPARE(stored.size(), defaults.size());
 
-    auto *toolBar = launcher->window->findChild<QToolBar *>();
+    auto *toolBar = outlets(launcher).window()->findChild<QToolBar *>();
     QVERIFY(toolBar);
     QList<QAction *> shown;
     for (const QString &identifier : defaults)
@@ -138,8 +146,8 @@ void ToolBarTest::itemsForThePagesPresent() {
 
     // The lowest page present is shown first, with its item selected.
     const int first = pages.first();
-    QCOMPARE(launcher->window->centralWidget(),
-             launcher->window->findChild<QWidget *>(QStringLiteral("view%1").arg(first)));
+    QCOMPARE(outlets(launcher).window()->centralWidget(),
+             outlets(launcher).window()->findChild<QWidget *>(QStringLiteral("view%1").arg(first)));
     QVERIFY(item(QString::number(first))->isChecked());
     for (int k : pages)
         QCOMPARE(item(QString::number(k))->isChecked(), k == first);
@@ -147,12 +155,12 @@ void ToolBarTest::itemsForThePagesPresent() {
 
 void ToolBarTest::toolbarCannotBeMovedOrHidden() {
     start({1, 2, 3, 4, 5}, false);
-    auto *toolBar = launcher->window->findChild<QToolBar *>();
+    auto *toolBar = outlets(launcher).window()->findChild<QToolBar *>();
     QVERIFY(!toolBar->isMovable());
     QVERIFY(!toolBar->isFloatable());
     QCOMPARE(toolBar->contextMenuPolicy(), Qt::PreventContextMenu);
     QVERIFY(!toolBar->toggleViewAction()->isVisible());
-    QMenu *menu = launcher->window->createPopupMenu();
+    QMenu *menu = outlets(launcher).window()->createPopupMenu();
     if (menu) {
         for (QAction *entry : menu->actions())
             QVERIFY(!entry->isVisible() || !entry->isEnabled());
@@ -172,39 +180,41 @@ void ToolBarTest::switchSetsPageAndMinimumSize() {
     QFETCH(int, tag);
     QFETCH(QSize, designed);
     start({1, 2, 3, 4, 5}, true);
-    QWidget *const pages[] = {launcher->view1, launcher->view2, launcher->view3, launcher->view4,
-                              launcher->view5};
+    QWidget *const pages[] = {outlets(launcher).view1(), outlets(launcher).view2(),
+                              outlets(launcher).view3(), outlets(launcher).view4(),
+                              outlets(launcher).view5()};
     QWidget *page = pages[tag - 1];
     const QSize bounds = boundsOf(page, designed);
-    const QPoint topLeft = launcher->window->geometry().topLeft();
+    const QPoint topLeft = outlets(launcher).window()->geometry().topLeft();
 
     item(QString::number(tag))->trigger();
-    QTRY_COMPARE(launcher->window->centralWidget(), page);
+    QTRY_COMPARE(outlets(launcher).window()->centralWidget(), page);
     QVERIFY(page->isVisible());
     QCOMPARE(page->minimumSize(), bounds);
     QTRY_COMPARE(page->size(), bounds);
-    QCOMPARE(launcher->window->geometry().topLeft(), topLeft);
+    QCOMPARE(outlets(launcher).window()->geometry().topLeft(), topLeft);
     QVERIFY(item(QString::number(tag))->isChecked());
 }
 
 void ToolBarTest::switchDuringAnimationStartsFromFrameReached() {
     start({1, 2, 3, 4, 5}, true);
-    QPointer<QWidget> main = launcher->view1;
+    QPointer<QWidget> main = outlets(launcher).view1();
     auto *name = main->findChild<QLineEdit *>(QStringLiteral("name"));
     name->setText(QStringLiteral("kept"));
-    const QPoint topLeft = launcher->window->geometry().topLeft();
+    const QPoint topLeft = outlets(launcher).window()->geometry().topLeft();
     item(QStringLiteral("2"))->trigger();
     QTest::qWait(40);
     item(QStringLiteral("3"))->trigger();
-    QTRY_COMPARE(launcher->window->centralWidget(), launcher->view3);
-    QTRY_COMPARE(launcher->view3->size(), boundsOf(launcher->view3, QSize(520, 420)));
-    QCOMPARE(launcher->window->geometry().topLeft(), topLeft);
+    QTRY_COMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view3());
+    QTRY_COMPARE(outlets(launcher).view3()->size(),
+                 boundsOf(outlets(launcher).view3(), QSize(520, 420)));
+    QCOMPARE(outlets(launcher).window()->geometry().topLeft(), topLeft);
     // Pages off show live on, with what their controls hold.
     QVERIFY(main);
-    QVERIFY(launcher->view2);
-    QVERIFY(!launcher->view2->parent());
+    QVERIFY(outlets(launcher).view2());
+    QVERIFY(!outlets(launcher).view2()->parent());
     item(QStringLiteral("1"))->trigger();
-    QTRY_COMPARE(launcher->window->centralWidget(), main.data());
+    QTRY_COMPARE(outlets(launcher).window()->centralWidget(), main.data());
     QCOMPARE(name->text(), QStringLiteral("kept"));
 }
 
@@ -212,16 +222,16 @@ void ToolBarTest::toggledItemSwitches() {
     start({1, 2, 3, 4, 5}, false);
     // An assistive technology checks the item without triggering it.
     item(QStringLiteral("4"))->setChecked(true);
-    QCOMPARE(launcher->window->centralWidget(), launcher->view4);
+    QCOMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view4());
     QVERIFY(!item(QStringLiteral("1"))->isChecked());
     // Checking an item that is already checked changes nothing.
     item(QStringLiteral("4"))->setChecked(true);
-    QCOMPARE(launcher->window->centralWidget(), launcher->view4);
+    QCOMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view4());
     // The keyboard shortcut triggers the item.
-    launcher->window->show();
-    QVERIFY(QTest::qWaitForWindowActive(launcher->window));
-    QTest::keyClick(launcher->window, Qt::Key_5, Qt::ControlModifier);
-    QTRY_COMPARE(launcher->window->centralWidget(), launcher->view5);
+    outlets(launcher).window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(outlets(launcher).window()));
+    QTest::keyClick(outlets(launcher).window(), Qt::Key_5, Qt::ControlModifier);
+    QTRY_COMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view5());
     QVERIFY(item(QStringLiteral("5"))->isChecked());
 }
 
@@ -235,10 +245,10 @@ void ToolBarTest::helpOpensReadmeAndKeepsPage() {
     QFETCH(QString, identifier);
     start({1, 2, 3, 4, 5}, false);
     item(QStringLiteral("3"))->trigger();
-    QCOMPARE(launcher->window->centralWidget(), launcher->view3);
+    QCOMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view3());
     item(identifier)->trigger();
     QCOMPARE(workspace->opened, QStringList{home->path() + QStringLiteral("/apps/README.html")});
-    QCOMPARE(launcher->window->centralWidget(), launcher->view3);
+    QCOMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view3());
     QVERIFY(item(QStringLiteral("3"))->isChecked());
     for (const char *other : {"1", "2", "4", "5"})
         QVERIFY(!item(QLatin1String(other))->isChecked());
@@ -250,7 +260,7 @@ void ToolBarTest::windowWithoutPages() {
     QCOMPARE(launcher->toolbarDefaultItemIdentifiers(),
              (QStringList{Launcher::FlexibleSpaceItemIdentifier, QStringLiteral("Help")}));
     // The window keeps its empty content; Help still works.
-    QVERIFY(launcher->window->centralWidget());
+    QVERIFY(outlets(launcher).window()->centralWidget());
     item(QStringLiteral("Help"))->trigger();
     QCOMPARE(workspace->opened.size(), 1);
 }
@@ -270,34 +280,61 @@ void ToolBarTest::pagesBuiltLater() {
     launcher = std::make_unique<Launcher>(WindowDescription::loadFirstPage(), services);
     ApplicationImages::makeMissingImages(Bundle::main());
     launcher->initToolBar();
-    launcher->window->move(40, 30);
-    launcher->window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(launcher->window));
+    outlets(launcher).window()->move(40, 30);
+    outlets(launcher).window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).window()));
     QCOMPARE(launcher->toolbarSelectableItemIdentifiers(), (QStringList{"1", "2", "3", "4", "5"}));
-    QCOMPARE(launcher->window->centralWidget(), launcher->view1);
-    QVERIFY(!launcher->view2 && !launcher->maps && !launcher->console);
-    auto *name = launcher->view1->findChild<QLineEdit *>(QStringLiteral("name"));
+    QCOMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view1());
+    QVERIFY(!outlets(launcher).view2() && !outlets(launcher).maps() &&
+            !outlets(launcher).console());
+    auto *name = outlets(launcher).view1()->findChild<QLineEdit *>(QStringLiteral("name"));
     name->setText(QStringLiteral("kept"));
 
     if (!askedForFirst)
         launcher->buildLaterPages();
     item(QStringLiteral("2"))->trigger();
-    QTRY_COMPARE(launcher->window->centralWidget(), launcher->view2);
-    QTRY_COMPARE(launcher->view2->size(), boundsOf(launcher->view2, QSize(720, 440)));
-    for (QWidget *page : {launcher->view3, launcher->view4, launcher->view5})
+    QTRY_COMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view2());
+    QTRY_COMPARE(outlets(launcher).view2()->size(),
+                 boundsOf(outlets(launcher).view2(), QSize(720, 440)));
+    for (QWidget *page :
+         {outlets(launcher).view3(), outlets(launcher).view4(), outlets(launcher).view5()})
         QVERIFY(page);
-    QVERIFY(launcher->maps && launcher->keys && launcher->prog && launcher->console &&
-            launcher->multiplayer);
-    auto *table = launcher->view2->findChild<QAbstractItemView *>(QStringLiteral("maps"));
+    QVERIFY(outlets(launcher).maps() && outlets(launcher).keys() && outlets(launcher).prog() &&
+            outlets(launcher).console() && outlets(launcher).multiplayer());
+    auto *table = outlets(launcher).view2()->findChild<QAbstractItemView *>(QStringLiteral("maps"));
     QVERIFY(table);
     QVERIFY(table->model()->columnCount() > 0);  // bound to its list
     // Once built, the pages stay the ones the window shows.
-    QWidget *const maps = launcher->view2;
+    QWidget *const maps = outlets(launcher).view2();
     launcher->buildLaterPages();
-    QCOMPARE(launcher->view2, maps);
+    QCOMPARE(outlets(launcher).view2(), maps);
     item(QStringLiteral("1"))->trigger();
-    QTRY_COMPARE(launcher->window->centralWidget(), launcher->view1);
+    QTRY_COMPARE(outlets(launcher).window()->centralWidget(), outlets(launcher).view1());
     QCOMPARE(name->text(), QStringLiteral("kept"));
+}
+
+// The window opens as tall as its first page, as it is when it comes back to that page: a page
+// not yet in the window is measured with the margins it has inside it.
+void ToolBarTest::firstWindowFitsItsPage() {
+    LauncherServices services;
+    services.workspace = workspace;
+    launcher = std::make_unique<Launcher>(WindowDescription::loadFirstPage(), services);
+    launcher->awakeWindow();
+    outlets(launcher).window()->move(40, 30);
+    outlets(launcher).window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).window()));
+    QWidget *main = outlets(launcher).window()->centralWidget();
+    QVERIFY(main);
+    QCOMPARE(main->size(), boundsOf(main, QSize(480, 360)));
+    const QSize opened = outlets(launcher).window()->size();
+
+    item(QStringLiteral("2"))->trigger();
+    QTRY_VERIFY(outlets(launcher).window()->centralWidget() != main &&
+                outlets(launcher).window()->centralWidget()->minimumWidth() > 0);
+    item(QStringLiteral("1"))->trigger();
+    QTRY_COMPARE(outlets(launcher).window()->centralWidget(), main);
+    QTRY_COMPARE(outlets(launcher).window()->size(), opened);
+    QCOMPARE(main->size(), boundsOf(main, QSize(480, 360)));
 }
 
 QTEST_MAIN(ToolBarTest)

@@ -19,6 +19,7 @@
 #include "platform/lists/ListModel.h"
 #include "platform/widgets/DefaultButtonKey.h"
 #include "platform/widgets/NamedImageLabel.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 class WindowDescriptionTest : public QObject {
@@ -50,32 +51,36 @@ void WindowDescriptionTest::cleanup() {
 }
 
 void WindowDescriptionTest::outletsAreConnected() {
-    QVERIFY(launcher->window);
+    QVERIFY(outlets(launcher).window());
     for (QWidget *page :
-         {launcher->view1, launcher->view2, launcher->view3, launcher->view4, launcher->view5})
+         {outlets(launcher).view1(), outlets(launcher).view2(), outlets(launcher).view3(),
+          outlets(launcher).view4(), outlets(launcher).view5()})
         QVERIFY(page);
-    QVERIFY(launcher->prog);
-    QVERIFY(launcher->resolutions);
-    QVERIFY(launcher->multiplayer);
-    QVERIFY(launcher->console);
-    auto *scroll = launcher->view4->findChild<QScrollArea *>(QStringLiteral("consoleScroll"));
+    QVERIFY(outlets(launcher).prog());
+    QVERIFY(outlets(launcher).resolutions());
+    QVERIFY(outlets(launcher).multiplayer());
+    QVERIFY(outlets(launcher).console());
+    auto *scroll =
+        outlets(launcher).view4()->findChild<QScrollArea *>(QStringLiteral("consoleScroll"));
     QVERIFY(scroll);
-    QCOMPARE(scroll->widget(), launcher->console);
-    QVERIFY(launcher->maps);
-    QVERIFY(launcher->keys);
-    QCOMPARE(launcher->maps->columns(),
+    QCOMPARE(scroll->widget(), outlets(launcher).console());
+    QVERIFY(outlets(launcher).maps());
+    QVERIFY(outlets(launcher).keys());
+    QCOMPARE(outlets(launcher).maps()->columns(),
              (QStringList{"image", "name", "text", "hasImage", "hasText", "hasCfg"}));
-    QCOMPARE(launcher->maps->sortKey(), QStringLiteral("name"));
-    QCOMPARE(launcher->keys->columns(), (QStringList{"key", "mode", "action"}));
-    QCOMPARE(launcher->keys->sortKey(), QStringLiteral("key"));
-    auto *keysTable = launcher->view3->findChild<QTableView *>(QStringLiteral("keys"));
-    QCOMPARE(keysTable->model(), launcher->keys);
+    QCOMPARE(outlets(launcher).maps()->sortKey(), QStringLiteral("name"));
+    QCOMPARE(outlets(launcher).keys()->columns(), (QStringList{"key", "mode", "action"}));
+    QCOMPARE(outlets(launcher).keys()->sortKey(), QStringLiteral("key"));
+    auto *keysTable = outlets(launcher).view3()->findChild<QTableView *>(QStringLiteral("keys"));
+    QCOMPARE(keysTable->model(), outlets(launcher).keys());
 }
 
 void WindowDescriptionTest::everyActionReachesAnOperation() {
     QStringList actions;
-    for (QWidget *root : {static_cast<QWidget *>(launcher->window), launcher->view1,
-                          launcher->view2, launcher->view3, launcher->view4, launcher->view5})
+    for (QWidget *root :
+         {static_cast<QWidget *>(outlets(launcher).window()), outlets(launcher).view1(),
+          outlets(launcher).view2(), outlets(launcher).view3(), outlets(launcher).view4(),
+          outlets(launcher).view5()})
         for (QWidget *control : root->findChildren<QWidget *>())
             if (control->property("action").isValid()) {
                 actions << control->property("action").toString();
@@ -89,7 +94,8 @@ void WindowDescriptionTest::everyActionReachesAnOperation() {
 
 void WindowDescriptionTest::everyControlHasAnAccessibleName() {
     for (QWidget *page :
-         {launcher->view1, launcher->view2, launcher->view3, launcher->view4, launcher->view5}) {
+         {outlets(launcher).view1(), outlets(launcher).view2(), outlets(launcher).view3(),
+          outlets(launcher).view4(), outlets(launcher).view5()}) {
         QList<QWidget *> controls;
         for (QWidget *w : page->findChildren<QWidget *>())
             if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
@@ -116,7 +122,8 @@ void WindowDescriptionTest::everyPreferenceIsAKnownKey() {
     const QHash<QString, PreferenceType> known = PreferenceKeys::types();
     int bound = 0;
     for (QWidget *page :
-         {launcher->view1, launcher->view2, launcher->view3, launcher->view4, launcher->view5}) {
+         {outlets(launcher).view1(), outlets(launcher).view2(), outlets(launcher).view3(),
+          outlets(launcher).view4(), outlets(launcher).view5()}) {
         for (const QWidget *control : page->findChildren<QWidget *>()) {
             const QString key = control->property("preference").toString();
             if (key.isEmpty())
@@ -133,23 +140,24 @@ void WindowDescriptionTest::mainPageTabOrderAndDefaultButton() {
                                "name",        "advancedOptions", "userdir", "openUserdirButton",
                                "forumButton", "playButton"};
     QStringList order;
-    QWidget *w = launcher->view1->findChild<QWidget *>(expected.first());
+    QWidget *w = outlets(launcher).view1()->findChild<QWidget *>(expected.first());
     for (int guard = 0; w && guard < 40 && order.size() < expected.size(); ++guard) {
         if (w->focusPolicy() & Qt::TabFocus && expected.contains(w->objectName()))
             order << w->objectName();
         w = w->nextInFocusChain();
     }
     QCOMPARE(order, expected);
-    auto *play = launcher->view1->findChild<QPushButton *>(QStringLiteral("playButton"));
+    auto *play = outlets(launcher).view1()->findChild<QPushButton *>(QStringLiteral("playButton"));
     QVERIFY(play->isDefault());
-    QVERIFY(launcher->view1->findChild<DefaultButtonKey *>());
+    QVERIFY(outlets(launcher).view1()->findChild<DefaultButtonKey *>());
 }
 
 void WindowDescriptionTest::serverPageControls() {
     // The button reads the localized "Start" before any server was started or stopped.
-    QCOMPARE(launcher->multiplayer->text(),
+    QCOMPARE(outlets(launcher).multiplayer()->text(),
              Bundle::main().localizedString(QStringLiteral("Start")));
-    auto *password = launcher->view4->findChild<QLineEdit *>(QStringLiteral("serverPassword"));
+    auto *password =
+        outlets(launcher).view4()->findChild<QLineEdit *>(QStringLiteral("serverPassword"));
     QVERIFY(password);
     QCOMPARE(password->echoMode(), QLineEdit::Password);
     QCOMPARE(password->property("preference").toString(), QStringLiteral("server_password"));
@@ -159,9 +167,9 @@ void WindowDescriptionTest::duskHollowShowsItsPicture() {
     ApplicationImages::makeMissingImages(Bundle::main());
     launcher->initToolBar();
     launcher->toolbarItemForItemIdentifier(QStringLiteral("5"))->trigger();
-    launcher->window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(launcher->window));
-    auto *picture = launcher->view5->findChild<NamedImageLabel *>();
+    outlets(launcher).window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).window()));
+    auto *picture = outlets(launcher).view5()->findChild<NamedImageLabel *>();
     QVERIFY(picture);
     QTRY_COMPARE(picture->pixmap().size(), QSize(64, 64));
     QCOMPARE(picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),

@@ -13,6 +13,7 @@
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "support/LaunchRecord.h"
+#include "support/LauncherOutlets.h"
 #include "support/StartedLauncher.h"
 
 namespace {
@@ -120,7 +121,7 @@ void WindowDropsTest::misplacedMapAsFromTheDesktop() {
     QVERIFY(f.showMainPage());
     const QString outside = f.home.path() + "/Downloads/hill.vmz";
     QVERIFY(writeFile(outside, "map"));
-    QVERIFY(dragAndDrop(f.launcher->view1, {QUrl::fromLocalFile(outside)}));
+    QVERIFY(dragAndDrop(outlets(f.launcher).view1(), {QUrl::fromLocalFile(outside)}));
     QCOMPARE(f.alerts->shown.size(), 1);
     const QString text = expand(Bundle::main().localizedString("FileAlertMesg"));
     QCOMPARE(f.alerts->shown.first().title, text);
@@ -144,7 +145,7 @@ void WindowDropsTest::manyFilesStartOneGame() {
     const QString outside = f.home.path() + "/Downloads/late.vmz";
     QVERIFY(writeFile(outside, "map"));
     urls.append(QUrl::fromLocalFile(outside));
-    QVERIFY(dragAndDrop(f.launcher->view1, urls));
+    QVERIFY(dragAndDrop(outlets(f.launcher).view1(), urls));
     const std::optional<LaunchRecord> record = LaunchRecord::waitFor(f.home.gameFolder());
     QVERIFY(record);
     QVERIFY(record->arguments.contains("-l" + base + "m0"));

@@ -13,6 +13,7 @@
 
 #include "Launcher.h"
 #include "core/pages/WindowBackground.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -47,7 +48,7 @@ QList<QPair<QString, double>> textContrasts(Launcher &launcher) {
         QObject sender;
         sender.setProperty("tag", tag);
         launcher.switchViews(&sender);
-        QWidget *page = launcher.window->centralWidget();
+        QWidget *page = outlets(launcher).window()->centralWidget();
         for (QLabel *label : page->findChildren<QLabel *>())
             if (!label->text().isEmpty())
                 measure(page->objectName(), label);
@@ -57,8 +58,11 @@ QList<QPair<QString, double>> textContrasts(Launcher &launcher) {
             if (!qobject_cast<QPushButton *>(box))  // push buttons draw on their own face
                 measure(page->objectName(), box);
     }
-    for (QToolButton *item :
-         launcher.window->findChildren<QToolBar *>().value(0)->findChildren<QToolButton *>())
+    for (QToolButton *item : outlets(launcher)
+                                 .window()
+                                 ->findChildren<QToolBar *>()
+                                 .value(0)
+                                 ->findChildren<QToolButton *>())
         if (!item->text().isEmpty())
             measure(QStringLiteral("toolbar"), item);
     return out;
@@ -89,10 +93,11 @@ class WindowPaletteTest : public QObject {
         QApplication::setPalette(scheme);
         Launcher launcher(WindowDescription::load());
         launcher.awakeWindow();
-        QCOMPARE(launcher.window->palette().color(QPalette::Window) == WindowBackground::grey(),
+        QCOMPARE(outlets(launcher).window()->palette().color(QPalette::Window) ==
+                     WindowBackground::grey(),
                  grey);
         if (!grey)
-            QCOMPARE(launcher.window->palette().color(QPalette::Window),
+            QCOMPARE(outlets(launcher).window()->palette().color(QPalette::Window),
                      scheme.color(QPalette::Window));
         const auto contrasts = textContrasts(launcher);
         QVERIFY(contrasts.size() > 20);
@@ -108,15 +113,15 @@ class WindowPaletteTest : public QObject {
         QApplication::setPalette(s.light);
         Launcher launcher(WindowDescription::load());
         launcher.awakeWindow();
-        launcher.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(launcher.window));
+        outlets(launcher).window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(outlets(launcher).window()));
         const QList<QPair<QPalette, QColor>> changes{
             {s.dark, s.dark.color(QPalette::Window)},
             {s.textLikeWindow, s.textLikeWindow.color(QPalette::Window)},
             {s.light, WindowBackground::grey()}};
         for (const auto &[scheme, expected] : changes) {
             QApplication::setPalette(scheme);
-            QCOMPARE(launcher.window->palette().color(QPalette::Window), expected);
+            QCOMPARE(outlets(launcher).window()->palette().color(QPalette::Window), expected);
             for (const auto &[where, contrast] : textContrasts(launcher))
                 QVERIFY2(contrast >= WindowBackground::minimumContrast,
                          qPrintable(QString("%1: %2:1").arg(where).arg(contrast)));

@@ -7,6 +7,7 @@
 #include "core/documents/LauncherArguments.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/desktop/DisplayProbe.h"
 
 namespace CommandLine {
 
@@ -30,7 +31,8 @@ void print(FILE *stream, const QString &lines) {
 
 std::optional<int> answerAlone(const QStringList &arguments) {
     const QString program = programName(arguments);
-    switch (LauncherArguments::parse(arguments.mid(1)).action) {
+    const LauncherArguments::Parsed parsed = LauncherArguments::parse(arguments.mid(1));
+    switch (parsed.action) {
         case LauncherArguments::Parsed::Action::Help:
             print(stdout, text("UsageText").arg(program) + u'\n' + text("HelpText"));
             return 0;
@@ -42,28 +44,33 @@ std::optional<int> answerAlone(const QStringList &arguments) {
             print(stdout, text("VersionText").arg(version));
             return 0;
         }
-        default:
-            return std::nullopt;
+        case LauncherArguments::Parsed::Action::BadOption:
+            print(stderr, text("UnknownOptionMesg").arg(program, parsed.badOption) + u'\n' +
+                              text("UsageText").arg(program) + u'\n' +
+                              text("TryHelpMesg").arg(program));
+            return 2;
+        case LauncherArguments::Parsed::Action::Run:
+            break;
     }
+    if (!DisplayProbe::canOpenWindow(parsed.qtOptions.value(QStringLiteral("platform")),
+                                     parsed.qtOptions.value(QStringLiteral("display")))) {
+        print(stderr, text("NoDisplayMesg").arg(program));
+        return 1;
+    }
+    return std::nullopt;
 }
 
-Operands read(const QStringList &arguments, const QString &workingDirectory) {
+QList<OpenRequests::Request> read(const QStringList &arguments, const QString &workingDirectory) {
     const QString program = programName(arguments);
     const LauncherArguments::Parsed parsed = LauncherArguments::parse(arguments.mid(1));
-    if (parsed.action == LauncherArguments::Parsed::Action::BadOption) {
-        print(stderr, text("UnknownOptionMesg").arg(program, parsed.badOption) + u'\n' +
-                          text("UsageText").arg(program) + u'\n' +
-                          text("TryHelpMesg").arg(program));
-        return {2, {}};
-    }
     QList<OpenRequests::Unusable> unusable;
-    Operands operands{std::nullopt,
-                      OpenRequests::fromArguments(parsed.operands, workingDirectory, &unusable)};
+    QList<OpenRequests::Request> requests =
+        OpenRequests::fromArguments(parsed.operands, workingDirectory, &unusable);
     for (const auto &u : unusable)
         print(stderr, text(u.reason == OpenRequests::Unusable::Reason::Folder ? "FolderArgumentMesg"
                                                                               : "NoSuchFileMesg")
                           .arg(program, u.argument));
-    return operands;
+    return requests;
 }
 
 }  // namespace CommandLine

@@ -13,16 +13,14 @@
 // texts come from the bundle's strings table; the program is named as it was invoked.
 namespace CommandLine {
 
-// Before the application object exists (so without a display): --help or --version print their
-// text and give the exit code 0. `arguments` holds the program name first.
+// Before the application object exists, so anywhere, with a display or none: --help or
+// --version print their text and give 0; an unknown option prints a short usage and gives 2;
+// with no display to open the window on, one line says so and gives 1. `arguments` holds the
+// program name first. Otherwise none: the launcher starts.
 std::optional<int> answerAlone(const QStringList &arguments);
 
-// Once Qt has taken its own options out: an unknown option prints a short usage and gives 2;
-// otherwise the files and addresses to open, each argument that names none reported.
-struct Operands {
-    std::optional<int> exitCode;
-    QList<OpenRequests::Request> requests;
-};
-Operands read(const QStringList &arguments, const QString &workingDirectory);
+// Once the application object exists: the files and addresses to open, each argument that
+// names none reported.
+QList<OpenRequests::Request> read(const QStringList &arguments, const QString &workingDirectory);
 
 }  // namespace CommandLine

@@ -22,6 +22,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QMainWindow;
 class QPlainTextEdit;
 class QProgressBar;
@@ -39,7 +40,7 @@ class ListModel;
 class OpenRequests;
 class MapScanner;
 class PaintThrottle;
-class ServerTerminal;
+class ServerRun;
 class WindowBinder;
 class Workspace;
 
@@ -155,6 +156,18 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
+    // The window, for the program around the controller to show and bring forward.
+    QMainWindow *mainWindow() const { return window; }
+    // The running server's process id, -1 when none runs.
+    pid_t serverProcess() const { return server; }
+    // The file-role table start-up builds; a controller used without start-up is handed one.
+    const QHash<QString, QString> &fileRoleTable() const { return fileRoles; }
+    void setFileRoleTable(QHash<QString, QString> table) { fileRoles = std::move(table); }
+
+    // For those outside; the controller's own operations use `svc`.
+    const LauncherServices &services() const { return svc; }
+
+  private:
     // --- Outlets, connected from the window description -----------------------------------
     QMainWindow *window = nullptr;
     QWidget *view1 = nullptr;
@@ -176,10 +189,6 @@ class Launcher : public QObject {
     pid_t server = -1;
     QHash<QString, QString> fileRoles;
 
-    // For those outside; the controller's own operations use `svc`.
-    const LauncherServices &services() const { return svc; }
-
-  private:
     WindowDescription description;
     LauncherServices svc;
     WindowBinder *binder = nullptr;
@@ -196,27 +205,25 @@ class Launcher : public QObject {
     void rememberServer(const QString &address);
 
     // --- Processes (LauncherProcesses.cpp) ---
-    // A chunk of the server terminal's output, or its end when `data` is empty.
-    void serverDataAvailable(ServerTerminal *reader, const QString &data);
+    // The output of `reader` has ended (its text goes to the console directly).
+    void serverDataAvailable(ServerRun *reader);
     // Commits the text being edited in the window, so that a request uses what was typed.
     void endEditing();
     bool startClient(const GameStart &start);
     bool startServer(const GameStart &start);
-    // The terminal of the most recently started server; an older terminal's end is stale.
-    QPointer<ServerTerminal> serverTerminal;
-    // The terminal has been collected: how the server ended, for the latest one.
-    void serverCollected(ServerTerminal *reader, int waitStatus);
+    // The most recently started run, kept after its end for its log; an older run is stale.
+    QPointer<ServerRun> serverRun;
 
     // --- Console (LauncherConsole.cpp) ---
     void setUpConsole(WindowBinder *binder);
-    // Starts keeping everything `terminal` reads in a new log file.
-    void keepServerLog(ServerTerminal *terminal);
+    // A new run, its console, status and end wired; the run before it goes quiet.
+    ServerRun *makeServerRun();
     // Enables the command field while a server runs.
     void serverRunning(bool running);
     CommandField *serverCommand = nullptr;
     ConsoleFindBar *consoleFind = nullptr;
     QAction *openLogAction = nullptr;
-    QString serverLogPath;  // the latest run's log, empty when it has none
+    QLabel *serverStatus = nullptr;  // how the latest run ended, or what became of its log
     bool historyLoaded = false;
 
     // --- Resolutions (LauncherSettings.cpp) ---
@@ -242,6 +249,7 @@ class Launcher : public QObject {
     // Whether the window has that page, built or left for later.
     bool hasPage(int tag) const;
     void recordDesignedSizes();
+    static void keepChildMargins(QWidget *page);
     // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
     QSize pageBounds(int tag) const;
     void finishSwitch(QWidget *page, QSize bounds);

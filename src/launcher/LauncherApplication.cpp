@@ -23,13 +23,11 @@ LauncherApplication::~LauncherApplication() = default;
 int LauncherApplication::exec(const QStringList &arguments) {
     QApplication::setApplicationName(QStringLiteral("vantamere"));
 
-    // Qt has taken its own options out of `arguments` by now.
-    const CommandLine::Operands operands = CommandLine::read(arguments, QDir::currentPath());
-    if (operands.exitCode)
-        return *operands.exitCode;
+    // The options were judged before the application object was made.
+    const QList<OpenRequests::Request> operands = CommandLine::read(arguments, QDir::currentPath());
 
     requests = std::make_unique<OpenRequests>();
-    switch (requests->claim(operands.requests)) {
+    switch (requests->claim(operands)) {
         case OpenRequests::Role::HandedOver:
             return 0;
         case OpenRequests::Role::Failed:
@@ -64,14 +62,14 @@ int LauncherApplication::exec(const QStringList &arguments) {
         [launcher] { launcher->services().terminate(); }, Qt::QueuedConnection);
     connect(requests.get(), &OpenRequests::activationRequested, launcher,
             [launcher](const QString &token) {
-                launcher->window->show();
-                launcher->window->raise();
-                WindowActivation::activate(launcher->window->windowHandle(), token,
+                launcher->mainWindow()->show();
+                launcher->mainWindow()->raise();
+                WindowActivation::activate(launcher->mainWindow()->windowHandle(), token,
                                            QGuiApplication::platformName());
             });
 
-    launcher->window->show();
-    FirstPaint::then(launcher->window, [this] {
+    launcher->mainWindow()->show();
+    FirstPaint::then(launcher->mainWindow(), [this] {
         controller->buildLaterPages();
         controller->awakeSettings();
         finishLaunching();

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLabel>
 #include <memory>
 #include <utility>
 
@@ -9,14 +10,12 @@
 #include "console/CommandField.h"
 #include "console/ConsoleFindBar.h"
 #include "console/ConsoleView.h"
-#include "core/launch/ServerEndLine.h"
+#include "core/server/ServerRun.h"
+#include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/storage/CommandHistoryFile.h"
-#include "platform/storage/LogWriter.h"
-#include "platform/storage/RunLogFolder.h"
 #include "platform/storage/StateFolder.h"
-#include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/AccessibleAnnouncement.h"
 #include "platform/widgets/WindowBinder.h"
 
@@ -29,14 +28,13 @@ QString localized(const char *key) {
 // The last 20 runs, 200 MB in all.
 constexpr int serverRunsKept = 20;
 constexpr qint64 serverLogBytesKept = 200 * 1024 * 1024;
-// The longest line a terminal hands its reader whole (a line feed ends it).
-constexpr qsizetype longestCommand = 4095;
 
 }  // namespace
 
 void Launcher::setUpConsole(WindowBinder *binder) {
     serverCommand = binder->outlet<CommandField>(QStringLiteral("serverCommand"));
     consoleFind = binder->outlet<ConsoleFindBar>(QStringLiteral("consoleFind"));
+    serverStatus = binder->outlet<QLabel>(QStringLiteral("serverStatus"));
     if (console) {
         openLogAction = new QAction(tr("Open Lo&g"), console);
         connect(openLogAction, &QAction::triggered, this, [this] { openLog(console); });
@@ -65,55 +63,74 @@ void Launcher::serverRunning(bool running) {
     serverCommand->setEnabled(running);
 }
 
-void Launcher::keepServerLog(ServerTerminal *terminal) {
-    const RunLogFolder logs(StateFolder::serverLogs(), serverRunsKept, serverLogBytesKept);
-    const RunLogFolder::Opened opened = logs.create(QDateTime::currentDateTime());
-    serverLogPath = opened.path;
-    if (opened.descriptor < 0) {
-        if (console)
-            console->appendLine(localized("ServerLogNotKeptMesg").arg(opened.error));
-        return;
-    }
-    auto log = std::make_shared<LogWriter>(opened.descriptor);
-    connect(terminal, &ServerTerminal::received, terminal, [this, log](QByteArrayView bytes) {
-        QString error;
-        if (!log->write(bytes, &error) && console)
-            console->appendLine(localized("ServerLogFailedMesg").arg(error));
-    });
-}
+ServerRun *Launcher::makeServerRun() {
+    ServerRun::Texts texts;
+    texts.cannotStart = expand(localized("ServerAlertMesg"));
+    texts.exited = localized("ServerExitedMesg");
+    texts.signalled = localized("ServerSignalledMesg");
+    texts.notStarted = localized("ServerNotStartedMesg");
+    texts.logNotKept = localized("ServerLogNotKeptMesg");
+    texts.logFailed = localized("ServerLogFailedMesg");
+    texts.logFull = localized("ServerLogFullMesg");
+    texts.commandControl = localized("CommandControlMesg");
+    texts.commandTooLong = localized("CommandTooLongMesg");
+    texts.commandNotTaken = localized("CommandNotTakenMesg");
+    ServerRun::Settings settings;
+    settings.logFolder = StateFolder::serverLogs();
+    settings.runsKept = serverRunsKept;
+    settings.logBytes = serverLogBytesKept;
+    settings.supervisor =
+        Bundle::main().bundlePath() + QStringLiteral("/Contents/MacOS/server-supervisor");
 
-void Launcher::serverCollected(ServerTerminal *reader, int waitStatus) {
-    if (reader != serverTerminal || !console)
-        return;
-    const QString line = ServerEndLine::text(waitStatus, localized("ServerExitedMesg"),
-                                             localized("ServerSignalledMesg"));
-    if (line.isEmpty())
-        return;
-    console->appendLine(line);
-    console->setStatus(line);
+    // The run before goes quiet: what it still says belongs to a run no longer shown.
+    if (ServerRun *old = serverRun) {
+        old->disconnect(this);
+        if (console)
+            old->disconnect(console);
+        if (serverStatus)
+            old->disconnect(serverStatus);
+        if (old->hasEnded())
+            old->deleteLater();
+        else
+            connect(old, &ServerRun::ended, old, &QObject::deleteLater);
+    }
+    auto *run = new ServerRun(settings, texts, this);
+    serverRun = run;
+    connect(run, &ServerRun::outputEnded, this, [this, run] { serverDataAvailable(run); });
+    if (console) {
+        connect(run, &ServerRun::text, console, &ConsoleView::appendText);
+        connect(run, &ServerRun::notice, console, &ConsoleView::appendLine);
+        connect(run, &ServerRun::ended, console,
+                [console = console](ServerRun::End, const QString &line) {
+                    if (line.isEmpty())
+                        return;
+                    console->appendLine(line);
+                    console->setStatus(line);
+                });
+    }
+    if (serverStatus) {
+        serverStatus->clear();
+        serverStatus->setAccessibleName(QString());
+        connect(run, &ServerRun::statusChanged, serverStatus,
+                [label = serverStatus](const QString &status) {
+                    label->setText(status);
+                    label->setAccessibleName(status);
+                    // A log notice or the end matters wherever the focus is.
+                    AccessibleAnnouncement::announce(label, status);
+                });
+    }
+    return run;
 }
 
 void Launcher::sendCommand(const QString &command) {
-    if (server <= 0 || !serverTerminal || !serverTerminal->isOpen())
-        return;
-    QByteArray bytes = command.toUtf8();
-    if (bytes.size() > longestCommand) {
-        if (console)
-            console->appendLine(
-                localized("CommandTooLongMesg").arg(bytes.size()).arg(longestCommand));
-        return;
-    }
-    bytes += '\n';
-    const qsizetype taken = serverTerminal->write(bytes);
-    if (taken < bytes.size() && console)
-        console->appendLine(localized("CommandDroppedMesg")
-                                .arg(bytes.size() - qMax(taken, qsizetype(0)))
-                                .arg(bytes.size()));
+    if (server > 0 && serverRun)
+        serverRun->send(command);
 }
 
 void Launcher::openLog(QObject *) {
-    if (!serverLogPath.isEmpty() && QFileInfo::exists(serverLogPath)) {
-        services().workspace->openFile(serverLogPath);
+    const QString latest = serverRun ? serverRun->logPath() : QString();
+    if (!latest.isEmpty() && QFileInfo::exists(latest)) {
+        services().workspace->openFile(latest);
         return;
     }
     // No run yet: the folder, made if need be so that there is something to show.

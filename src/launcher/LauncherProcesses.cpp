@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include "Launcher.h"
 #include "console/ConsoleView.h"
+#include "core/server/ServerRun.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
@@ -18,7 +20,6 @@
 #include "platform/process/ClientStart.h"
 #include "platform/storage/RunLogFolder.h"
 #include "platform/storage/StateFolder.h"
-#include "platform/terminal/ServerTerminal.h"
 #include "platform/widgets/Alerts.h"
 
 namespace {
@@ -87,51 +88,31 @@ bool Launcher::startClient(const GameStart &start) {
 bool Launcher::startServer(const GameStart &start) {
     if (server != -1)
         return false;
-    const QString failure = expand(localized("ServerAlertMesg"));
-    auto *terminal = new ServerTerminal(this);
-    // With no game bundle there is nothing to execute: the child reports that like any other
-    // failed exec, through the terminal.
-    server = terminal->start(start.program.value_or(QString()), start.arguments,
-                             start.workingDirectory, failure);
+    ServerRun *run = makeServerRun();
+    server = run->start(start.program, start.arguments, start.workingDirectory,
+                        QDateTime::currentDateTime());
     if (server == -1) {
-        delete terminal;
         if (console)
-            console->appendLine(failure);
+            console->appendLine(expand(localized("ServerAlertMesg")));
         killServer();
         return false;
     }
-    serverTerminal = terminal;
     if (multiplayer)
         multiplayer->setText(localized("Stop"));
     serverRunning(true);
-    // Nothing is read before the event loop runs again, so the log misses no byte.
-    keepServerLog(terminal);
-    connect(terminal, &ServerTerminal::output, this,
-            [this, terminal](const QString &text) { serverDataAvailable(terminal, text); });
-    connect(terminal, &ServerTerminal::ended, this,
-            [this, terminal] { serverDataAvailable(terminal, QString()); });
-    connect(terminal, &ServerTerminal::collected, this,
-            [this, terminal](int status) { serverCollected(terminal, status); });
-    connect(terminal, &ServerTerminal::collected, terminal, &QObject::deleteLater);
     return true;
 }
 
-void Launcher::serverDataAvailable(ServerTerminal *reader, const QString &data) {
-    if (!data.isEmpty()) {
-        if (console)
-            console->appendText(data);
-        return;
-    }
-    // The terminal has closed itself. The end of a server stopped before the one now running
-    // must leave the running one, its button and the console alone.
-    if (reader == serverTerminal)
+void Launcher::serverDataAvailable(ServerRun *reader) {
+    // The end of a server stopped before the one now running must leave the running one, its
+    // button and the console alone.
+    if (reader == serverRun)
         killServer();
 }
 
 void Launcher::killServer() {
-    // The pid is signalled through its terminal, which knows whether it has been collected.
-    if (server > 0 && serverTerminal && serverTerminal->processId() == server)
-        serverTerminal->kill();
+    if (server > 0 && serverRun && serverRun->processId() == server)
+        serverRun->stop();
     server = -1;
     if (multiplayer)
         multiplayer->setText(localized("Start"));
@@ -145,15 +126,11 @@ void Launcher::applicationWillTerminate() {
 }
 
 void Launcher::endEditing() {
+    // Commits what is being typed. The focus stays where it is: a button pressed with the
+    // keyboard keeps it for the next press, a field for more typing.
     QWidget *focused = window ? window->focusWidget() : nullptr;
-    if (!focused)
-        return;
-    if (focused->hasFocus()) {
-        focused->clearFocus();
-        return;
-    }
-    // A window that is not active gets no focus events; finish the edit as leaving the field
-    // would.
-    if (auto *edit = qobject_cast<QLineEdit *>(focused))
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
+        spin->interpretText();
+    else if (auto *edit = qobject_cast<QLineEdit *>(focused))
         emit edit->editingFinished();
 }

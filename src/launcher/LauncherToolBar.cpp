@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -82,9 +84,31 @@ bool Launcher::hasPage(int tag) const {
 void Launcher::recordDesignedSizes() {
     // A page's designed size is the size its description gives it; record it before the window
     // lays the page out at another size.
-    for (int k = 1; k <= 5; ++k)
-        if (QWidget *page = pageForTag(k); page && !designedPageSizes[k - 1].isValid())
-            designedPageSizes[k - 1] = page->size();
+    for (int k = 1; k <= 5; ++k) {
+        QWidget *page = pageForTag(k);
+        if (!page || designedPageSizes[k - 1].isValid())
+            continue;
+        designedPageSizes[k - 1] = page->size();
+        keepChildMargins(page);
+    }
+}
+
+void Launcher::keepChildMargins(QWidget *page) {
+    // A page off show is a window of its own, and a window's layout takes the style's wider
+    // margins: measured then, a page would ask for more room than it takes in the window. It
+    // keeps the margins it has inside the window, shown or not.
+    QLayout *layout = page->layout();
+    if (!layout)
+        return;
+    QStyleOption inside;
+    inside.initFrom(page);
+    inside.state &= ~QStyle::State_Window;
+    const auto margin = [page, &inside](QStyle::PixelMetric metric) {
+        return page->style()->pixelMetric(metric, &inside, page);
+    };
+    layout->setContentsMargins(
+        margin(QStyle::PM_LayoutLeftMargin), margin(QStyle::PM_LayoutTopMargin),
+        margin(QStyle::PM_LayoutRightMargin), margin(QStyle::PM_LayoutBottomMargin));
 }
 
 void Launcher::initToolBar() {

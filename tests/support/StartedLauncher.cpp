@@ -7,6 +7,7 @@
 
 #include "platform/desktop/DisplayList.h"
 #include "platform/storage/Preferences.h"
+#include "support/LauncherOutlets.h"
 
 namespace {
 
@@ -34,14 +35,14 @@ StartedLauncher::StartedLauncher() {
 }
 
 StartedLauncher::~StartedLauncher() {
-    if (launcher && launcher->server > 0)
+    if (launcher && launcher->serverProcess() > 0)
         launcher->killServer();
     launcher.reset();  // before the TestHome goes
 }
 
 bool StartedLauncher::showMainPage() {
-    launcher->window->setCentralWidget(launcher->view1);
-    launcher->window->show();
-    QApplication::setActiveWindow(launcher->window);
-    return QTest::qWaitForWindowExposed(launcher->window);
+    outlets(launcher).window()->setCentralWidget(outlets(launcher).view1());
+    outlets(launcher).window()->show();
+    QApplication::setActiveWindow(outlets(launcher).window());
+    return QTest::qWaitForWindowExposed(outlets(launcher).window());
 }

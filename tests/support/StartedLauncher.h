@@ -7,6 +7,7 @@
 
 #include "Launcher.h"
 #include "support/FakeAlerts.h"
+#include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 // A controller after start-up on its own TestHome with the stand-in game installed: one display
@@ -25,7 +26,7 @@ struct StartedLauncher {
     // The control of that name on the Main or the Server page.
     template <class T>
     T *control(const char *name) const {
-        for (QWidget *page : {launcher->view1, launcher->view4})
+        for (QWidget *page : {outlets(launcher).view1(), outlets(launcher).view4()})
             if (T *found = page->findChild<T *>(QLatin1String(name)))
                 return found;
         return nullptr;

@@ -58,6 +58,9 @@ TestHome::TestHome()
              bundlePath() + QStringLiteral("/Contents/Info.plist"));
     copyTree(QStringLiteral(LAUNCHER_BUNDLE "/Contents/Resources"),
              bundlePath() + QStringLiteral("/Contents/Resources"));
+    // Servers start through their supervisor, as from the built bundle.
+    copyTree(QStringLiteral(LAUNCHER_BUNDLE "/Contents/MacOS/server-supervisor"),
+             bundlePath() + QStringLiteral("/Contents/MacOS/server-supervisor"));
     Bundle::setMainBundlePath(bundlePath());
     Preferences::setStandardFile(preferencesFile());
 }

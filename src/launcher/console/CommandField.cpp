@@ -3,6 +3,8 @@
 
 #include <QKeyEvent>
 
+#include "core/console/ServerCommand.h"
+
 CommandField::CommandField(QWidget *parent) : QLineEdit(parent) {}
 
 void CommandField::keyPressEvent(QKeyEvent *event) {
@@ -14,8 +16,12 @@ void CommandField::keyPressEvent(QKeyEvent *event) {
             QString command = text();
             command.replace(u'\r', u' ').replace(u'\n', u' ');
             const QStringList before = history.entries();
-            history.add(command);
-            clear();
+            // A command that cannot go stays in the field to be mended, and out of the history;
+            // the owner says why.
+            if (ServerCommand::check(command).sendable()) {
+                history.add(command);
+                clear();
+            }
             emit commandEntered(command);
             if (history.entries() != before)
                 emit historyChanged(history.entries());

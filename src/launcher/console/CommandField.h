@@ -6,8 +6,8 @@
 #include "core/console/CommandHistory.h"
 
 // The line under the console where commands to the server are typed: Return hands the text on
-// and keeps it in the history, Up and Down walk the history. What happens to a command is the
-// owner's business.
+// and, when it can go to the server as it stands, keeps it in the history and empties the field;
+// Up and Down walk the history. What happens to a command is the owner's business.
 class CommandField : public QLineEdit {
     Q_OBJECT
   public:

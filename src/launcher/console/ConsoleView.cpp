@@ -370,7 +370,7 @@ void ConsoleView::scheduleAnnouncement() {
 
 void ConsoleView::announceChanges() {
     const QStringList before = announced;
-    const QStringList &now = array.lines();
+    const QStringList now = array.lines();
     announced = now;
     const qsizetype appended = pendingAppended;
     const bool cleared = pendingCleared;
@@ -433,7 +433,7 @@ void ConsoleView::paintMarks(QPainter &painter, qsizetype first, qsizetype last)
         const ConsoleSearch::Match &m = highlights.at(k);
         if (m.line >= last || m.line < first)
             break;
-        const QString &line = array.lines().at(m.line);
+        const QString &line = array.at(m.line);
         const qreal x = geo::leftInset + metrics.horizontalAdvance(line.left(m.start));
         const qreal w = metrics.horizontalAdvance(line.mid(m.start, m.length));
         // Dark marks, so that the green text stays readable on them.
@@ -443,7 +443,7 @@ void ConsoleView::paintMarks(QPainter &painter, qsizetype first, qsizetype last)
 }
 
 void ConsoleView::drawLine(QPainter &painter, qsizetype index, QPointF topLeft) {
-    painter.drawText(QPointF(topLeft.x(), topLeft.y() + ascent), array.lines().at(index));
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + ascent), array.at(index));
 }
 
 void ConsoleView::contextMenuEvent(QContextMenuEvent *event) {

@@ -54,6 +54,10 @@ JoinDialog::JoinDialog(const QStringList &recent, QWidget *parent)
     addressLabel->setBuddy(address);
     auto *form = new QFormLayout;
     form->addRow(addressLabel, address);
+    note = new QLabel(this);
+    note->setObjectName(QStringLiteral("joinAddressNote"));
+    note->setWordWrap(true);
+    form->addRow(QString(), note);
 
     recentLabel = new QLabel(this);
     recentRows = new QGridLayout;
@@ -70,6 +74,7 @@ JoinDialog::JoinDialog(const QStringList &recent, QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(address, &QLineEdit::textChanged, this, [this](const QString &text) {
         join->setEnabled(RecentServers::entry(text).has_value());
+        explain(text);
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -80,7 +85,28 @@ JoinDialog::JoinDialog(const QStringList &recent, QWidget *parent)
     layout->addWidget(buttons);
     fillRecent();
     setMinimumWidth(360);
+    explain(QString());
     address->setFocus();
+}
+
+void JoinDialog::explain(const QString &typed) {
+    const char *key = "JoinHostOnlyNote";
+    switch (RecentServers::refusal(typed)) {
+        case RecentServers::Refusal::None:
+            break;
+        case RecentServers::Refusal::AddressLiteral:
+            key = "JoinAddressLiteralMesg";
+            break;
+        case RecentServers::Refusal::Port:
+            key = "JoinBadPortMesg";
+            break;
+        case RecentServers::Refusal::Host:
+            key = "JoinBadHostMesg";
+            break;
+    }
+    note->setText(localized(key));
+    // The field's description carries the line, so that it is read with the field.
+    address->setAccessibleDescription(note->text());
 }
 
 void JoinDialog::fillRecent() {

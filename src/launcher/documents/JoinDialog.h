@@ -19,6 +19,9 @@ class JoinDialog : public QDialog {
 
     QLineEdit *addressField() const { return address; }
     QPushButton *joinButton() const { return join; }
+    // The line under the address: that the game is told the host only, or why what is typed
+    // cannot be joined.
+    QLabel *addressNote() const { return note; }
     // The entries still listed, in order.
     QStringList listed() const { return entries; }
 
@@ -31,10 +34,12 @@ class JoinDialog : public QDialog {
     void joinTyped();
     void joinEntry(const QString &entry);
     void remove(const QString &entry);
+    void explain(const QString &typed);
 
     QStringList entries;
     QLineEdit *address = nullptr;
     QPushButton *join = nullptr;
+    QLabel *note = nullptr;
     QLabel *recentLabel = nullptr;
     QGridLayout *recentRows = nullptr;
 };

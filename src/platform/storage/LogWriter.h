@@ -1,24 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-// Appends bytes to an open log file as they come. The first write that fails closes the file and
-// says why; every write after it is ignored, so the one who feeds it goes on unhindered.
+// Appends bytes to an open log file as they come, up to a limit. The first write that fails
+// closes the file and says why; a write that would pass the limit writes what fits, then the
+// closing line, and closes the file. Every write after either is ignored, so the one who feeds it
+// goes on unhindered.
 class LogWriter {
   public:
-    // Takes over `descriptor` (open for writing).
-    explicit LogWriter(int descriptor);
+    enum class Outcome { Written, Failed, Full };
+
+    // Takes over `descriptor` (open for writing). With a `limitBytes` of 0 or more the file never
+    // grows beyond it: `closingLine` (shorter than the limit) takes the last bytes.
+    explicit LogWriter(int descriptor, qint64 limitBytes = -1, QByteArray closingLine = {});
     ~LogWriter();
     LogWriter(const LogWriter &) = delete;
     LogWriter &operator=(const LogWriter &) = delete;
 
-    // False, with the reason in `error`, on the write that failed; true otherwise (also once
-    // the log has stopped).
-    bool write(QByteArrayView bytes, QString *error);
+    // Failed, with the reason in `error`, on the write that failed; Full on the write that
+    // reached the limit; Written otherwise (also once the log has stopped).
+    Outcome write(QByteArrayView bytes, QString *error);
     bool isOpen() const { return descriptor >= 0; }
+    qint64 written() const { return size; }
+    qint64 limit() const { return limitBytes; }
+    // Whether `bytes` more can be written with the closing line still in the limit.
+    bool fits(qint64 bytes) const {
+        return limitBytes < 0 || size + bytes + closingLine.size() <= limitBytes;
+    }
+    // Moves the limit (before it has been reached).
+    void setLimit(qint64 bytes) { limitBytes = bytes; }
 
   private:
+    bool writeAll(QByteArrayView bytes, QString *error);
+    void stop();
+
     int descriptor;
+    qint64 limitBytes;
+    QByteArray closingLine;
+    qint64 size = 0;
 };

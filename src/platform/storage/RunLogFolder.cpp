@@ -40,14 +40,50 @@ RunLogFolder::Opened RunLogFolder::create(const QDateTime &start) const {
     return opened;
 }
 
-void RunLogFolder::prune() const {
-    QList<RunLogNames::Entry> entries;
+QList<RunLogNames::Entry> RunLogFolder::entries() const {
+    QList<RunLogNames::Entry> found;
     const QFileInfoList files =
         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &file : files)
         if (!file.isSymLink() && RunLogNames::isOurs(file.fileName()))
-            entries.append({file.fileName(), file.size()});
-    for (const QString &name : RunLogNames::toDelete(entries, keepRuns, keepBytes)) {
+            found.append({file.fileName(), file.size()});
+    return found;
+}
+
+qint64 RunLogFolder::bytesBesides(const QString &running) const {
+    const QString name = QFileInfo(running).fileName();
+    qint64 bytes = 0;
+    for (const RunLogNames::Entry &entry : entries())
+        if (entry.name != name)
+            bytes += entry.bytes;
+    return bytes;
+}
+
+qint64 RunLogFolder::letGoOldest(const QString &running) const {
+    const QString name = QFileInfo(running).fileName();
+    QList<RunLogNames::Entry> others = entries();
+    others.removeIf([&](const RunLogNames::Entry &entry) { return entry.name == name; });
+    // Of the others, the one that would go first were only one run to be kept besides ours.
+    const QStringList order = RunLogNames::toDelete(others, 1, -1);
+    const QString oldest =
+        order.isEmpty() ? (others.size() == 1 ? others.first().name : QString()) : order.first();
+    if (oldest.isEmpty())
+        return -1;
+    qint64 bytes = 0;
+    for (const RunLogNames::Entry &entry : others)
+        if (entry.name == oldest)
+            bytes = entry.bytes;
+    const QString path = folder + u'/' + oldest;
+    if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        qCWarning(launcherLog) << "could not delete the old log" << path << ":"
+                               << qt_error_string(errno);
+        return -1;
+    }
+    return bytes;
+}
+
+void RunLogFolder::prune() const {
+    for (const QString &name : RunLogNames::toDelete(entries(), keepRuns, keepBytes)) {
         const QString path = folder + u'/' + name;
         if (::unlink(QFile::encodeName(path).constData()) != 0)
             qCWarning(launcherLog)

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include "platform/storage/RunLogNames.h"
 
 // A folder of per-run log files (server runs, client runs): makes a new run's file, private to
 // the user (0600, in a folder of 0700), and only then lets go of the oldest runs of ours beyond
@@ -21,9 +24,17 @@ class RunLogFolder {
     Opened create(const QDateTime &start) const;
 
     QString path() const { return folder; }
+    qint64 byteBound() const { return keepBytes; }
+
+    // The bytes of our runs other than the one at `running`.
+    qint64 bytesBesides(const QString &running) const;
+    // Lets go of the oldest run of ours other than the one at `running`, to make room for it.
+    // Answers the bytes freed, or -1 when there was none to let go.
+    qint64 letGoOldest(const QString &running) const;
 
   private:
     void prune() const;
+    QList<RunLogNames::Entry> entries() const;
 
     QString folder;
     int keepRuns;

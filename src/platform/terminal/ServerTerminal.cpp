@@ -22,13 +22,6 @@ extern "C" {
 #include "platform/process/ExecArguments.h"
 #include "platform/process/ForkPreparation.h"
 
-namespace {
-
-// What a read of a terminal gives at most when its line discipline's buffer is full.
-constexpr ssize_t fullLineBuffer = 4095;
-
-}  // namespace
-
 ServerTerminal::ServerTerminal(QObject *parent) : QObject(parent) {
     collectTimer.setSingleShot(true);
     connect(&collectTimer, &QTimer::timeout, this, &ServerTerminal::tryCollect);
@@ -42,6 +35,7 @@ ServerTerminal::ServerTerminal(QObject *parent) : QObject(parent) {
 
 ServerTerminal::~ServerTerminal() {
     notifier.reset();
+    writeNotifier.reset();
     exitNotifier.reset();
     if (master >= 0)
         close(master);
@@ -80,9 +74,12 @@ pid_t ServerTerminal::start(const QString &program, const QStringList &arguments
                 _exit(0);
             [[maybe_unused]] const int ignored = chdir(directory.constData());
             execv(path.constData(), exec.argv());
+            const int execError = errno;
             [[maybe_unused]] const ssize_t n =
                 ::write(STDERR_FILENO, message.constData(), size_t(message.size()));
-            _exit(0);
+            // As shells report a command that could not be run, so that no one takes the end
+            // for a server that ran and exited.
+            _exit(execError == ENOENT || execError == ENOTDIR ? 127 : 126);
         }
         forkError = errno;
     }
@@ -127,6 +124,22 @@ void ServerTerminal::kill() {
     ::kill(-pid, SIGKILL);
 }
 
+void ServerTerminal::terminate() {
+    if (pid > 0 && !reapedStatus)
+        ::kill(pid, SIGTERM);
+}
+
+void ServerTerminal::watchWritable(bool on) {
+    if (!on || master < 0) {
+        writeNotifier.reset();
+        return;
+    }
+    if (writeNotifier)
+        return;
+    writeNotifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Write);
+    connect(writeNotifier.get(), &QSocketNotifier::activated, this, &ServerTerminal::writable);
+}
+
 qsizetype ServerTerminal::write(QByteArrayView bytes) {
     if (master < 0) {
         errno = EBADF;
@@ -140,9 +153,8 @@ qsizetype ServerTerminal::write(QByteArrayView bytes) {
 }
 
 void ServerTerminal::readAvailable() {
-    // As the terminal writes: one read takes all it holds. Only a read that emptied a full line
-    // buffer (4 KiB on Linux; the server may be waiting to write more) is followed by another,
-    // within the budget; there is no read just to hear that nothing is left.
+    // Until the terminal is empty, within the budget: a flooding server refills it while it is
+    // read, and each wake-up of the event loop costs more than a read.
     qsizetype taken = 0;
     bool end = false;
     while (taken < readBudgetBytes) {
@@ -155,8 +167,6 @@ void ServerTerminal::readAvailable() {
             break;
         }
         taken += n;
-        if (n < fullLineBuffer)
-            break;
     }
     if (taken > 0) {
         const QByteArrayView bytes(buffer.constData(), taken);
@@ -172,6 +182,7 @@ void ServerTerminal::readAvailable() {
 void ServerTerminal::finishOutput() {
     lingerTimer.stop();
     notifier.reset();
+    writeNotifier.reset();
     close(master);
     master = -1;
     const QString tail = decoder.finish();

@@ -17,10 +17,10 @@
 
 // One dedicated server on a pseudo-terminal of its own, in a session and process group of its
 // own. The terminal's output is read without blocking on the thread that owns this object, at
-// most readBudgetBytes bytes per wake-up and usually in one read, and handed on both as the bytes
-// received and as UTF-8 text. The run ends once the server has been collected and its output read,
-// even when a process it started still holds the terminal: `ended` comes first, then `collected`.
-// From then on no signal is sent. The owner deletes the terminal once `collected`.
+// most readBudgetBytes bytes per wake-up (read until the terminal is empty), and handed on both as
+// the bytes received and as UTF-8 text. The run ends once the server has been collected and its
+// output read, even when a process it started still holds the terminal: `ended` comes first, then
+// `collected`. From then on no signal is sent. The owner deletes the terminal once `collected`.
 class ServerTerminal : public QObject {
     Q_OBJECT
   public:
@@ -37,7 +37,8 @@ class ServerTerminal : public QObject {
     // Forks `program` on a new terminal, with `arguments` after its own path and the launcher's
     // environment, in `workingDirectory` (a failure to enter it is ignored). When the program
     // cannot be executed, the child writes `failureMessage` and a newline to the terminal and
-    // ends with code 0. Returns the process id, or -1 when no process was made (errno is set).
+    // ends as shells do: with 127 when there is no such program, 126 when it cannot be run.
+    // Returns the process id, or -1 when no process was made (errno is set).
     pid_t start(const QString &program, const QStringList &arguments,
                 const QString &workingDirectory, const QString &failureMessage);
 
@@ -50,10 +51,14 @@ class ServerTerminal : public QObject {
     // Sends SIGKILL to the server and to every process of its group, unless the server has
     // already been waited for.
     void kill();
+    // Sends SIGTERM to the server alone, unless it has already been waited for.
+    void terminate();
 
     // Writes what the terminal takes at once of `bytes`, without waiting. Returns the number of
     // bytes taken, or -1 with errno set (EAGAIN when it takes nothing now).
     qsizetype write(QByteArrayView bytes);
+    // While on, `writable` is emitted whenever the terminal would take more.
+    void watchWritable(bool on);
 
   signals:
     // The bytes of one read, as received; valid only during the call (connect directly).
@@ -63,6 +68,7 @@ class ServerTerminal : public QObject {
     // what it wrote has been read. The terminal is closed before this is emitted.
     void ended();
     void collected(int waitStatus);
+    void writable();
 
   private:
     void readAvailable();
@@ -76,6 +82,7 @@ class ServerTerminal : public QObject {
     int master = -1;
     int exitDescriptor = -1;  // readable once the server has ended
     std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QSocketNotifier> writeNotifier;
     std::unique_ptr<QSocketNotifier> exitNotifier;
     Utf8ChunkDecoder decoder;
     QByteArray buffer;

@@ -91,6 +91,8 @@ class AnnouncementBar : public QWidget {
         for (const Pending &p : std::as_const(due))
             if (!p.text.isEmpty())
                 texts << p.text;
+        // The same news from two places (the console and a status line) is said once.
+        texts.removeDuplicates();
         if (!texts.isEmpty())
             say(texts.join(QStringLiteral(". ")));
         schedule();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/Alerts.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -8,8 +9,13 @@ void Alerts::beginCriticalAlertSheet(QWidget *window, const QString &title,
                                      const QString &defaultButton, const QString &alternateButton,
                                      const QString &message, std::function<void(int)> didEnd) {
     // The title leads as the box's own text and the message follows as its informative text, as
-    // on a sheet; the window manager's title bar repeats the title.
-    auto *box = new QMessageBox(QMessageBox::Critical, title, title, QMessageBox::NoButton, window);
+    // on a sheet. The title bar names the window the alert belongs to: the title there as well
+    // would be read out twice, and a long one cut short by the window manager.
+    const QString windowTitle = window && !window->window()->windowTitle().isEmpty()
+                                    ? window->window()->windowTitle()
+                                    : QGuiApplication::applicationDisplayName();
+    auto *box =
+        new QMessageBox(QMessageBox::Critical, windowTitle, title, QMessageBox::NoButton, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);

@@ -3,14 +3,19 @@
 
 #include <utility>
 
+#include "core/console/ServerCommand.h"
+
 CommandHistory::CommandHistory(QStringList entries) : list(std::move(entries)) {
+    // A file kept before commands were checked may hold what the terminal would act on.
+    list.removeIf([](const QString &entry) { return ServerCommand::findControl(entry); });
     if (list.size() > capacity)
         list = list.mid(list.size() - capacity);
     position = list.size();
 }
 
 void CommandHistory::add(const QString &command) {
-    if (!command.isEmpty() && (list.isEmpty() || list.last() != command)) {
+    if (!command.isEmpty() && !ServerCommand::findControl(command) &&
+        (list.isEmpty() || list.last() != command)) {
         list.append(command);
         if (list.size() > capacity)
             list.removeFirst();

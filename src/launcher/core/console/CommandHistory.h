@@ -14,8 +14,9 @@ class CommandHistory {
 
     explicit CommandHistory(QStringList entries = {});
 
-    // Adds a command at the newest end (an empty one, or a repeat of the newest, adds nothing)
-    // and ends any walk.
+    // Adds a command at the newest end (an empty one, one holding a control character, or a
+    // repeat of the newest, adds nothing) and ends any walk. Entries given at construction that
+    // hold a control character are left out, so that the history never replays one.
     void add(const QString &command);
     // The entry before the one shown, `current` being what the field holds now; none at the
     // oldest.

@@ -4,9 +4,13 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
+#include <utility>
 
 // The server console's line list: the newest output lines, oldest first, capped so that memory
-// stays bounded however much a server prints. Owned by the console view, main thread only.
+// stays bounded however much a server prints. Owned by the console view, main thread only. The
+// lines sit in a ring of fixed size, so an append moves no other line and, once the ring is full,
+// reuses the storage of the line it drops.
 class ConsoleLines {
   public:
     // Before an append the oldest line goes when more than this many are held, so at most
@@ -31,12 +35,21 @@ class ConsoleLines {
     // never joined with the previous or next text; carriage returns stay in their piece.
     Change appendText(QStringView text);
     // Removes every line.
-    void clear() { array.clear(); }
+    void clear();
 
-    const QStringList &lines() const { return array; }
-    qsizetype size() const { return array.size(); }
-    bool isEmpty() const { return array.isEmpty(); }
+    // Line `i`, 0 being the oldest held.
+    const QString &at(qsizetype i) const { return ring[size_t((head + i) % capacity)]; }
+    QStringList lines() const;
+    qsizetype size() const { return count; }
+    bool isEmpty() const { return count == 0; }
 
   private:
-    QStringList array;
+    // The slot the next line goes into, the oldest line's once the ring is full.
+    QString &nextSlot(bool *dropped);
+
+    std::array<QString, capacity> ring;
+    qsizetype head = 0;  // the oldest line's slot
+    qsizetype count = 0;
+    // Where the last `capacity` pieces of a text start and how long they are, itself a ring.
+    std::array<std::pair<qsizetype, qsizetype>, capacity> pieces;
 };

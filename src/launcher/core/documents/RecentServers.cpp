@@ -44,6 +44,18 @@ std::optional<QString> entry(const QString &typed) {
     return std::nullopt;
 }
 
+Refusal refusal(const QString &typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || entry(text))
+        return Refusal::None;
+    if (text.startsWith(u'[') || text.count(u':') > 1)
+        return Refusal::AddressLiteral;
+    const qsizetype colon = text.indexOf(u':');
+    if (colon > 0 && entry(text.left(colon)))
+        return Refusal::Port;
+    return Refusal::Host;
+}
+
 std::optional<QString> entryOfAddress(const QString &address) {
     const std::optional<QString> host = GameAddress::host(address);
     if (!host)

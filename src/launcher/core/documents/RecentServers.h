@@ -26,6 +26,15 @@ QString address(const QString &entry);
 // out; at most `capacity` are kept.
 QStringList fromStored(const QVariant &stored);
 
+// Why what the user typed is no entry, for the one line that says so.
+enum class Refusal {
+    None,            // an entry, or nothing typed yet
+    AddressLiteral,  // an IPv6 address ("::1", "[::1]:28785"): the game takes names and IPv4 only
+    Port,            // a host with a port that is no number from 1 to 65535
+    Host,            // anything else
+};
+Refusal refusal(const QString &typed);
+
 // The list with `entry` first and no other copy of it, cut to `capacity`.
 QStringList withJoined(const QStringList &list, const QString &entry);
 QStringList without(const QStringList &list, const QString &entry);

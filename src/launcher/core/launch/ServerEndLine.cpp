@@ -4,9 +4,17 @@
 #include <string.h>
 #include <sys/wait.h>
 
-QString ServerEndLine::text(int waitStatus, const QString &exited, const QString &signalled) {
+bool ServerEndLine::isNotStarted(int waitStatus) {
+    return waitStatus >= 0 && WIFEXITED(waitStatus) &&
+           (WEXITSTATUS(waitStatus) == 126 || WEXITSTATUS(waitStatus) == 127);
+}
+
+QString ServerEndLine::text(int waitStatus, const QString &exited, const QString &signalled,
+                            const QString &notStarted) {
     if (waitStatus < 0)
         return {};
+    if (isNotStarted(waitStatus))
+        return notStarted.arg(WEXITSTATUS(waitStatus));
     if (WIFEXITED(waitStatus))
         return exited.arg(WEXITSTATUS(waitStatus));
     if (WIFSIGNALED(waitStatus))

@@ -17,7 +17,8 @@ bool isBare(QChar c) {
 }  // namespace
 
 QString quote(const QString &word) {
-    if (!word.isEmpty() && std::all_of(word.cbegin(), word.cend(), isBare))
+    // zsh expands a word that begins with '=' into the path of the command it names.
+    if (!word.isEmpty() && word.front() != u'=' && std::all_of(word.cbegin(), word.cend(), isBare))
         return word;
     QString out = QStringLiteral("'");
     for (QChar c : word) {
