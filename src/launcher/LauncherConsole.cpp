@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <memory>
 #include <utility>
 
@@ -55,6 +56,10 @@ void Launcher::serverRunning(bool running) {
     // Said wherever the focus is; the end is said with its end line (the console's status).
     if (running && console)
         AccessibleAnnouncement::announce(console, localized("ServerStartedMesg"));
+    // A button's new title goes unheard by screen readers of this Qt (its name change arrives
+    // without the name): Start, become Stop under the focus, says so itself.
+    if (multiplayer && multiplayer->window()->focusWidget() == multiplayer)
+        AccessibleAnnouncement::announce(multiplayer, multiplayer->text().remove(u'&'));
     if (!serverCommand)
         return;
     // Read when first needed rather than at start-up.

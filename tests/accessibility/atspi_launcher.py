@@ -126,8 +126,14 @@ def main():
                                            "object:property-change:accessible-name")
     frame = wait_for(lambda: find(app, "frame"), 10)
     # The window manager gives the new window the focus; the keys below need it.
-    check("the window is active",
-          wait_for(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 20))
+    active = lambda: frame.getState().contains(pyatspi.STATE_ACTIVE)
+    if not wait_for(active, 10):
+        # A window manager slow to start may have missed the window's first showing.
+        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                  os.environ["LAUNCHER_PID"]], capture_output=True, text=True)
+        for window in windows.stdout.split():
+            subprocess.run(["xdotool", "windowactivate", window], check=False)
+    check("the window is active", wait_for(active, 10))
     pump(1)
 
     # The page switcher: a tab list named for the pages, the shown page's tab selected.
@@ -209,6 +215,7 @@ def main():
     wait_for(lambda: "server started" in text_of(console), 10)
     check("Start became Stop",
           find(server_panel, "push button", "Stop") is not None)
+    stop = find(server_panel, "push button", "Stop")
     console.queryComponent().grabFocus()
     pump(0.5)
     lines = text_of(console).split("\n")
@@ -231,9 +238,13 @@ def main():
     check("the new lines are said on request", said and "server started" in said[-1],
           str(notices()))
     del events[:]
-    find(server_panel, "push button", "Stop").queryAction().doAction(0)
-    said = wait_for(lambda: [n for n in notices() if n.startswith("Server")], 10)
+    stop.queryComponent().grabFocus()
+    wait_for(lambda: stop.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    keys("space")
+    said = wait_for(lambda: [n for n in notices() if "Server was stopped" in n], 10)
     check("the server's end line is said", bool(said), str(notices()))
+    check("the focused Stop says it became Start",
+          any(n.split(". ")[0] == "Start" for n in notices()), str(notices()))
 
     print("%d failed" % len(failures) if failures else "all passed")
     return 1 if failures else 0

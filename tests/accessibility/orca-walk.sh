@@ -41,7 +41,7 @@ Down
 ctrl+3
 Tab
 Down
-# Server: start, the console line by line, new lines on request, stop
+# Server: the fields, the console, Start, the console line by line, new lines on request, Stop
 ctrl+4
 Tab
 Tab
@@ -49,16 +49,27 @@ Tab
 Tab
 Tab
 Tab
-alt+s
-sleep 2
+Tab
+Tab
+Tab
+space
+sleep 3
 shift+Tab
-Tab
-Tab
+shift+Tab
+shift+Tab
+shift+Tab
+Up
+Up
+ctrl+Home
+Down
+ctrl+End
 ctrl+shift+r
 sleep 1
-ctrl+Home
-ctrl+End
-alt+s
+Tab
+Tab
+Tab
+Tab
+space
 sleep 2
 # DuskHollow
 ctrl+5
@@ -85,7 +96,7 @@ STEPS
 import re, sys
 said = []
 for line in open(sys.argv[1], errors="replace"):
-    m = re.match(r"(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*)'", line)
+    m = re.match(r"(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*)' ?\{'established", line)
     if m and m.group(2).strip():
         said.append((m.group(1), "  " + m.group(2).strip()))
 for line in open(sys.argv[1] + ".steps"):

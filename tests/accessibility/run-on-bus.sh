@@ -26,6 +26,11 @@ trap cleanup EXIT
 
 openbox >/dev/null 2>&1 &
 pids+=($!)
+# The window manager is up once it names itself on the root window.
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do

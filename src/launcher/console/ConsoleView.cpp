@@ -21,6 +21,7 @@
 #include "console/ConsoleAccessible.h"
 #include "core/console/ConsoleGeometry.h"
 #include "platform/widgets/AccessibleAnnouncement.h"
+#include "platform/widgets/AccessibleRole.h"
 
 namespace geo = ConsoleGeometry;
 
@@ -109,6 +110,11 @@ void ConsoleView::awakeFromNib() {
     // QScrollArea::setWidget turns background filling on; the scroll area's own background is
     // meant to show behind the text.
     setAutoFillBackground(false);
+    // A screen reader says a terminal's text alone; the area around it, a panel of the same
+    // name, has it say which it is on entering.
+    setAccessibleRole(area, QAccessible::Pane);
+    if (area->accessibleName().isEmpty())
+        area->setAccessibleName(accessibleName());
     if (qobject_cast<VScroller *>(area->verticalScrollBar()))
         return;
     QScrollBar *old = area->verticalScrollBar();

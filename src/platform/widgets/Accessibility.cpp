@@ -9,9 +9,11 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 
 #include "platform/widgets/AccessibleComboBox.h"
 #include "platform/widgets/AccessibleRole.h"
@@ -77,6 +79,101 @@ void unselectQuietly(QLineEdit *edit) {
     QAccessible::installUpdateHandler(before);
 }
 
+// While a widget takes the focus, what it reports of its caret, its selection and its current
+// cell is held back until Qt has reported the focus itself, then let go in order. Told the other
+// way round, a screen reader takes the caret's field as known and never says it.
+class FocusReport {
+  public:
+    static void begin(QWidget *widget) {
+        end();
+        focusing = widget;
+        before = QAccessible::installUpdateHandler(&FocusReport::handle);
+        holding = true;
+        // Should Qt report no focus (a menu reports its own), the held reports go at the next turn.
+        QTimer::singleShot(0, qApp, &FocusReport::end);
+    }
+
+    static void end() {
+        if (!holding)
+            return;
+        holding = false;
+        QAccessible::installUpdateHandler(before);
+        focusing = nullptr;
+        const QList<Held> out = std::exchange(held, {});
+        for (const Held &h : out) {
+            if (!h.object)
+                continue;
+            if (h.type == QAccessible::TextCaretMoved) {
+                QAccessibleTextCursorEvent event(h.object, h.a);
+                QAccessible::updateAccessibility(&event);
+            } else if (h.type == QAccessible::TextSelectionChanged) {
+                QAccessibleTextSelectionEvent event(h.object, h.a, h.b);
+                event.setCursorPosition(h.c);
+                QAccessible::updateAccessibility(&event);
+            } else {
+                QAccessibleEvent event(h.object, h.type);
+                event.setChild(h.child);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
+
+  private:
+    struct Held {
+        QPointer<QObject> object;
+        QAccessible::Event type;
+        int child = -1;
+        int a = 0;
+        int b = 0;
+        int c = 0;
+    };
+
+    static void handle(QAccessibleEvent *event) {
+        QObject *object = event->object();
+        const QAccessible::Event type = event->type();
+        if (type == QAccessible::Focus && object == focusing && event->child() < 0) {
+            pass(event);
+            end();
+            return;
+        }
+        const bool within =
+            object && focusing && object->isWidgetType() &&
+            (object == focusing.data() || focusing->isAncestorOf(static_cast<QWidget *>(object)));
+        if (within && type == QAccessible::TextCaretMoved) {
+            held.append({object, type, -1,
+                         static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition()});
+            return;
+        }
+        if (within && type == QAccessible::TextSelectionChanged) {
+            auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
+            held.append({object, type, -1, selection->selectionStart(), selection->selectionEnd(),
+                         selection->cursorPosition()});
+            return;
+        }
+        if (within && type == QAccessible::Focus) {
+            held.append({object, type, event->child()});
+            return;
+        }
+        // A table's change has already reached its interface; telling the bridge again would
+        // move its cells twice, so that alone is not passed on while a focus is reported.
+        if (type == QAccessible::TableModelChanged)
+            return;
+        pass(event);
+    }
+
+    // To whoever would have had it without us.
+    static void pass(QAccessibleEvent *event) {
+        QAccessible::installUpdateHandler(before);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(&FocusReport::handle);
+    }
+
+    static inline QPointer<QWidget> focusing;
+    static inline QAccessible::UpdateHandler before = nullptr;
+    static inline bool holding = false;
+    static inline QList<Held> held;
+};
+
 class FocusFirst : public QObject {
   public:
     using QObject::QObject;
@@ -84,24 +181,12 @@ class FocusFirst : public QObject {
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType() &&
-            QAccessible::isActive()) {
-            QWidget *focus = QApplication::focusWidget();
-            if (!focus) {
-                said = nullptr;
-            } else if (focus != said) {
-                said = focus;
-                QAccessibleEvent focused(focus, QAccessible::Focus);
-                QAccessible::updateAccessibility(&focused);
-            }
-            if (type == QEvent::FocusIn)
-                if (auto *view = qobject_cast<QAbstractItemView *>(watched))
-                    QTimer::singleShot(0, view, [view] { sayCurrentCell(view); });
+        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWidgetType()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             // A field unselects its text as it loses the focus; it is told it lost it to a
             // pop-up (which keeps the selection), then unselected quietly.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (type == QEvent::FocusOut && reason != Qt::PopupFocusReason &&
-                reason != Qt::ActiveWindowFocusReason) {
+                reason != Qt::ActiveWindowFocusReason && QAccessible::isActive()) {
                 if (QLineEdit *edit = fieldLosingSelection(watched)) {
                     QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
                     QCoreApplication::sendEvent(watched, &out);
@@ -109,12 +194,14 @@ class FocusFirst : public QObject {
                     return true;
                 }
             }
+            if (type == QEvent::FocusIn && QAccessible::isActive()) {
+                FocusReport::begin(static_cast<QWidget *>(watched));
+                if (auto *view = qobject_cast<QAbstractItemView *>(watched))
+                    QTimer::singleShot(0, view, [view] { sayCurrentCell(view); });
+            }
         }
         return QObject::eventFilter(watched, event);
     }
-
-  private:
-    QPointer<QWidget> said;
 };
 
 }  // namespace

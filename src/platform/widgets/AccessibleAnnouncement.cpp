@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 #include <QTimer>
@@ -13,6 +14,7 @@ namespace {
 
 const QLatin1String barName("accessibleAnnouncements");
 constexpr qsizetype keptSpoken = 50;
+constexpr qint64 repeatMilliseconds = 2000;
 
 // The notification inside the bar: its name is the notice.
 class Notice : public QWidget {
@@ -99,6 +101,12 @@ class AnnouncementBar : public QWidget {
     }
 
     void say(const QString &text) {
+        // The same news from two places a moment apart (the console's end line and the
+        // status line's) is said once.
+        if (!spoken.isEmpty() && spoken.last() == text && lastSaid.isValid() &&
+            lastSaid.elapsed() < repeatMilliseconds)
+            return;
+        lastSaid.start();
         spoken << text;
         if (spoken.size() > keptSpoken)
             spoken.removeFirst();
@@ -110,6 +118,7 @@ class AnnouncementBar : public QWidget {
         notice->show();
     }
 
+    QElapsedTimer lastSaid;
     Notice *notice;
     QHash<const QObject *, Pending> pending;
     quint64 order = 0;
