@@ -31,13 +31,20 @@ message(STATUS "Installing: $ENV{DESTDIR}${command} -> ${link_target}")
 file(CREATE_LINK "${link_target}" "$ENV{DESTDIR}${command}" SYMBOLIC)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${command}")
 
-# Desktop entry values: a string value writes a backslash as "\\"; Exec quotes its program, and
-# inside the quotes " ` $ \ take a backslash of their own; a per cent sign would start a field code.
+# Desktop entry values: a string value writes a backslash as "\\"; a per cent sign in Exec would
+# start a field code. Exec quotes its program only when it holds a character the entry rules
+# reserve (quoting more would be allowed, but xdg-open's generic mode cannot read a quoted
+# program); inside the quotes " ` $ \ take a backslash of their own.
 string(REPLACE "\\" "\\\\" tryexec_value "${command}")
-string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" exec_quoted "${command}")
+if(command MATCHES "[ \t\n\"'\\\\><~|&;$*?#()`]")
+    string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" exec_quoted "${command}")
+    set(exec_quoted "\"${exec_quoted}\"")
+else()
+    set(exec_quoted "${command}")
+endif()
 string(REPLACE "\\" "\\\\" exec_value "${exec_quoted}")
 string(REPLACE "%" "%%" exec_value "${exec_value}")
-set(LAUNCHER_DESKTOP_EXEC "\"${exec_value}\"")
+set(LAUNCHER_DESKTOP_EXEC "${exec_value}")
 set(LAUNCHER_DESKTOP_TRYEXEC "${tryexec_value}")
 # The icon theme is searched in the system's data folders; anywhere else the entry names the
 # scalable icon by its path.

@@ -298,6 +298,131 @@ class InstallTest : public QObject {
         QCOMPARE(record->workingDirectory, game);
         QVERIFY(launcher.state() == QProcess::NotRunning || launcher.waitForFinished(20000));
     }
+
+    // A dock matches the window to its entry: the X11 class is the entry's StartupWMClass, the
+    // entry's own id (the Wayland application id is the same name, from the desktop file name).
+    void windowClassIsTheEntrysId() {
+        for (const char *name : {"xvfb-run", "xdotool", "xprop"})
+            QVERIFY2(!tool(QString::fromLatin1(name)).isEmpty(), name);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString destdir = dir.path() + QStringLiteral("/stage");
+        const Run install = installStaged(destdir, QStringLiteral("/usr"));
+        QVERIFY2(install.code == 0, qPrintable(install.output));
+        const auto entry =
+            desktopEntry(destdir + QStringLiteral("/usr/share/applications/%1.desktop").arg(appId));
+        QCOMPARE(entry.value(QStringLiteral("StartupWMClass")), appId);
+
+        const QString home = dir.path() + QStringLiteral("/home");
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/run")));
+        QVERIFY(QFile::setPermissions(home + QStringLiteral("/run"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        const QString script = QStringLiteral(
+            "\"$0\" & pid=$!; "
+            "id=$(timeout 30 xdotool search --sync --onlyvisible --class \"$1\" | head -n 1); "
+            "xprop -id \"$id\" WM_CLASS; kill $pid; wait $pid");
+        const Run shown =
+            run(tool(QStringLiteral("xvfb-run")),
+                {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                 destdir + QStringLiteral("/usr/bin/vantamere-launcher"), appId},
+                env, home);
+        QVERIFY2(
+            shown.output.contains(QStringLiteral("WM_CLASS(STRING) = \"%1\", \"%1\"").arg(appId)),
+            qPrintable(shown.output));
+    }
+
+    // The desktop's openers start the installed launcher from its entry: xdg-open in its generic
+    // mode (no desktop named, as on a bare window manager) and gio. The game is found through
+    // VANTAMERE_GAME_DIR, since nothing lies beside the installed bundle.
+    void openersStartTheInstalledLauncher_data() {
+        QTest::addColumn<QStringList>("opener");
+        QTest::addColumn<QString>("document");  // "~": the game folder
+        QTest::addColumn<QString>("argument");  // what the game is given for it
+        const QStringList xdgOpen{QStringLiteral("xdg-open")};
+        const QStringList gioOpen{QStringLiteral("gio"), QStringLiteral("open")};
+        for (const auto &[name, opener] : {std::pair{"xdg-open", xdgOpen}, {"gio", gioOpen}}) {
+            QTest::addRow("%s, a map", name) << opener << "~/packages/arena.vmz"
+                                             << "-l~/packages/arena";
+            QTest::addRow("%s, a demo", name) << opener << "~/demos/duel.vdm"
+                                              << "demo \"~/demos/duel\"";
+            QTest::addRow("%s, an address", name) << opener << "vantamere://play.example.org"
+                                                  << "connect play.example.org";
+        }
+    }
+    void openersStartTheInstalledLauncher() {
+        QFETCH(QStringList, opener);
+        QFETCH(QString, document);
+        QFETCH(QString, argument);
+        QVERIFY2(!tool(opener.first()).isEmpty(), qPrintable(opener.first()));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Installed for real (no DESTDIR), so the caches the openers read are made too.
+        const QString prefix = dir.path() + QStringLiteral("/usr");
+        const Run install = run(QStringLiteral(CMAKE_COMMAND),
+                                {QStringLiteral("--install"), QStringLiteral(LAUNCHER_BUILD_DIR),
+                                 QStringLiteral("--prefix"), prefix});
+        QVERIFY2(install.code == 0, qPrintable(install.output));
+        const QString game = dir.path() + QStringLiteral("/games/vantamere");
+        QVERIFY(copyTree(STANDIN_GAME_APP, game + QStringLiteral("/vantamere.app")));
+        // Not empty: an empty file is "application/x-zerosize" to gio, whatever its name.
+        QVERIFY(writeFile(game + QStringLiteral("/packages/arena.vmz"), "VMZ"));
+        QVERIFY(writeFile(game + QStringLiteral("/demos/duel.vdm"), "VDM"));
+        document.replace(u'~', game);
+        argument.replace(u'~', game);
+
+        const QString home = dir.path() + QStringLiteral("/home");
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/run")));
+        QVERIFY(QFile::setPermissions(home + QStringLiteral("/run"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "XDG_SESSION_DESKTOP", "BROWSER",
+                                 "DBUS_SESSION_BUS_ADDRESS", "XDG_DATA_DIRS"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"),
+                   prefix + QStringLiteral("/share:/usr/local/share:/usr/share"));
+        // xdg-open's generic mode opens only with a display named; the launcher itself draws
+        // offscreen.
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":no-such-display"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VANTAMERE_GAME_DIR"), game);
+        // Into a file: gio leaves the launcher running after it ends, and a pipe read by no one
+        // would end the launcher at its first line.
+        QProcess openerProcess;
+        openerProcess.setProcessEnvironment(env);
+        openerProcess.setWorkingDirectory(home);
+        openerProcess.setProcessChannelMode(QProcess::MergedChannels);
+        const QString log = home + QStringLiteral("/opener.log");
+        openerProcess.setStandardOutputFile(log);
+        openerProcess.start(tool(opener.first()), opener.mid(1) + QStringList{document});
+        QVERIFY(openerProcess.waitForFinished(60000));
+        const auto output = [&log] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        QVERIFY2(openerProcess.exitCode() == 0, qPrintable(output()));
+        const auto record = LaunchRecord::waitFor(game, 30000);
+        QVERIFY2(record, qPrintable(output()));
+        QCOMPARE(record->workingDirectory, game);
+        bool given = false;
+        for (const QString &a : record->arguments)
+            given = given || a == argument ||
+                    (a.startsWith(QLatin1String("-x")) && a.mid(2).split(u';').contains(argument));
+        QVERIFY2(given, qPrintable(record->arguments.join(u' ')));
+    }
 };
 
 QTEST_GUILESS_MAIN(InstallTest)

@@ -3,12 +3,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
 #include "Launcher.h"
 #include "core/settings/PreferenceKeys.h"
 #include "documents/JoinDialog.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
 #include "support/LaunchRecord.h"
 #include "support/LauncherOutlets.h"
@@ -57,23 +59,37 @@ class JoinServerTest : public QObject {
 void JoinServerTest::typedAddress_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("connectsTo");  // "" when it cannot be joined
+    QTest::addColumn<QString>("note");        // the key of the line under the address
     QTest::newRow("host and port") << "play.example.org:28785"
-                                   << "play.example.org";
+                                   << "play.example.org"
+                                   << "JoinHostOnlyNote";
     QTest::newRow("host") << " 10.0.0.7 "
-                          << "10.0.0.7";
+                          << "10.0.0.7"
+                          << "JoinHostOnlyNote";
     QTest::newRow("command in the host") << "a;quit"
-                                         << "";
+                                         << ""
+                                         << "JoinBadHostMesg";
     QTest::newRow("user part") << "me@play.example.org"
-                               << "";
+                               << ""
+                               << "JoinBadHostMesg";
     QTest::newRow("bad port") << "play.example.org:x"
-                              << "";
+                              << ""
+                              << "JoinBadPortMesg";
+    QTest::newRow("IPv6 literal with a port") << "[::1]:28785"
+                                              << ""
+                                              << "JoinAddressLiteralMesg";
+    QTest::newRow("IPv6 literal") << "fe80::1"
+                                  << ""
+                                  << "JoinAddressLiteralMesg";
     QTest::newRow("empty") << ""
-                           << "";
+                           << ""
+                           << "JoinHostOnlyNote";
 }
 
 void JoinServerTest::typedAddress() {
     QFETCH(QString, typed);
     QFETCH(QString, connectsTo);
+    QFETCH(QString, note);
     StartedLauncher f;
     QVERIFY(f.showMainPage());
     JoinDialog *dialog = openDialog(f);
@@ -82,6 +98,8 @@ void JoinServerTest::typedAddress() {
     QVERIFY(QTest::qWaitFor([dialog] { return dialog->addressField()->hasFocus(); }));
     QTest::keyClicks(dialog->addressField(), typed);
     QCOMPARE(dialog->joinButton()->isEnabled(), !connectsTo.isEmpty());
+    QCOMPARE(dialog->addressNote()->text(), Bundle::main().localizedString(note));
+    QCOMPARE(dialog->addressField()->accessibleDescription(), dialog->addressNote()->text());
     QTest::keyClick(dialog->addressField(), Qt::Key_Return);
     if (connectsTo.isEmpty()) {
         QTest::qWait(200);

@@ -83,8 +83,9 @@ class KeyboardTest : public QObject {
             first = first->nextInFocusChain();
         QVERIFY(shown->isAncestorOf(first));
         QTRY_COMPARE(s.focused(), first);
+        // The Main page opens on its profile, which sets everything below it.
         if (tag == 1)
-            QCOMPARE(s.focused(), static_cast<QWidget *>(outlets(s.launcher).resolutions()));
+            QCOMPARE(s.focused()->objectName(), QStringLiteral("profiles"));
     }
 
     // Tab leaves the tables instead of walking their cells: from inside the Maps table it reaches

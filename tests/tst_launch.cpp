@@ -10,9 +10,11 @@
 #include <csignal>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Launcher.h"
 #include "console/ConsoleView.h"
+#include "core/launch/ClientEnvironment.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
@@ -31,23 +33,30 @@ QString localized(const char *key) {
 class PassedOnVariables {
   public:
     PassedOnVariables() {
-        for (const char *name : names) {
-            saved.append(qgetenv(name));
-            set.append(qEnvironmentVariableIsSet(name));
-            qunsetenv(name);
+        QList<QByteArray> names{"LAUNCH_SECRET"};
+        for (char **entry = environ; entry && *entry; ++entry) {
+            const QByteArray entryText(*entry);
+            const QByteArray name = entryText.left(entryText.indexOf('='));
+            // HOME stays: the test's home is the one expected.
+            if (ClientEnvironment::isPassedOn(name) && name != "HOME")
+                names.append(name);
+        }
+        for (const QByteArray &name : names) {
+            saved.append({name, qgetenv(name.constData()), qEnvironmentVariableIsSet(name)});
+            qunsetenv(name.constData());
         }
     }
     ~PassedOnVariables() {
-        for (qsizetype i = 0; i < qsizetype(std::size(names)); ++i)
-            set.at(i) ? qputenv(names[i], saved.at(i)) : qunsetenv(names[i]);
+        for (const Saved &s : saved)
+            s.set ? qputenv(s.name.constData(), s.value) : qunsetenv(s.name.constData());
     }
 
   private:
-    static constexpr const char *names[] = {
-        "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS",
-        "LANG",    "LAUNCH_SECRET"};
-    QList<QByteArray> saved;
-    QList<bool> set;
+    struct Saved {
+        QByteArray name, value;
+        bool set;
+    };
+    QList<Saved> saved;
 };
 
 // A controller on its own TestHome, its window built from the description, with fake alerts and

@@ -61,6 +61,40 @@ class LauncherArgumentsTest : public QObject {
         QCOMPARE(parsed.operands, operands);
     }
 
+    void profileAndPlay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("profile");  // "-" for none
+        QTest::addColumn<bool>("play");
+        QTest::addColumn<QStringList>("operands");
+        QTest::newRow("profile and play") << QStringList{"--profile", "My Rig", "--play"}
+                                          << Action::Run << "My Rig" << true << QStringList{};
+        QTest::newRow("joined form, the last counts")
+            << QStringList{"--profile=a", "x.vmz", "--profile=b=c"} << Action::Run << "b=c" << false
+            << QStringList{"x.vmz"};
+        QTest::newRow("a name like an option") << QStringList{"--profile", "--play"} << Action::Run
+                                               << "--play" << false << QStringList{};
+        QTest::newRow("an empty name")
+            << QStringList{"--profile="} << Action::Run << "" << false << QStringList{};
+        QTest::newRow("no name") << QStringList{"--play", "--profile"} << Action::BadOption << "-"
+                                 << false << QStringList{};
+        QTest::newRow("after --, files")
+            << QStringList{"--", "--profile", "x", "--play"} << Action::Run << "-" << false
+            << QStringList{"--profile", "x", "--play"};
+    }
+    void profileAndPlay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(QString, profile);
+        QFETCH(bool, play);
+        QFETCH(QStringList, operands);
+        const auto parsed = LauncherArguments::parse(arguments);
+        QCOMPARE(parsed.action, action);
+        QCOMPARE(parsed.profile, profile == "-" ? std::nullopt : std::optional(profile));
+        QCOMPARE(parsed.play, play);
+        QCOMPARE(parsed.operands, operands);
+    }
+
     // The display probe reads the platform and X display asked for on the command line.
     void qtOptionValues() {
         const auto parsed = LauncherArguments::parse(

@@ -29,6 +29,8 @@ class ShellQuoteTest : public QObject {
     void quote();
     void command_data();
     void command();
+    void split_data();
+    void split();
 };
 
 void ShellQuoteTest::quote_data() {
@@ -73,6 +75,9 @@ void ShellQuoteTest::quote() {
     // Whatever the form, the shell hands the word back exactly, beside an empty one.
     QCOMPARE(throughShell(ShellQuote::join({word, QString()})),
              (QList<QByteArray>{word.toUtf8(), QByteArray()}));
+    // And the splitter reads back what the quoter wrote.
+    QCOMPARE(ShellQuote::split(ShellQuote::join({word, QString(), word})).words,
+             (QStringList{word, QString(), word}));
 }
 
 void ShellQuoteTest::command_data() {
@@ -109,6 +114,62 @@ void ShellQuoteTest::command() {
     if (!expected.isEmpty())
         QVERIFY(ShellCommand::text(start, {{QStringLiteral("-p$x"), QStringLiteral("\"$P\"")}})
                     .endsWith(QStringLiteral(" -z32 \"$P\"")));
+}
+
+using SplitProblem = ShellQuote::Split::Problem;
+
+void ShellQuoteTest::split_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("problem");
+    const int none = int(SplitProblem::None);
+    QTest::newRow("one word") << "gamemoderun" << QStringList{"gamemoderun"} << none;
+    QTest::newRow("blanks of every kind")
+        << "  env\tA=1 \n B=2  " << QStringList{"env", "A=1", "B=2"} << none;
+    QTest::newRow("empty") << "" << QStringList() << none;
+    QTest::newRow("only blanks") << " \t " << QStringList() << none;
+    QTest::newRow("single quotes keep all")
+        << "env 'A=a b' '$x\\'" << QStringList{"env", "A=a b", "$x\\"} << none;
+    QTest::newRow("double quotes and their escapes")
+        << "\"a \\\"b\\\\ \\$c \\x\"" << QStringList{"a \"b\\ $c \\x"} << none;
+    QTest::newRow("backslash outside quotes") << "a\\ b c\\'d" << QStringList{"a b", "c'd"} << none;
+    QTest::newRow("pieces joined into one word") << "a'b'\"c\"d" << QStringList{"abcd"} << none;
+    QTest::newRow("empty quotes are a word") << "x '' \"\"" << QStringList{"x", "", ""} << none;
+    QTest::newRow("line continued") << "a\\\nb" << QStringList{"ab"} << none;
+    QTest::newRow("glob and tilde taken as they are")
+        << "~/bin/w *.so a#b" << QStringList{"~/bin/w", "*.so", "a#b"} << none;
+    QTest::newRow("unclosed single quote")
+        << "env 'A=1" << QStringList() << int(SplitProblem::UnclosedSingleQuote);
+    QTest::newRow("unclosed double quote")
+        << "env \"A=1" << QStringList() << int(SplitProblem::UnclosedDoubleQuote);
+    QTest::newRow("trailing backslash")
+        << "env \\" << QStringList() << int(SplitProblem::TrailingBackslash);
+    QTest::newRow("pipe") << "mangohud | tee" << QStringList() << int(SplitProblem::ShellSyntax);
+    QTest::newRow("list") << "a; rm x" << QStringList() << int(SplitProblem::ShellSyntax);
+    QTest::newRow("variable") << "env A=$HOME" << QStringList() << int(SplitProblem::ShellSyntax);
+    QTest::newRow("substitution in double quotes")
+        << "\"`id`\"" << QStringList() << int(SplitProblem::ShellSyntax);
+    QTest::newRow("comment") << "prime-run # later" << QStringList()
+                             << int(SplitProblem::ShellSyntax);
+}
+
+void ShellQuoteTest::split() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    QFETCH(int, problem);
+    const ShellQuote::Split split = ShellQuote::split(text);
+    QCOMPARE(int(split.problem), problem);
+    QCOMPARE(split.words, words);
+    // Where it splits, a shell splits the same way.
+    // (A shell's glob and tilde expand, and a line feed ends its command.)
+    const bool shellAlike = !text.contains(u'~') && !text.contains(u'*') &&
+                            text.count(u'\n') == text.count(QStringLiteral("\\\n"));
+    if (problem == int(SplitProblem::None) && !words.isEmpty() && shellAlike) {
+        QList<QByteArray> expected;
+        for (const QString &word : words)
+            expected.append(word.toUtf8());
+        QCOMPARE(throughShell(text), expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(ShellQuoteTest)

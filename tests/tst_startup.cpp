@@ -149,8 +149,9 @@ class StartupTest : public QObject {
         QCOMPARE(alert.title, expand(Bundle::main().localizedString("InitAlertTitle")));
         QCOMPARE(alert.message, expand(Bundle::main().localizedString("InitAlertMesg")));
         QVERIFY(alert.title.contains("vantamere") && !alert.title.contains(":s"));
-        QCOMPARE(alert.defaultButton, QString());
-        QCOMPARE(alert.alternateButton, QString());
+        // The one way on without a game: choosing its folder (tst_gamefolder follows it).
+        QCOMPARE(alert.defaultButton, expand(Bundle::main().localizedString("ChooseGameFolder")));
+        QCOMPARE(alert.alternateButton, Bundle::main().localizedString("Cancel"));
     }
 
     // First start on an installed game: the user's old game settings are moved aside, the

@@ -142,6 +142,65 @@
     </message>
 </context>
 <context>
+    <name>LaunchSettingsTexts</name>
+    <message>
+        <source>A single quote (&apos;) is not closed.</source>
+        <translation>Ein einfaches Anführungszeichen (&apos;) ist nicht geschlossen.</translation>
+    </message>
+    <message>
+        <source>A double quote (&quot;) is not closed.</source>
+        <translation>Ein doppeltes Anführungszeichen (&quot;) ist nicht geschlossen.</translation>
+    </message>
+    <message>
+        <source>The command ends in a backslash.</source>
+        <translation>Der Befehl endet mit einem Backslash.</translation>
+    </message>
+    <message>
+        <source>“%1” needs a shell, and no shell runs this command; put it in quotes to pass it on as it is.</source>
+        <translation>„%1“ braucht eine Shell, und keine Shell führt diesen Befehl aus; setzen Sie es in Anführungszeichen, um es unverändert weiterzugeben.</translation>
+    </message>
+    <message>
+        <source>PATH is not set, so “%1” cannot be found: give its full path.</source>
+        <translation>PATH ist nicht gesetzt, daher wird „%1“ nicht gefunden: Geben Sie den vollständigen Pfad an.</translation>
+    </message>
+    <message>
+        <source>“%1” is not found.</source>
+        <translation>„%1“ wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>“%1” is a folder, not a program.</source>
+        <translation>„%1“ ist ein Ordner, kein Programm.</translation>
+    </message>
+    <message>
+        <source>“%1” cannot be run: it is not executable.</source>
+        <translation>„%1“ kann nicht ausgeführt werden: Es ist nicht ausführbar.</translation>
+    </message>
+    <message>
+        <source>Other lines not used: %1.</source>
+        <translation>Weitere nicht verwendete Zeilen: %1.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not used: it has no “=” (NAME=value).</source>
+        <translation>Zeile %1 wird nicht verwendet: Sie enthält kein „=“ (NAME=Wert).</translation>
+    </message>
+    <message>
+        <source>Line %1 is not used: it has no name before “=”.</source>
+        <translation>Zeile %1 wird nicht verwendet: Vor dem „=“ steht kein Name.</translation>
+    </message>
+    <message>
+        <source>Line %1 is not used: “%2” is no variable name (letters, digits and _, not starting with a digit).</source>
+        <translation>Zeile %1 wird nicht verwendet: „%2“ ist kein Variablenname (Buchstaben, Ziffern und _, nicht mit einer Ziffer am Anfang).</translation>
+    </message>
+    <message>
+        <source>Line %1 is not used: the game sets %2 to 1 itself.</source>
+        <translation>Zeile %1 wird nicht verwendet: Das Spiel setzt %2 selbst auf 1.</translation>
+    </message>
+    <message>
+        <source>Line %1 and those after it are not used: at most %2 variables.</source>
+        <translation>Zeile %1 und die folgenden werden nicht verwendet: höchstens %2 Variablen.</translation>
+    </message>
+</context>
+<context>
     <name>Launcher</name>
     <message>
         <source>Toolbar</source>
@@ -158,6 +217,10 @@
 </context>
 <context>
     <name>MainPage</name>
+    <message>
+        <source>The folder the game is started from</source>
+        <translation>Der Ordner, aus dem das Spiel gestartet wird</translation>
+    </message>
     <message>
         <source>Main</source>
         <translation>Spiel</translation>
@@ -346,6 +409,74 @@
         <source>Join a server</source>
         <translation type="vanished">Einem Server beitreten</translation>
     </message>
+    <message>
+        <source>Profi&amp;le:</source>
+        <translation>Profi&amp;l:</translation>
+    </message>
+    <message>
+        <source>Your saved set-ups; choosing one sets everything on this page</source>
+        <translation>Ihre gespeicherten Einstellungen; die Wahl eines Profils stellt alles auf dieser Seite ein</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve</source>
+        <translation>Spei&amp;chern</translation>
+    </message>
+    <message>
+        <source>Keep the changes in the chosen profile</source>
+        <translation>Die Änderungen im gewählten Profil behalten</translation>
+    </message>
+    <message>
+        <source>Save the profile</source>
+        <translation>Speichern des Profils</translation>
+    </message>
+    <message>
+        <source>Mana&amp;ge</source>
+        <translation>Verwalt&amp;en</translation>
+    </message>
+    <message>
+        <source>Save as a new profile, rename or delete this one, or add it to the applications menu</source>
+        <translation>Als neues Profil speichern, dieses umbenennen oder löschen oder zum Anwendungsmenü hinzufügen</translation>
+    </message>
+    <message>
+        <source>Manage profiles</source>
+        <translation>Verwalten der Profile</translation>
+    </message>
+    <message>
+        <source>Run &amp;through:</source>
+        <translation>Starten &amp;mit:</translation>
+    </message>
+    <message>
+        <source>A command the game is started through, as gamemoderun, mangohud or prime-run; quoted as in a shell, but run without one</source>
+        <translation>Ein Befehl, über den das Spiel gestartet wird, etwa gamemoderun, mangohud oder prime-run; in Anführungszeichen wie in einer Shell, aber ohne eine ausgeführt</translation>
+    </message>
+    <message>
+        <source>Run through</source>
+        <translation>Starten mit</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Nichts</translation>
+    </message>
+    <message>
+        <source>&amp;Environment:</source>
+        <translation>&amp;Umgebung:</translation>
+    </message>
+    <message>
+        <source>Variables for the game, one NAME=value a line, as DRI_PRIME=1</source>
+        <translation>Variablen für das Spiel, eine NAME=Wert je Zeile, etwa DRI_PRIME=1</translation>
+    </message>
+    <message>
+        <source>Environment</source>
+        <translation>Umgebung</translation>
+    </message>
+    <message>
+        <source>NAME=value, one a line</source>
+        <translation>NAME=Wert, eine je Zeile</translation>
+    </message>
 </context>
 <context>
     <name>MapsPage</name>
@@ -420,6 +551,112 @@
     <message>
         <source>Look for maps and demos again</source>
         <translation type="vanished">Erneut nach Karten und Demos suchen</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileNameDialog</name>
+    <message>
+        <source>Profile name</source>
+        <translation>Profilname</translation>
+    </message>
+    <message>
+        <source>Profile &amp;name:</source>
+        <translation>Profil&amp;name:</translation>
+    </message>
+    <message>
+        <source>Type a name for the profile.</source>
+        <translation>Geben Sie einen Namen für das Profil ein.</translation>
+    </message>
+    <message>
+        <source>A profile name has at most %1 characters.</source>
+        <translation>Ein Profilname hat höchstens %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>A profile name is one line, without tabs or other control characters.</source>
+        <translation>Ein Profilname ist eine Zeile, ohne Tabulatoren oder andere Steuerzeichen.</translation>
+    </message>
+    <message>
+        <source>“%1” is the profile that is always there; choose another name.</source>
+        <translation>„%1“ ist das Profil, das es immer gibt; wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>There is a profile of that name already.</source>
+        <translation>Es gibt schon ein Profil mit diesem Namen.</translation>
+    </message>
+</context>
+<context>
+    <name>ProfilesPanel</name>
+    <message>
+        <source>Save &amp;As…</source>
+        <translation>Speichern &amp;unter…</translation>
+    </message>
+    <message>
+        <source>&amp;Rename…</source>
+        <translation>&amp;Umbenennen…</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Add to Applications &amp;Menu</source>
+        <translation>Zum &amp;Anwendungsmenü hinzufügen</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>%1 (changed)</source>
+        <translation>%1 (geändert)</translation>
+    </message>
+    <message>
+        <source>This screen does not offer %1; %2 is used instead.</source>
+        <translation>Dieser Bildschirm bietet %1 nicht an; stattdessen wird %2 verwendet.</translation>
+    </message>
+    <message>
+        <source>There are %1 profiles, as many as can be kept: delete one first.</source>
+        <translation>Es gibt %1 Profile, so viele, wie behalten werden können: Löschen Sie zuerst eines.</translation>
+    </message>
+    <message>
+        <source>Save Profile As</source>
+        <translation>Profil speichern unter</translation>
+    </message>
+    <message>
+        <source>Rename Profile</source>
+        <translation>Profil umbenennen</translation>
+    </message>
+    <message>
+        <source>Could not add “%1” to the applications menu</source>
+        <translation>„%1“ konnte nicht zum Anwendungsmenü hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Its entry could not be written in %1: %2.</source>
+        <translation>Sein Eintrag konnte nicht in %1 geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>Delete the profile “%1”?</source>
+        <translation>Das Profil „%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Its settings are lost, and Default is chosen again.</source>
+        <translation>Seine Einstellungen gehen verloren, und „Standard“ wird wieder gewählt.</translation>
+    </message>
+    <message>
+        <source>“%1” is in the applications menu: it starts the game with this profile.</source>
+        <translation>„%1“ steht im Anwendungsmenü: Es startet das Spiel mit diesem Profil.</translation>
     </message>
 </context>
 <context>

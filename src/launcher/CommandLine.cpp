@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
+#include "Launcher.h"
 #include "core/documents/LauncherArguments.h"
+#include "core/launch/GameFolderSearch.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/DisplayProbe.h"
@@ -27,6 +30,14 @@ void print(FILE *stream, const QString &lines) {
     std::fflush(stream);
 }
 
+// A line for a game folder given on the command line or in the environment that holds no game.
+void reportGameFolder(const QString &program, const QString &where, const QString &folder) {
+    const GameFolderSearch::Verdict verdict = GameFolderSearch::check(folder);
+    if (verdict != GameFolderSearch::Verdict::HoldsGame)
+        print(stderr, text("GameFolderArgumentMesg")
+                          .arg(program, where, folder, Launcher::gameFolderReason(verdict)));
+}
+
 }  // namespace
 
 std::optional<int> answerAlone(const QStringList &arguments) {
@@ -46,6 +57,11 @@ std::optional<int> answerAlone(const QStringList &arguments) {
         }
         case LauncherArguments::Parsed::Action::BadOption:
             print(stderr, text("UnknownOptionMesg").arg(program, parsed.badOption) + u'\n' +
+                              text("UsageText").arg(program) + u'\n' +
+                              text("TryHelpMesg").arg(program));
+            return 2;
+        case LauncherArguments::Parsed::Action::MissingValue:
+            print(stderr, text("MissingValueMesg").arg(program, parsed.badOption) + u'\n' +
                               text("UsageText").arg(program) + u'\n' +
                               text("TryHelpMesg").arg(program));
             return 2;
@@ -71,6 +87,29 @@ QList<OpenRequests::Request> read(const QStringList &arguments, const QString &w
                                                                               : "NoSuchFileMesg")
                           .arg(program, u.argument));
     return requests;
+}
+
+std::optional<QString> gameFolder(const QStringList &arguments, const QString &workingDirectory) {
+    const QString program = programName(arguments);
+    const LauncherArguments::Parsed parsed = LauncherArguments::parse(arguments.mid(1));
+    std::optional<QString> folder;
+    // A relative --game-folder is taken from where the command was given; the variable must be
+    // absolute, as the base-directory variables must, since no one place is "here" for it.
+    if (parsed.gameFolder) {
+        folder = parsed.gameFolder->isEmpty()
+                     ? QString()
+                     : QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(*parsed.gameFolder));
+        reportGameFolder(program, QStringLiteral("--game-folder"), *folder);
+    }
+    const QString variable = qEnvironmentVariable("VANTAMERE_GAME_DIR");
+    if (!variable.isEmpty())
+        reportGameFolder(program, QStringLiteral("VANTAMERE_GAME_DIR"), variable);
+    return folder;
+}
+
+void warn(const QStringList &arguments, const char *key, const QString &detail) {
+    const QString line = text(key).arg(programName(arguments));
+    print(stderr, detail.isNull() ? line : line.arg(detail));
 }
 
 }  // namespace CommandLine

@@ -23,4 +23,13 @@ std::optional<int> answerAlone(const QStringList &arguments);
 // names none reported.
 QList<OpenRequests::Request> read(const QStringList &arguments, const QString &workingDirectory);
 
+// Once the application object exists: --game-folder's folder made absolute (empty when given
+// empty), for the game folder search; it and VANTAMERE_GAME_DIR each get a line on standard
+// error when they name no folder that holds the game.
+std::optional<QString> gameFolder(const QStringList &arguments, const QString &workingDirectory);
+
+// One line on standard error: why --play (or --profile) is not followed. `key` is the strings
+// table's text, filled with the program's name and `detail`.
+void warn(const QStringList &arguments, const char *key, const QString &detail);
+
 }  // namespace CommandLine

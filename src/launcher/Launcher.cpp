@@ -15,6 +15,7 @@
 
 #include "console/ConsoleView.h"
 #include "core/catalogue/FileRoles.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/pages/ApplicationImages.h"
 #include "core/pages/WindowBackground.h"
 #include "core/settings/DefaultPlayerName.h"
@@ -28,10 +29,12 @@
 #include "platform/desktop/Workspace.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
+#include "platform/storage/StateFolder.h"
 #include "platform/storage/UserAccount.h"
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
+#include "profiles/ProfilesPanel.h"
 
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
     : QObject(parent), description(std::move(d)), svc(std::move(services)) {
@@ -45,6 +48,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     if (!svc.terminate)
         svc.terminate = [] { QCoreApplication::quit(); };
 
+    clients = new ClientLaunch(StateFolder::clientLogs(), this);
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
@@ -96,11 +100,6 @@ Launcher::~Launcher() {
             window->takeCentralWidget();
 }
 
-QString Launcher::cwd() {
-    const QString bundle = Bundle::main().bundlePath();
-    return QFileInfo(bundle).path() + QStringLiteral("/") + QLatin1String(productName);
-}
-
 std::optional<QString> Launcher::userdir() {
     return UserFolder::path();
 }
@@ -118,6 +117,9 @@ void Launcher::awakeFromNib() {
 void Launcher::awakeWindow() {
     ApplicationImages::makeMissingImages(Bundle::main());
     initToolBar();
+    if (view1 && !profiles)
+        profiles = new ProfilesPanel(view1, resolutions, Preferences::standard(), svc.alerts,
+                                     window, this);
 
     setWindowBackground();
     // A new colour scheme while running gets its own background and text. The application hears
@@ -173,19 +175,19 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
+    showGameFolder();
 }
 
 void Launcher::applicationDidFinishLaunching() {
-    if (QFileInfo::exists(cwd()))
-        return;
-    const Bundle &bundle = Bundle::main();
-    svc.alerts->beginCriticalAlertSheet(window, expand(bundle.localizedString("InitAlertTitle")),
-                                        QString(), QString(),
-                                        expand(bundle.localizedString("InitAlertMesg")));
+    // Only a folder that holds the game counts: an empty one would fail at Play.
+    if (!gameFolder())
+        showMissingGameAlert();
 }
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
-    if (keyPath == PreferenceKeys::userdir.name)
+    if (keyPath == PreferenceKeys::gameFolder.name)
+        showGameFolder();
+    if (keyPath == PreferenceKeys::userdir.name || keyPath == PreferenceKeys::gameFolder.name)
         initMaps();
 }
 

@@ -18,6 +18,7 @@
 #include "WindowDescription.h"
 #include "core/documents/DroppedItems.h"
 #include "core/launch/GameCommandLine.h"
+#include "core/launch/GameFolderSearch.h"
 #include "core/launch/GameStart.h"
 
 class QAction;
@@ -32,6 +33,7 @@ class QToolBar;
 class QWidget;
 
 class Alerts;
+class ClientLaunch;
 class CommandField;
 class ConsoleFindBar;
 class ConsoleView;
@@ -40,6 +42,7 @@ class ListModel;
 class OpenRequests;
 class MapScanner;
 class PaintThrottle;
+class ProfilesPanel;
 class ServerRun;
 class WindowBinder;
 class Workspace;
@@ -64,9 +67,21 @@ class Launcher : public QObject {
                       QObject *parent = nullptr);
     ~Launcher() override;
 
-    // --- Game locations -------------------------------------------------------------------
-    // The game folder: "vantamere" beside the launcher's bundle.
+    // --- Game locations (LauncherGameFolder.cpp) ------------------------------------------
+    // The game folder: the first place that holds the game (gameFolder()), else "vantamere"
+    // beside the launcher's bundle.
     static QString cwd();
+    // Where the game was found, in the order the places are tried; none when no place holds it.
+    static std::optional<GameFolderSearch::Candidate> gameFolder();
+    static QList<GameFolderSearch::Candidate> gameFolderCandidates();
+    // The folder given with --game-folder, an absolute path; set before the window is built.
+    static void setGameFolderOption(const QString &folder);
+    // Why a folder is no game folder, in the player's language.
+    static QString gameFolderReason(GameFolderSearch::Verdict verdict);
+    // Asks for the game folder in a folder dialog; a folder that holds the game becomes the
+    // chosen one, any other is refused with the reason.
+    Q_INVOKABLE void chooseGameFolder(QObject *sender);
+    bool takeGameFolder(const QString &folder);
     // The user folder, or none when the user's data folder cannot be found.
     static std::optional<QString> userdir();
     // Whether the user folder is in use (the "userdir" preference).
@@ -83,6 +98,11 @@ class Launcher : public QObject {
     // first step would commit it.
     QStringList clientArguments(const std::optional<QString> &request) const;
     QStringList serverArguments() const;
+    // Chooses the profile (ignoring case) and plays with it; false when there is no such profile
+    // or nothing was started.
+    bool playProfile(const QString &name);
+    // The Main page's profiles (names, choosing one); null before awakeWindow.
+    ProfilesPanel *profilesPanel() const { return profiles; }
 
     // --- The commands shown and the servers joined (LauncherCommandShown.cpp) -------------
     // The command Play would run, and the server's, as a shell command ("" when there is no
@@ -156,6 +176,8 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
+    // The start of clients: its `started` tells of each client on its way.
+    ClientLaunch *clientLaunch() const { return clients; }
     // The window, for the program around the controller to show and bring forward.
     QMainWindow *mainWindow() const { return window; }
     // The running server's process id, -1 when none runs.
@@ -198,6 +220,9 @@ class Launcher : public QObject {
     GameCommandLine::ServerSettings serverSettings() const;
     // The text of the field bound to `key` as it stands, or `stored` when none is bound.
     QString editedText(const QString &key, const QString &stored) const;
+    // The "Run through" command and the extra environment, as they stand in their fields.
+    GameStart::ClientExtras clientExtras() const;
+    ProfilesPanel *profiles = nullptr;
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
     void setUpCommandDisplays();
@@ -210,6 +235,7 @@ class Launcher : public QObject {
     // Commits the text being edited in the window, so that a request uses what was typed.
     void endEditing();
     bool startClient(const GameStart &start);
+    ClientLaunch *clients = nullptr;
     bool startServer(const GameStart &start);
     // The most recently started run, kept after its end for its log; an older run is stale.
     QPointer<ServerRun> serverRun;
@@ -261,6 +287,12 @@ class Launcher : public QObject {
     // the same activation does not switch again.
     QPointer<QAction> toggledItem;
 
+    // --- Game folder (LauncherGameFolder.cpp) ---
+    static QString besideBundle();
+    void showMissingGameAlert();
+    // The Main page's line naming the game folder in use.
+    void showGameFolder();
+
     // --- Life cycle (Launcher.cpp) ---
     // The window's background and text colours for the application's palette.
     void setWindowBackground();
@@ -268,8 +300,6 @@ class Launcher : public QObject {
     QPointer<OpenRequests> openRequests;
     // The misplaced file alert is on show; a second misplaced file meanwhile gets no second one.
     bool fileAlertShowing = false;
-    // A client started with no server running: the launcher is on its way out.
-    bool endingWithClient = false;
     // Set once destruction has begun: a sheet closed by it is no answer to act on.
     bool tearingDown = false;
 };

@@ -8,23 +8,33 @@
 #include <QPixmap>
 
 #include "CommandLine.h"
+#include "core/documents/LauncherArguments.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/WindowActivation.h"
+#include "platform/desktop/WindowClass.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/widgets/FirstPaint.h"
+#include "profiles/ProfilesPanel.h"
 
 LauncherApplication::LauncherApplication(LauncherServices s, QObject *parent)
     : QObject(parent), services(std::move(s)) {}
 
 LauncherApplication::~LauncherApplication() = default;
 
-int LauncherApplication::exec(const QStringList &arguments) {
+int LauncherApplication::exec(const QStringList &processArguments) {
+    arguments = processArguments;
     QApplication::setApplicationName(QStringLiteral("vantamere"));
 
     // The options were judged before the application object was made.
     const QList<OpenRequests::Request> operands = CommandLine::read(arguments, QDir::currentPath());
+    const LauncherArguments::Parsed options = LauncherArguments::parse(arguments.mid(1));
+    profile = options.profile;
+    play = options.play;
+    if (const std::optional<QString> folder =
+            CommandLine::gameFolder(arguments, QDir::currentPath()))
+        Launcher::setGameFolderOption(*folder);
 
     requests = std::make_unique<OpenRequests>();
     switch (requests->claim(operands)) {
@@ -68,10 +78,14 @@ int LauncherApplication::exec(const QStringList &arguments) {
                                            QGuiApplication::platformName());
             });
 
+    // Its class named before it is first mapped, when window managers read it.
+    launcher->mainWindow()->winId();
+    WindowClass::apply(launcher->mainWindow()->windowHandle(), QGuiApplication::desktopFileName());
     launcher->mainWindow()->show();
     FirstPaint::then(launcher->mainWindow(), [this] {
         controller->buildLaterPages();
         controller->awakeSettings();
+        chooseProfile();
         finishLaunching();
     });
     const int code = QApplication::exec();
@@ -83,5 +97,27 @@ int LauncherApplication::exec(const QStringList &arguments) {
 void LauncherApplication::finishLaunching() {
     controller->applicationDidFinishLaunching();
     requests->launchingFinished();
+    playAtOnce();
     emit launched();
+}
+
+void LauncherApplication::chooseProfile() {
+    ProfilesPanel *panel = controller->profilesPanel();
+    if (!profile || (panel && panel->choose(*profile)))
+        return;
+    CommandLine::warn(arguments, "NoSuchProfileMesg", *profile);
+    play = false;
+}
+
+void LauncherApplication::playAtOnce() {
+    if (!std::exchange(play, false))
+        return;
+    // Play with a server's "-d" among the advanced options would start a server, which --play
+    // is not for.
+    if (controller->gameStart(controller->clientArguments(std::nullopt)).kind ==
+        GameStart::Kind::Server) {
+        CommandLine::warn(arguments, "PlayServerMesg", QString());
+        return;
+    }
+    controller->playFile(std::nullopt);
 }

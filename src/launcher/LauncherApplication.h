@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "Launcher.h"
 
@@ -34,6 +35,13 @@ class LauncherApplication : public QObject {
 
   private:
     void finishLaunching();
+    // --profile and --play, once the pages are filled and launching has finished.
+    void chooseProfile();
+    void playAtOnce();
+
+    QStringList arguments;
+    std::optional<QString> profile;
+    bool play = false;
 
     LauncherServices services;
     std::unique_ptr<Translations> translations;

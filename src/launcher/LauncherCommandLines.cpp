@@ -7,6 +7,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
+#include "profiles/ProfilesPanel.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
     awaitResolutions();
@@ -33,6 +34,22 @@ GameCommandLine::ServerSettings Launcher::serverSettings() const {
     settings.description = editedText(PreferenceKeys::serverDescription, settings.description);
     settings.password = editedText(PreferenceKeys::serverPassword, settings.password);
     return settings;
+}
+
+GameStart::ClientExtras Launcher::clientExtras() const {
+    const Preferences &prefs = Preferences::standard();
+    GameStart::ClientExtras extras;
+    extras.runThrough = editedText(PreferenceKeys::runThrough,
+                                   prefs.stringForKey(PreferenceKeys::runThrough).value_or(""));
+    extras.environment = profiles ? profiles->editedEnvironment()
+                                  : prefs.stringForKey(PreferenceKeys::environment).value_or("");
+    return extras;
+}
+
+bool Launcher::playProfile(const QString &name) {
+    if (!profiles || !profiles->choose(name))
+        return false;
+    return playFile(std::nullopt);
 }
 
 QStringList Launcher::clientArguments(const std::optional<QString> &request) const {

@@ -11,6 +11,7 @@
 #include "Launcher.h"
 #include "core/documents/DroppedItems.h"
 #include "core/documents/RecentServers.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/launch/ShellCommand.h"
 #include "core/settings/Extras.h"
 #include "core/settings/PreferenceKeys.h"
@@ -152,7 +153,7 @@ void Launcher::joinAction(QObject *) {
 void Launcher::openDropped(const QList<DroppedItems::Item> &items) {
     // One by one, as the desktop's documents: the first that starts a client ends the launcher.
     for (const DroppedItems::Item &item : items) {
-        if (endingWithClient)
+        if (clients->endingWithClient())
             break;
         if (item.kind == DroppedItems::Item::Kind::File)
             applicationOpenFile(item.text);

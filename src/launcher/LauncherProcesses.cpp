@@ -2,29 +2,23 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
-#include <cerrno>
 
 #include <unistd.h>
 
 #include "Launcher.h"
 #include "console/ConsoleView.h"
+#include "core/launch/ClientLaunch.h"
 #include "core/server/ServerRun.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
-#include "platform/diagnostics/LauncherLog.h"
-#include "platform/process/ClientStart.h"
-#include "platform/storage/RunLogFolder.h"
-#include "platform/storage/StateFolder.h"
 #include "platform/widgets/Alerts.h"
+#include "profiles/LaunchSettingsTexts.h"
 
 namespace {
-
-constexpr int clientRunsKept = 10;
 
 QString localized(const char *key) {
     return Bundle::main().localizedString(QLatin1String(key));
@@ -35,7 +29,7 @@ QString localized(const char *key) {
 bool Launcher::launchGame(const QStringList &arguments) {
     // The launcher is ending with the client it started: nothing asked for meanwhile (a second
     // file of the same hand-over, a click still queued) may start another.
-    if (endingWithClient)
+    if (clients->endingWithClient())
         return false;
     const GameStart start = gameStart(arguments);
     return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
@@ -45,39 +39,26 @@ GameStart Launcher::gameStart(const QStringList &arguments) const {
     const QString gameFolder = cwd();
     return GameStart::describe(
         gameFolder, Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
-        arguments, environ);
+        arguments, environ, clientExtras());
 }
 
 bool Launcher::startClient(const GameStart &start) {
-    // The launcher usually quits right after the start; a crash message of the client's would be
-    // lost with its terminal, so its output goes to a log of its own.
-    const RunLogFolder logs(StateFolder::clientLogs(), clientRunsKept);
-    const RunLogFolder::Opened log =
-        start.program ? logs.create(QDateTime::currentDateTime()) : RunLogFolder::Opened{};
-    if (start.program && log.descriptor < 0)
-        qCWarning(launcherLog) << "the client's output is not kept in" << logs.path() << ":"
-                               << log.error;
-    const int error = start.program
-                          ? ClientStart::start(*start.program, start.arguments, start.environment,
-                                               start.workingDirectory, log.descriptor)
-                          : ENOENT;
-    if (log.descriptor >= 0) {
-        ::close(log.descriptor);
-        if (error != 0)
-            ::unlink(QFile::encodeName(log.path).constData());
+    // A "Run through" command that cannot run is named, not taken for a missing game.
+    if (const QString problem = LaunchSettingsTexts::wrapperProblem(start.wrapper);
+        !problem.isEmpty() && start.program) {
+        svc.alerts->beginCriticalAlertSheet(
+            window, expand(localized("ClientAlertTitle")), QString(), QString(),
+            expand(localized("WrapperAlertMesg")).arg(start.wrapper.words.value(0), problem));
+        return false;
     }
-    if (error != 0) {
-        qCWarning(launcherLog).noquote()
-            << "The game could not be started:"
-            << (start.program ? *start.program : QStringLiteral("no game executable")) << ":"
-            << qt_error_string(error);
+    if (!clients->launch(start)) {
         svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                             QString(), QString(),
                                             expand(localized("ClientAlertMesg")));
         return false;
     }
     if (server == -1) {
-        endingWithClient = true;
+        clients->endWithClient();
         if (openRequests)
             openRequests->close();
         svc.terminate();

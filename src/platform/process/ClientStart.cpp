@@ -15,7 +15,7 @@
 
 int ClientStart::start(const QString &program, const QStringList &arguments,
                        const QList<QByteArray> &environment, const QString &workingDirectory,
-                       int output) {
+                       int output, pid_t *startedPid) {
     const ExecArguments exec(program, arguments);
     const QByteArray &path = exec.path();
     const QByteArray directory = QFile::encodeName(workingDirectory);
@@ -52,6 +52,8 @@ int ClientStart::start(const QString &program, const QStringList &arguments,
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return error;
+    if (startedPid)
+        *startedPid = pid;
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 // Starts a program the launcher does not supervise: exactly the given arguments (the program's
 // own path as its name) and environment, in the given working directory, with default signal
 // dispositions, an empty signal mask and no descriptor of the launcher's but the standard three.
@@ -17,8 +19,9 @@ namespace ClientStart {
 // `environment` holds "NAME=value" entries and replaces the launcher's own entirely.
 // `output`, when not -1, becomes the program's standard output and error (its standard input
 // stays the launcher's); the caller keeps and closes its own descriptor.
-// Returns 0 on success, else the errno value of the step that failed (working directory,
-// process creation or exec).
+// Returns 0 on success, with the program's process id in `startedPid` when given, else the errno
+// value of the step that failed (working directory, process creation or exec).
 int start(const QString &program, const QStringList &arguments,
-          const QList<QByteArray> &environment, const QString &workingDirectory, int output = -1);
+          const QList<QByteArray> &environment, const QString &workingDirectory, int output = -1,
+          pid_t *startedPid = nullptr);
 }  // namespace ClientStart

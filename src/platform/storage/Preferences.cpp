@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/diagnostics/LauncherLog.h"
+#include "platform/storage/PortableFolder.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ Preferences::Preferences(QString filePath, QObject *parent)
 }
 
 QString Preferences::defaultFilePath() {
+    if (const std::optional<QString> portable = PortableFolder::path())
+        return *portable + QStringLiteral("/launcher.ini");
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");

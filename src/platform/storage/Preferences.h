@@ -21,7 +21,8 @@ class Preferences : public QObject {
   public:
     explicit Preferences(QString filePath, QObject *parent = nullptr);
 
-    // The process's own store: $XDG_CONFIG_HOME/vantamere/launcher.ini (~/.config when unset).
+    // The process's own store: $XDG_CONFIG_HOME/vantamere/launcher.ini (~/.config when unset),
+    // or launcher.ini in the portable folder in portable mode (PortableFolder.h).
     static Preferences &standard();
     // Points the process's store at another file (tests); the next standard() reads it afresh.
     static void setStandardFile(const QString &filePath);

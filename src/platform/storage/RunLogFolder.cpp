@@ -21,6 +21,33 @@ RunLogFolder::Opened RunLogFolder::create(const QDateTime &start) const {
     Opened opened;
     if (!StateFolder::makePrivate(folder, &opened.error))
         return opened;
+    opened = openNew(start);
+    if (opened.descriptor >= 0)
+        prune();
+    return opened;
+}
+
+RunLogFolder::Opened RunLogFolder::createUntidied(const QDateTime &start) const {
+    Opened opened = openNew(start);
+    if (opened.descriptor >= 0 || !opened.missingFolder)
+        return opened;
+    if (!StateFolder::makePrivate(folder, &opened.error))
+        return opened;
+    return openNew(start);
+}
+
+void RunLogFolder::tidy() const {
+    QString error;
+    if (StateFolder::makePrivate(folder, &error))
+        prune();
+}
+
+RunLogFolder::Opened RunLogFolder::openNew(const QDateTime &start) const {
+    Opened opened;
+    if (folder.isEmpty()) {
+        opened.error = qt_error_string(ENOENT);
+        return opened;
+    }
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const QString path = folder + u'/' + RunLogNames::name(start, attempt);
         const int fd = ::open(QFile::encodeName(path).constData(),
@@ -28,10 +55,10 @@ RunLogFolder::Opened RunLogFolder::create(const QDateTime &start) const {
         if (fd >= 0) {
             opened.descriptor = fd;
             opened.path = path;
-            prune();
             return opened;
         }
         if (errno != EEXIST) {
+            opened.missingFolder = errno == ENOENT;
             opened.error = qt_error_string(errno);
             return opened;
         }

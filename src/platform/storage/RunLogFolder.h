@@ -18,10 +18,15 @@ class RunLogFolder {
     struct Opened {
         int descriptor = -1;  // open for writing, close-on-exec; the caller closes it
         QString path;
-        QString error;  // why there is no descriptor
+        QString error;               // why there is no descriptor
+        bool missingFolder = false;  // the folder (or one above it) is not there
     };
     // A new file for a run that started at `start`.
     Opened create(const QDateTime &start) const;
+    // The same in two halves, for a run that must not wait for the tidying: the new file, with
+    // the folder made only when it is missing; then the folder made private and pruned.
+    Opened createUntidied(const QDateTime &start) const;
+    void tidy() const;
 
     QString path() const { return folder; }
     qint64 byteBound() const { return keepBytes; }
@@ -33,6 +38,8 @@ class RunLogFolder {
     qint64 letGoOldest(const QString &running) const;
 
   private:
+    // The file alone, in a folder that must be there.
+    Opened openNew(const QDateTime &start) const;
     void prune() const;
     QList<RunLogNames::Entry> entries() const;
 

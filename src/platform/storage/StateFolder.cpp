@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/storage/PortableFolder.h"
+
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 QString StateFolder::path() {
+    if (const std::optional<QString> portable = PortableFolder::path())
+        return *portable + QStringLiteral("/state");
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     // The base-directory rules say a relative value is to be ignored.
     if (state.isEmpty() || QDir::isRelativePath(state)) {

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The launcher's own state ($XDG_STATE_HOME/vantamere, ~/.local/state/vantamere when that is
-// unset or relative): run logs and the console's command history. Folders made here are private
+// unset or relative; "state" in the portable folder in portable mode, see PortableFolder.h): run
+// logs and the console's command history. Folders made here are private
 // to the user (0700); nothing is made by the look-up alone.
 namespace StateFolder {
 

@@ -34,8 +34,35 @@ bool isOneOf(const QString &name, auto &names) {
 Parsed parse(const QStringList &arguments) {
     Parsed parsed;
     bool optionsEnded = false;
+    const QString profileOption = QStringLiteral("--profile");
+    const QString gameFolderOption = QStringLiteral("--game-folder");
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
+        if (!optionsEnded && argument == profileOption && i + 1 < arguments.size()) {
+            parsed.profile = arguments.at(++i);
+            continue;
+        }
+        if (!optionsEnded && argument.startsWith(profileOption + u'=')) {
+            parsed.profile = argument.mid(profileOption.size() + 1);
+            continue;
+        }
+        if (!optionsEnded && argument == gameFolderOption) {
+            if (i + 1 == arguments.size()) {
+                if (parsed.badOption.isNull())
+                    return {Parsed::Action::MissingValue, argument, {}, {}, {}, false, {}};
+                continue;
+            }
+            parsed.gameFolder = arguments.at(++i);
+            continue;
+        }
+        if (!optionsEnded && argument.startsWith(gameFolderOption + u'=')) {
+            parsed.gameFolder = argument.mid(gameFolderOption.size() + 1);
+            continue;
+        }
+        if (!optionsEnded && argument == QLatin1String("--play")) {
+            parsed.play = true;
+            continue;
+        }
         if (optionsEnded || argument == QLatin1String("-") || !argument.startsWith(u'-')) {
             parsed.operands.append(argument);
             continue;
@@ -45,9 +72,9 @@ Parsed parse(const QStringList &arguments) {
             continue;
         }
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
-            return {Parsed::Action::Help, {}, {}, {}};
+            return {Parsed::Action::Help, {}, {}, {}, {}, false, {}};
         if (argument == QLatin1String("--version"))
-            return {Parsed::Action::Version, {}, {}, {}};
+            return {Parsed::Action::Version, {}, {}, {}, {}, false, {}};
 
         // Qt reads "--style" as "-style".
         const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
@@ -63,7 +90,7 @@ Parsed parse(const QStringList &arguments) {
         }
     }
     if (!parsed.badOption.isNull())
-        return {Parsed::Action::BadOption, parsed.badOption, {}, parsed.qtOptions};
+        return {Parsed::Action::BadOption, parsed.badOption, {}, parsed.qtOptions, {}, false, {}};
     return parsed;
 }
 

@@ -2,6 +2,7 @@
 #include "core/launch/ShellQuote.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ShellQuote {
 
@@ -36,6 +37,61 @@ QString join(const QStringList &words) {
     for (const QString &word : words)
         quoted.append(quote(word));
     return quoted.join(u' ');
+}
+
+Split split(const QString &text) {
+    Split out;
+    QString word;
+    bool inWord = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u' ' || c == u'\t' || c == u'\n') {
+            if (inWord)
+                out.words.append(std::exchange(word, QString()));
+            inWord = false;
+        } else if (c == u'\'') {
+            inWord = true;
+            const qsizetype end = text.indexOf(u'\'', i + 1);
+            if (end < 0)
+                return {{}, Split::Problem::UnclosedSingleQuote, {}};
+            word += QStringView(text).mid(i + 1, end - i - 1);
+            i = end;
+        } else if (c == u'"') {
+            inWord = true;
+            for (++i;; ++i) {
+                if (i >= n)
+                    return {{}, Split::Problem::UnclosedDoubleQuote, {}};
+                const QChar d = text.at(i);
+                if (d == u'"')
+                    break;
+                if (d == u'$' || d == u'`')
+                    return {{}, Split::Problem::ShellSyntax, d};
+                if (d == u'\\' && i + 1 < n && QStringView(u"\"\\$`\n").contains(text.at(i + 1))) {
+                    // A backslash before a line feed joins the lines.
+                    if (text.at(++i) != u'\n')
+                        word += text.at(i);
+                } else {
+                    word += d;
+                }
+            }
+        } else if (c == u'\\') {
+            if (i + 1 >= n)
+                return {{}, Split::Problem::TrailingBackslash, {}};
+            if (text.at(++i) != u'\n') {
+                inWord = true;
+                word += text.at(i);
+            }
+        } else if (QStringView(u"|&;<>()$`").contains(c) || (c == u'#' && !inWord)) {
+            return {{}, Split::Problem::ShellSyntax, c};
+        } else {
+            inWord = true;
+            word += c;
+        }
+    }
+    if (inWord)
+        out.words.append(word);
+    return out;
 }
 
 }  // namespace ShellQuote

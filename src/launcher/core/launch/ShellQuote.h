@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +14,26 @@ QString quote(const QString &word);
 
 // The words quoted and joined with single spaces.
 QString join(const QStringList &words);
+
+// A command line split into words by the shell's quoting rules, with nothing expanded: blanks
+// separate words, single quotes keep everything, double quotes keep all but \" \\ \$ \` and
+// a backslash keeps the next character. What a shell would do more (pipes, lists,
+// redirections, substitutions) is refused instead, since no shell runs the words. For every
+// list of words, split(join(words)) gives them back.
+struct Split {
+    enum class Problem {
+        None,
+        UnclosedSingleQuote,
+        UnclosedDoubleQuote,
+        TrailingBackslash,
+        ShellSyntax,  // an unquoted | & ; < > ( ) $ or `, or # opening a word
+    };
+    QStringList words;
+    Problem problem = Problem::None;
+    QChar syntax;  // with ShellSyntax: the character
+
+    bool ok() const { return problem == Problem::None; }
+};
+Split split(const QString &text);
 
 }  // namespace ShellQuote

@@ -33,11 +33,21 @@ inline constexpr Key serverPassword{QLatin1String("server_password"), Preference
 inline constexpr Key version{QLatin1String("version"), PreferenceType::Text};
 // Ours: the servers joined lately, newest first ("host" or "host:port").
 inline constexpr Key recentServers{QLatin1String("recentServers"), PreferenceType::TextList};
+// Ours: the game folder the player chose when none was found.
+inline constexpr Key gameFolder{QLatin1String("gameFolder"), PreferenceType::Text};
+
+// Ours: the command the client is started through, and its extra environment (NAME=value lines).
+inline constexpr Key runThrough{QLatin1String("runThrough"), PreferenceType::Text};
+inline constexpr Key environment{QLatin1String("environment"), PreferenceType::Text};
+// Ours: the chosen profile's name ("" or missing: Default). The profiles themselves are kept
+// under "profiles/<n>" and "profiles/default" (ProfileStore).
+inline constexpr Key profile{QLatin1String("profile"), PreferenceType::Text};
 
 inline constexpr Key all[] = {resolution,       fullscreen,        fsaa,           shader,
                               serverMaxClients, userdir,           name,           advancedOptions,
                               serverOptions,    serverDescription, serverPassword, version,
-                              recentServers};
+                              recentServers,    runThrough,        environment,    profile,
+                              gameFolder};
 
 // The type of every key by name, for the window binder.
 inline QHash<QString, PreferenceType> types() {

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/launch/GameFolderSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include "core/settings/Extras.h"
+#include "platform/bundle/Bundle.h"
+
+namespace GameFolderSearch {
+
+Verdict check(const QString &folder) {
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return Verdict::Relative;
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return Verdict::Missing;
+    if (!info.isDir())
+        return Verdict::NotAFolder;
+    const std::optional<QString> executable =
+        Bundle::executablePath(folder + u'/' + expand(QStringLiteral(":s.app")));
+    if (!executable)
+        return Verdict::NoGame;
+    // What the start will need: the user may run it (root too needs an execute bit).
+    if (::access(QFile::encodeName(*executable).constData(), X_OK) != 0)
+        return Verdict::NotExecutable;
+    return Verdict::HoldsGame;
+}
+
+std::optional<Candidate> first(const QList<Candidate> &candidates) {
+    for (const Candidate &candidate : candidates)
+        if (!candidate.folder.isEmpty() && check(candidate.folder) == Verdict::HoldsGame)
+            return Candidate{candidate.source, QDir::cleanPath(candidate.folder)};
+    return std::nullopt;
+}
+
+QList<Candidate> installedPlaces(const std::optional<QString> &userFolder) {
+    QList<Candidate> places;
+    if (userFolder)
+        places.append({Source::UserData, *userFolder + QStringLiteral("/game")});
+    const QString name = QLatin1String(productName);
+    places.append({Source::LocalGames, QStringLiteral("/usr/local/share/games/") + name});
+    places.append({Source::SystemGames, QStringLiteral("/usr/share/games/") + name});
+    return places;
+}
+
+}  // namespace GameFolderSearch
