@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in server floods its terminal with short lines. Interleaved runs measure a plain
-// blocking reader of that output through a pseudo-terminal, the console fed through the server
-// terminal with its page shown, and the same with the run's log written: ingest rate and CPU time
-// per MB against the plain reader's, the longest stall of the event loop, and memory growth. Every
-// byte must arrive (and be in the log), or the benchmark fails.
+// blocking reader of that output through a pseudo-terminal, the console fed through a server run
+// with its page shown, and the same with the run's log written: ingest rate and CPU time per MB
+// against the plain reader's (at least 5 pairs by default). A run of its own then measures the
+// longest stall of the event loop and memory growth. Every byte must arrive (and be in the log),
+// or the benchmark fails.
 //
 //   bench_console_flood [megabytes] [runs] [screenshot.png]
 
@@ -36,9 +37,7 @@
 
 #include "WindowDescription.h"
 #include "console/ConsoleView.h"
-#include "platform/storage/LogWriter.h"
-#include "platform/storage/RunLogFolder.h"
-#include "platform/terminal/ServerTerminal.h"
+#include "core/server/ServerRun.h"
 #include "support/BenchFigures.h"
 
 namespace {
@@ -109,6 +108,7 @@ struct Result {
     double longestGapMilliseconds = 0, p99GapMilliseconds = 0;
     double rssGrowthMb = 0, rssPeakGrowthMb = 0;
     long long chunks = 0;
+    long long loggedBytes = -1;  // what its log holds, for a logged run
     double mbPerSecond() const { return double(bytes) / megabyte / seconds; }
     double cpuMsPerMb() const { return cpuSeconds * 1000 / (double(bytes) / megabyte); }
 };
@@ -150,33 +150,27 @@ Result plainReader(const QByteArray &self, long long megabytes) {
     return result;
 }
 
-// The server terminal feeding the console on its page (and, with `logFolder`, a run log there),
-// the event loop ticking a 1 ms timer throughout.
+// A server run feeding the console on its page (and, with `logFolder`, its log there), as the
+// launcher wires it. When `ticking`, a 1 ms timer measures how long the event loop is held up,
+// and the process's memory is sampled; that costs CPU time of its own, so the timed runs go
+// without.
 Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *console,
-                  const QString &logFolder) {
-    ServerTerminal terminal;
+                  const QString &logFolder, bool ticking) {
+    ServerRun::Settings settings;
+    settings.logFolder = logFolder;
+    settings.logBytes = -1;  // every byte, so that the log can be checked whole
+    ServerRun::Texts texts;
+    texts.cannotStart = QStringLiteral("cannot start the writer");
+    ServerRun run(settings, texts);
     Result result;
-    QObject::connect(&terminal, &ServerTerminal::received,
-                     [&](QByteArrayView bytes) { result.bytes += bytes.size(); });
-    QObject::connect(&terminal, &ServerTerminal::output, console, [&](const QString &text) {
+    // The flood is ASCII: a character a byte.
+    QObject::connect(&run, &ServerRun::text, console, [&](const QString &text) {
         ++result.chunks;
-        console->appendText(text);
+        result.bytes += text.size();
     });
-    std::unique_ptr<LogWriter> log;
-    if (!logFolder.isEmpty()) {
-        const RunLogFolder::Opened opened =
-            RunLogFolder(logFolder, 20, -1).create(QDateTime::currentDateTime());
-        if (opened.descriptor < 0) {
-            std::fprintf(stderr, "no log: %s\n", qPrintable(opened.error));
-            return result;
-        }
-        log = std::make_unique<LogWriter>(opened.descriptor);
-        QObject::connect(&terminal, &ServerTerminal::received, [&](QByteArrayView bytes) {
-            QString error;
-            if (log->write(bytes, &error) != LogWriter::Outcome::Written)
-                std::fprintf(stderr, "log write failed: %s\n", qPrintable(error));
-        });
-    }
+    QObject::connect(&run, &ServerRun::text, console, &ConsoleView::appendText);
+    QObject::connect(&run, &ServerRun::notice,
+                     [](const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
 
     QElapsedTimer sinceTick;
     qint64 longestGapNs = 0;
@@ -196,7 +190,7 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
             peakRss = qMax(peakRss, BenchFigures::residentKilobytes());
     });
     QEventLoop loop;
-    QObject::connect(&terminal, &ServerTerminal::collected, &loop, &QEventLoop::quit);
+    QObject::connect(&run, &ServerRun::ended, &loop, &QEventLoop::quit);
 
     const long long rssBefore = BenchFigures::residentKilobytes();
     peakRss = rssBefore;
@@ -204,10 +198,11 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
     clock.start();
     const qint64 cpu = processCpuNs();
     sinceTick.start();
-    ticker.start();
-    if (terminal.start(QString::fromLocal8Bit(self),
-                       {QStringLiteral("--write"), QString::number(megabytes)}, QDir::currentPath(),
-                       QStringLiteral("cannot start the writer")) < 0) {
+    if (ticking)
+        ticker.start();
+    if (run.start(QString::fromLocal8Bit(self),
+                  {QStringLiteral("--write"), QString::number(megabytes)}, QDir::currentPath(),
+                  QDateTime::currentDateTime()) < 0) {
         std::fprintf(stderr, "fork failed: %s\n", std::strerror(errno));
         return result;
     }
@@ -221,6 +216,11 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
     std::sort(gaps.begin(), gaps.end());
     result.longestGapMilliseconds = double(longestGapNs) / 1e6;
     result.p99GapMilliseconds = gaps.empty() ? 0.0 : double(gaps[gaps.size() * 99 / 100]) / 1e6;
+    if (!logFolder.isEmpty()) {
+        QFile log(run.logPath());
+        result.loggedBytes = log.size();
+        log.remove();
+    }
     return result;
 }
 
@@ -231,7 +231,7 @@ int main(int argc, char **argv) {
         return writeFlood(std::atoll(argv[2]) * megabyte);
 
     const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
-    const int runs = argc > 2 ? qMax(1, std::atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? qMax(1, std::atoi(argv[2])) : 5;
     const QString screenshot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -257,37 +257,39 @@ int main(int argc, char **argv) {
     bool complete = true;
     for (int run = 0; run < runs; ++run) {
         const Result plain = plainReader(self, megabytes);
-        const Result bare = consoleRun(self, megabytes, console, QString());
-        const Result logged = consoleRun(self, megabytes, console, logs.path());
+        const Result bare = consoleRun(self, megabytes, console, QString(), false);
+        const Result logged = consoleRun(self, megabytes, console, logs.path(), false);
         for (const auto &[name, r] : {std::pair{"plain reader", plain}, std::pair{"console", bare},
                                       std::pair{"console with its log", logged}})
             if (r.bytes != expected) {
                 std::fprintf(stderr, "%s received %lld bytes of %lld\n", name, r.bytes, expected);
                 complete = false;
             }
+        if (logged.loggedBytes != expected) {
+            std::fprintf(stderr, "the log holds %lld bytes of %lld\n", logged.loggedBytes,
+                         expected);
+            complete = false;
+        }
         plainRate.push_back(plain.mbPerSecond());
         plainCpu.push_back(plain.cpuMsPerMb());
         bareRate.push_back(bare.mbPerSecond());
         bareCpu.push_back(bare.cpuMsPerMb());
         loggedRate.push_back(logged.mbPerSecond());
         loggedCpu.push_back(logged.cpuMsPerMb());
-        for (const Result &r : {bare, logged}) {
-            longestGap = qMax(longestGap, r.longestGapMilliseconds);
-            p99Gap = qMax(p99Gap, r.p99GapMilliseconds);
-            growth = qMax(growth, r.rssGrowthMb);
-            peakGrowth = qMax(peakGrowth, r.rssPeakGrowthMb);
-        }
         std::printf("run %d: chunks read: plain %lld, console %lld, with log %lld\n", run + 1,
                     plain.chunks, bare.chunks, logged.chunks);
     }
-    qint64 logged = 0;
-    for (const QFileInfo &f : QDir(logs.path()).entryInfoList(QDir::Files))
-        logged = f.size();
-    if (logged != expected) {
-        std::fprintf(stderr, "the log holds %lld bytes of %lld\n", (long long)logged, expected);
+    // The event loop's responsiveness and memory, in a run of their own, with the log.
+    const Result ticked = consoleRun(self, megabytes, console, logs.path(), true);
+    if (ticked.bytes != expected || ticked.loggedBytes != expected) {
+        std::fprintf(stderr, "the ticking run received %lld and logged %lld bytes of %lld\n",
+                     ticked.bytes, ticked.loggedBytes, expected);
         complete = false;
     }
-
+    longestGap = ticked.longestGapMilliseconds;
+    p99Gap = ticked.p99GapMilliseconds;
+    growth = ticked.rssGrowthMb;
+    peakGrowth = ticked.rssPeakGrowthMb;
     std::printf(
         "flood: %lld MB of short lines through a pseudo-terminal, %d interleaved runs, "
         "load average %s\n",
@@ -301,14 +303,18 @@ int main(int argc, char **argv) {
     row("plain reader (reference)", plainRate, plainCpu);
     row("console", bareRate, bareCpu);
     row("console with its log", loggedRate, loggedCpu);
-    std::printf("console / plain: ingest %.2f (target >= 0.90), CPU per MB %.2f (target <= 1.30)\n",
-                BenchFigures::median(bareRate) / BenchFigures::median(plainRate),
-                BenchFigures::median(bareCpu) / BenchFigures::median(plainCpu));
-    std::printf("logged / console: ingest %.2f (target within 10 %%), CPU per MB %.2f\n",
-                BenchFigures::median(loggedRate) / BenchFigures::median(bareRate),
-                BenchFigures::median(loggedCpu) / BenchFigures::median(bareCpu));
-    std::printf("longest event-loop gap: %.1f ms, 99th percentile %.1f ms (1 ms timer)\n",
-                longestGap, p99Gap);
+    // Medians of the ratios of each interleaved pair, and of the medians.
+    auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) {
+        return BenchFigures::median(a) / BenchFigures::median(b);
+    };
+    std::printf("console / plain: CPU per MB %.2f (target <= 1.15), ingest %.2f (target >= 0.95)\n",
+                ratio(bareCpu, plainCpu), ratio(bareRate, plainRate));
+    std::printf("logged / plain:  CPU per MB %.2f (target <= 1.20), ingest %.2f (target >= 0.95)\n",
+                ratio(loggedCpu, plainCpu), ratio(loggedRate, plainRate));
+    std::printf(
+        "longest event-loop gap: %.1f ms, 99th percentile %.1f ms (1 ms timer, a run of "
+        "its own)\n",
+        longestGap, p99Gap);
     std::printf("memory growth: %.1f MB at the end, %.1f MB at the peak (target < 5 MB)\n", growth,
                 peakGrowth);
     std::printf(

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/bundle/ExecutableCache.h"
 #include "platform/bundle/PropertyList.h"
 #include "platform/bundle/StringsFile.h"
 #include "platform/storage/UserFolder.h"
@@ -266,6 +267,32 @@ class BundleTest : public QObject {
                           "dict></plist>"));
         QVERIFY(!Bundle::executablePath(app).has_value());  // no escaping the bundle
         QVERIFY(Bundle::executablePath(STANDIN_GAME_APP).has_value());
+    }
+
+    // The cache behind the command shown answers as the look-up does through every change of
+    // the bundle, though it reads the property list only when something there changed.
+    void executableCacheFollowsTheBundle() {
+        QTemporaryDir dir;
+        const QString app = dir.filePath("vantamere.app");
+        ExecutableCache cache;
+        const auto same = [&] { return cache.executablePath(app) == Bundle::executablePath(app); };
+        QVERIFY(same());
+        QVERIFY(writeFile(app + "/Contents/Info.plist", xmlPlist));
+        QVERIFY(same());
+        QVERIFY(writeFile(app + "/Contents/MacOS/game", "#!/bin/sh\n"));
+        QVERIFY(same());
+        QVERIFY(cache.executablePath(app).has_value());
+        QVERIFY(writeFile(app + "/Contents/Info.plist",
+                          "<plist><dict><key>CFBundleExecutable</key><string>other</string></"
+                          "dict></plist>"));
+        QVERIFY(same());
+        QVERIFY(writeFile(app + "/Contents/MacOS/other", "#!/bin/sh\n"));
+        QCOMPARE(cache.executablePath(app).value_or(""), app + "/Contents/MacOS/other");
+        QVERIFY(QFile::remove(app + "/Contents/MacOS/other"));
+        QVERIFY(same());
+        QVERIFY(!cache.executablePath(app).has_value());
+        QVERIFY(QDir(app).removeRecursively());
+        QVERIFY(same());
     }
 
     void mainBundleIsWhereTheTestPutsIt() {

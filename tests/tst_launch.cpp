@@ -304,8 +304,7 @@ void LaunchTest::serverThatCannotBeExecuted_data() {
     QTest::addColumn<bool>("withGame");
     QTest::addColumn<QString>("endLine");
     QTest::newRow("no game bundle") << false << "The server could not be started (status 127)";
-    QTest::newRow("game not executable")
-        << true << "The server could not be started (status 126)";
+    QTest::newRow("game not executable") << true << "The server could not be started (status 126)";
 }
 
 void LaunchTest::serverThatCannotBeExecuted() {

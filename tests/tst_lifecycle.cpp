@@ -129,8 +129,7 @@ class LifecycleTest : public QObject {
         QVERIFY(::kill(server, 0) == 0);
         QFile daemonFile(inst.game() + "/daemon.pid");
         QVERIFY(QTest::qWaitFor(
-            [&] { return daemonFile.open(QIODevice::ReadOnly) && daemonFile.size() > 0; },
-            10000));
+            [&] { return daemonFile.open(QIODevice::ReadOnly) && daemonFile.size() > 0; }, 10000));
         const pid_t daemon = daemonFile.readAll().toInt();
         QVERIFY(daemon > 0 && ::kill(daemon, 0) == 0);
 

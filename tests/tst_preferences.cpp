@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -141,6 +142,7 @@ class PreferencesTest : public QObject {
             Preferences prefs(file);
             prefs.setString("name", "Smith, John");  // the same text: the line stays
             prefs.setString("version", "2.0");
+            prefs.waitForWrites();
             QCOMPARE(readAll(file), QByteArray("; my settings\n"
                                                "[General]\n"
                                                "name=Smith, John\n"
@@ -203,6 +205,172 @@ class PreferencesTest : public QObject {
         }
     }
 
+    // Two launchers (two stores here, each with its writer) and a hand edit on one file: each
+    // changes only its own keys, and sees the others' at its next read.
+    void changesMadeElsewhereSurvive() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("launcher.ini");
+        Preferences first(file);
+        Preferences second(file);
+        for (int i = 0; i < 20; ++i) {
+            first.setInteger(QStringLiteral("first%1").arg(i), i);
+            second.setInteger(QStringLiteral("second%1").arg(i), i);
+        }
+        first.waitForWrites();
+        second.waitForWrites();
+        QByteArray contents = readAll(file);
+        QVERIFY(contents.endsWith('\n'));
+        QVERIFY(writeFile(file, contents + "byhand=written while running\n"));
+        QCOMPARE(first.stringForKey("byhand").value_or("<none>"), QString("written while running"));
+        first.setString("name", "Ana");
+        first.waitForWrites();
+        QCOMPARE(second.stringForKey("name").value_or("<none>"), QString("Ana"));
+        QCOMPARE(second.integerForKey("first7"), 7);
+        QCOMPARE(first.integerForKey("second19"), 19);
+
+        Preferences reloaded(file);
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(reloaded.integerForKey(QStringLiteral("first%1").arg(i)), i);
+            QCOMPARE(reloaded.integerForKey(QStringLiteral("second%1").arg(i)), i);
+        }
+        QCOMPARE(reloaded.stringForKey("byhand").value_or("<none>"),
+                 QString("written while running"));
+        QVERIFY(readAll(file).contains("byhand=written while running\n"));
+    }
+
+    // A copy left by a launcher killed while writing holds the password: the next start takes
+    // it away, and nothing else.
+    void staleCopiesAreRemovedAtStart() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("launcher.ini");
+        const QStringList ours{"launcher.ini.Ab12Cd", "launcher.ini.XXXXXX"};
+        const QStringList others{"launcher.ini.unreadable-20260101-000000",
+                                 "launcher.ini.lock",
+                                 "launcher.ini.Ab12C",
+                                 "launcher.ini.Ab12Cd7",
+                                 "launcher.ini.Ab-2Cd",
+                                 "other.ini.Ab12Cd"};
+        for (const QString &name : ours + others)
+            QVERIFY(writeFile(dir.filePath(name), "server_password=hunter2\n"));
+        QVERIFY(QDir().mkpath(dir.filePath("launcher.ini.Folder")));
+        QVERIFY(writeFile(file, "name=Ana\n"));
+        Preferences prefs(file);
+        prefs.waitForWrites();
+        for (const QString &name : ours)
+            QVERIFY2(!QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+        for (const QString &name : others + QStringList{"launcher.ini.Folder"})
+            QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+        QCOMPARE(readAll(file), QByteArray("name=Ana\n"));
+    }
+
+    // Qt's own INI reader and writer and this store agree on what a line means, "@" forms
+    // included: each value is written by one and read by the other.
+    void qtAndThisStoreAgree_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("readHere");  // what this store reads of Qt's line
+        QTest::newRow("at sign") << QVariant("@x") << QVariant("@x");
+        QTest::newRow("two at signs") << QVariant("@@x") << QVariant("@@x");
+        QTest::newRow("only an at sign") << QVariant("@") << QVariant("@");
+        QTest::newRow("at sign and a comma") << QVariant("@a, b") << QVariant("@a, b");
+        QTest::newRow("like Qt's invalid") << QVariant("@Invalid()") << QVariant("@Invalid()");
+        QTest::newRow("like Qt's variant") << QVariant("@Variant(x)") << QVariant("@Variant(x)");
+        QTest::newRow("like Qt's bytes")
+            << QVariant("@ByteArray(abc)") << QVariant("@ByteArray(abc)");
+        QTest::newRow("list with at signs")
+            << QVariant(QStringList{"@a", "b", "@@c"}) << QVariant("@a, b, @@c");
+        QTest::newRow("bytes") << QVariant(QByteArray("abc")) << QVariant("abc");
+        QTest::newRow("UTF-8 bytes")
+            << QVariant(QByteArray("\xc3\xa9t\xc3\xa9")) << QVariant("\u00e9t\u00e9");
+        QTest::newRow("quotes and commas")
+            << QVariant("say \"hi\", @x") << QVariant("say \"hi\", @x");
+        QTest::newRow("empty list") << QVariant(QStringList{}) << QVariant();
+    }
+    void qtAndThisStoreAgree() {
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, readHere);
+        QTemporaryDir dir;
+        const QString byQt = dir.filePath("qt.ini");
+        QSettings(byQt, QSettings::IniFormat).setValue("key", value);
+        const QVariant here = Preferences(byQt).objectForKey("key");
+        if (readHere.typeId() == QMetaType::QString && here.typeId() == QMetaType::QStringList)
+            QCOMPARE(here.toStringList().join(", "), readHere.toString());
+        else
+            QCOMPARE(here, readHere);
+
+        const QString byUs = dir.filePath("ours.ini");
+        Preferences(byUs).setObject("key", value);
+        const QVariant inQt = QSettings(byUs, QSettings::IniFormat).value("key");
+        if (value.typeId() == QMetaType::QByteArray)
+            QCOMPARE(inQt.toString(), readHere.toString());
+        else if (value.typeId() == QMetaType::QStringList)
+            QCOMPARE(inQt.toStringList(), value.toStringList());
+        else
+            QCOMPARE(inQt, value);
+    }
+
+    // Values of Qt's that hold no text read as none here, and their lines stay through rewrites.
+    void qtValuesOfOtherTypesAreKept() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("launcher.ini");
+        {
+            QSettings qt(file, QSettings::IniFormat);
+            qt.setValue("size", QSize(3, 4));
+            qt.setValue("table", QVariantMap{{"k", "v"}});
+            qt.setValue("none", QVariant());
+        }
+        const QByteArray before = readAll(file);
+        {
+            Preferences prefs(file);
+            QVERIFY(!prefs.loadedBrokenFile());
+            QVERIFY(!prefs.objectForKey("size").isValid());
+            QVERIFY(!prefs.objectForKey("table").isValid());
+            QVERIFY(!prefs.objectForKey("none").isValid());
+            prefs.setString("name", "Ana");
+        }
+        QSettings qt(file, QSettings::IniFormat);
+        QCOMPARE(qt.value("size").toSize(), QSize(3, 4));
+        QCOMPARE(qt.value("table").toMap(), (QVariantMap{{"k", "v"}}));
+        QCOMPARE(qt.value("name").toString(), QString("Ana"));
+        for (const QByteArray &line : before.split('\n'))
+            QVERIFY2(readAll(file).contains(line), line.constData());
+    }
+
+    // A rewrite keeps the file's own form: its byte-order mark, its line ends and a missing
+    // last line end.
+    void rewriteKeepsTheFilesForm_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[General]\nname=Ana\nfsaa=2\n")
+            << QByteArray("\xEF\xBB\xBF[General]\nname=Bea\nfsaa=2\nversion=2\n");
+        QTest::newRow("byte-order mark before a key")
+            << QByteArray("\xEF\xBB\xBFname=Ana\n")
+            << QByteArray("\xEF\xBB\xBFname=Bea\nversion=2\n");
+        QTest::newRow("CR LF") << QByteArray("[General]\r\nname=Ana\r\nfsaa=2\r\n")
+                               << QByteArray("[General]\r\nname=Bea\r\nfsaa=2\r\nversion=2\r\n");
+        QTest::newRow("no last line end") << QByteArray("[General]\nfsaa=2\nname=Ana")
+                                          << QByteArray("[General]\nfsaa=2\nname=Bea\nversion=2");
+        QTest::newRow("CR LF, no last line end")
+            << QByteArray("[General]\r\nname=Ana")
+            << QByteArray("[General]\r\nname=Bea\r\nversion=2");
+    }
+    void rewriteKeepsTheFilesForm() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("launcher.ini");
+        QVERIFY(writeFile(file, before));
+        {
+            Preferences prefs(file);
+            QVERIFY(!prefs.loadedBrokenFile());
+            QCOMPARE(prefs.stringForKey("name").value_or("<none>"), QString("Ana"));
+            prefs.setString("name", "Bea");
+            prefs.setString("version", "2");
+        }
+        QCOMPARE(readAll(file), after);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("name").toString(), QString("Bea"));
+    }
+
     void integersOutsideTheRangeReadAsZero_data() {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("expected");
@@ -228,6 +396,7 @@ class PreferencesTest : public QObject {
         Preferences prefs(dir.filePath("launcher.ini"));
         prefs.setObject("server_maxclients", stored);
         QCOMPARE(prefs.integerForKey("server_maxclients"), expected);
+        prefs.waitForWrites();
         QCOMPARE(Preferences(prefs.filePath()).integerForKey("server_maxclients"), expected);
     }
 
@@ -291,11 +460,13 @@ class PreferencesTest : public QObject {
         const QString file = dir.filePath("launcher.ini");
         Preferences prefs(file);
         prefs.setString("server_password", "hunter2");
+        prefs.waitForWrites();
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
         // Rewrites keep it private.
         prefs.setString("name", "x");
+        prefs.waitForWrites();
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
     }
@@ -314,6 +485,7 @@ class PreferencesTest : public QObject {
         QVERIFY(prefs.loadedBrokenFile());
         QCOMPARE(readAll(file), contents);  // reading alone leaves it as it was
         prefs.setString("name", "Player");
+        prefs.waitForWrites();
         const QStringList aside = QDir(dir.path()).entryList({"launcher.ini.unreadable-*"});
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readAll(dir.filePath(aside.first())), contents);
@@ -328,6 +500,7 @@ class PreferencesTest : public QObject {
         Preferences prefs(file);
         QVERIFY(!prefs.loadedBrokenFile());
         prefs.setInteger("fsaa", 4);
+        prefs.waitForWrites();
         QVERIFY(QDir(dir.path()).entryList({"launcher.ini.unreadable-*"}).isEmpty());
     }
 
@@ -358,8 +531,11 @@ class PreferencesTest : public QObject {
             }
         });
         reader->start();
+        while (reads == 0)
+            QThread::yieldCurrentThread();
         for (int i = 0; i < 50; ++i)
             prefs.setBool("userdir", i % 2);
+        prefs.waitForWrites();
         stop = true;
         reader->wait();
         delete reader;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include "Launcher.h"
 #include "core/profiles/ProfileDesktopEntry.h"
@@ -294,23 +297,31 @@ void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
 void ProfilesPanelTest::wrapperThatCannotRun_data() {
     QTest::addColumn<QString>("wrapper");
     QTest::addColumn<bool>("pathSet");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("missing") << "no-such-wrapper-here --x" << true << "no-such-wrapper-here";
-    QTest::newRow("a folder") << "~/folder" << true << "~/folder";
-    QTest::newRow("not executable") << "~/plain" << true << "~/plain";
-    QTest::newRow("PATH unset") << "gamemoderun" << false << "PATH";
-    QTest::newRow("unclosed quote") << "env 'A=1" << true << "'";
+    QTest::addColumn<QString>("named");  // in the alert
+    QTest::addColumn<QString>("noted");  // beside the field
+    QTest::newRow("missing") << "no-such-wrapper-here --x" << true << "no-such-wrapper-here"
+                             << "no-such-wrapper-here";
+    QTest::newRow("a folder") << "~/folder" << true << "~/folder"
+                              << "~/folder";
+    QTest::newRow("not executable") << "~/plain" << true << "~/plain"
+                                    << "~/plain";
+    QTest::newRow("PATH unset") << "gamemoderun" << false << "gamemoderun"
+                                << "PATH";
+    QTest::newRow("unclosed quote") << "env 'A=1" << true << "env 'A=1"
+                                    << "(')";
 }
 
 void ProfilesPanelTest::wrapperThatCannotRun() {
     QFETCH(QString, wrapper);
     QFETCH(bool, pathSet);
     QFETCH(QString, named);
+    QFETCH(QString, noted);
     Fixture f;
     QVERIFY(QDir().mkpath(f.home.path() + "/folder"));
     QVERIFY(writeFile(f.home.path() + "/plain", "#!/bin/sh\n"));
     wrapper.replace("~", f.home.path());
     named.replace("~", f.home.path());
+    noted.replace("~", f.home.path());
 
     // Beside the field while it is typed.
     auto *field = f.control<QLineEdit>("runThrough");
@@ -320,7 +331,7 @@ void ProfilesPanelTest::wrapperThatCannotRun() {
         noPath.emplace(QList<std::pair<QByteArray, std::optional<QByteArray>>>{{"PATH", {}}});
     field->setText(wrapper);
     QVERIFY(!note->isHidden());
-    QVERIFY2(note->text().contains(named), qPrintable(note->text()));
+    QVERIFY2(note->text().contains(noted), qPrintable(note->text()));
     emit field->editingFinished();
 
     f.launcher->playAction(nullptr);
@@ -477,6 +488,11 @@ void ProfilesPanelTest::profileAndPlayFromTheCommandLine() {
         laptop.advancedOptions = advanced;
         QVERIFY(ProfileStore(prefs).save({QStringLiteral("Laptop"), laptop}));
     }
+    // Stands where a running launcher's socket would: whatever connects is a hand-over.
+    QLocalServer running;
+    if (QTest::currentDataTag() == QByteArray("a launcher already runs"))
+        QVERIFY(running.listen(
+            dir.path() + QStringLiteral("/run/vantamere-launcher-%1.socket").arg(::getuid())));
     QProcess launcher;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", dir.path());

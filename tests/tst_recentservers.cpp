@@ -37,6 +37,11 @@ void RecentServersTest::entry_data() {
     QTest::newRow("non-ASCII") << QString::fromUtf8("b\u00fccher.example") << none;
     QTest::newRow("a whole address") << "vantamere://host" << none;
     QTest::newRow("empty") << "" << none;
+    // No longer than a name DNS can resolve.
+    const QString longest = QString(249, u'a') + QStringLiteral(".org");
+    QTest::newRow("host of 253 characters") << longest << std::optional<QString>(longest);
+    QTest::newRow("host of 254 characters") << u'a' + longest << none;
+    QTest::newRow("a host of 1 MB, with a port") << QString(1 << 20, u'a') + ":1" << none;
 }
 
 void RecentServersTest::entry() {

@@ -4,14 +4,17 @@
 #include <QFile>
 #include <QTest>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/console/CommandHistory.h"
 #include "platform/storage/CommandHistoryFile.h"
+#include "platform/storage/Preferences.h"
 #include "platform/storage/RunLogFolder.h"
 #include "platform/storage/RunLogNames.h"
 #include "platform/storage/StateFolder.h"
+#include "platform/storage/UserFolder.h"
 #include "support/TestSupport.h"
 
 using Entries = QList<RunLogNames::Entry>;
@@ -41,6 +44,10 @@ class RunLogsTest : public QObject {
     void createInAFolderThatCannotBe();
     void historyWalk();
     void historyFileRoundTrip();
+    void historyTooLargeIsKeptAside();
+    void stateFolderOthersCouldWriteIsRefused_data();
+    void stateFolderOthersCouldWriteIsRefused();
+    void foldersOfOursArePrivateWhateverTheUmask();
 };
 
 void RunLogsTest::stateFolderPath_data() {
@@ -218,6 +225,103 @@ void RunLogsTest::historyFileRoundTrip() {
     QCOMPARE(CommandHistoryFile::load(file), QStringList());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not keep the command history"));
     QVERIFY(!CommandHistoryFile::save(file, commands));
+}
+
+// A history over the size the launcher reads is no longer thrown away by the next save.
+void RunLogsTest::historyTooLargeIsKeptAside() {
+    TestHome home;
+    const QString file = CommandHistoryFile::path();
+    const QByteArray large(5 * 1024 * 1024, 'x');
+    QVERIFY(writeFile(file, large));
+    QCOMPARE(CommandHistoryFile::load(file), QStringList());
+    QVERIFY(CommandHistoryFile::save(file, {QStringLiteral("say new")}));
+    QCOMPARE(CommandHistoryFile::load(file), QStringList{"say new"});
+    const QStringList aside =
+        QDir(home.stateFolder()).entryList({QStringLiteral("console-history.too-large-*")});
+    QCOMPARE(aside.size(), 1);
+    QFile kept(home.stateFolder() + u'/' + aside.first());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), large);
+}
+
+// A state folder others could have written to: no history is replayed or kept, no log is made
+// there, and the reason is what the console shows.
+void RunLogsTest::stateFolderOthersCouldWriteIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("writable by others") << "0777"
+                                        << "others may write";
+    QTest::newRow("writable by the group") << "0770"
+                                           << "others may write";
+    QTest::newRow("another user's") << "nobody"
+                                    << "belongs to another user";
+    QTest::newRow("a link") << "link"
+                            << "is a link";
+    QTest::newRow("logs folder writable by others") << "logs 0777"
+                                                    << "others may write";
+}
+
+void RunLogsTest::stateFolderOthersCouldWriteIsRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestHome home;
+    const QString state = home.stateFolder();
+    const QString history = CommandHistoryFile::path();
+    QVERIFY(writeFile(history, "say planted\n"));
+    QVERIFY(QDir().mkpath(StateFolder::serverLogs()));
+    const QByteArray encoded = QFile::encodeName(state);
+    QCOMPARE(::chmod(encoded.constData(), 0700), 0);
+    if (kind == "0777" || kind == "0770") {
+        QCOMPARE(::chmod(encoded.constData(), kind == "0777" ? 0777 : 0770), 0);
+    } else if (kind == "nobody") {
+        const passwd *nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        QCOMPARE(::chown(encoded.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    } else if (kind == "link") {
+        QVERIFY(QFile::rename(state, state + ".real"));
+        QVERIFY(QFile::link(state + ".real", state));
+    } else {
+        QCOMPARE(::chmod(QFile::encodeName(StateFolder::serverLogs()).constData(), 0777), 0);
+    }
+    const QString refusedLevel = kind.startsWith("logs") ? StateFolder::serverLogs() : state;
+
+    if (kind.startsWith("logs"))
+        QVERIFY(!CommandHistoryFile::load(history).isEmpty());  // the state folder itself is fine
+    else
+        QCOMPARE(CommandHistoryFile::load(history), QStringList());
+    const RunLogFolder logs(StateFolder::serverLogs(), 20);
+    const RunLogFolder::Opened opened = logs.create(QDateTime::currentDateTime());
+    QCOMPARE(opened.descriptor, -1);
+    QVERIFY2(opened.error.contains(reason) && opened.error.contains(refusedLevel),
+             qPrintable(opened.error));
+    QVERIFY(QDir(StateFolder::serverLogs()).isEmpty());
+    if (!kind.startsWith("logs"))
+        QVERIFY(!CommandHistoryFile::save(history, {QStringLiteral("say mine")}));
+    // The refused folder is left as it was.
+    QCOMPARE(modeOf(state) & 0777, kind == "0777" ? 0777 : kind == "0770" ? 0770 : 0700);
+}
+
+// Folders the launcher makes are the user's alone even under umask 000.
+void RunLogsTest::foldersOfOursArePrivateWhateverTheUmask() {
+    TestHome home;
+    const mode_t saved = ::umask(0);
+    QString error;
+    QVERIFY(StateFolder::makePrivate(StateFolder::serverLogs(), &error));
+    QVERIFY(UserFolder::make(home.userFolder(), &error));
+    {
+        Preferences prefs(home.path() + QStringLiteral("/fresh/config/vantamere/launcher.ini"));
+        prefs.setString(QStringLiteral("name"), QStringLiteral("Ana"));
+        QVERIFY(!prefs.lastWriteFailed());
+    }
+    ::umask(saved);
+    for (const QString &folder :
+         {home.stateFolder(), StateFolder::serverLogs(), home.userFolder(),
+          home.path() + QStringLiteral("/fresh"), home.path() + QStringLiteral("/fresh/config"),
+          home.path() + QStringLiteral("/fresh/config/vantamere")})
+        QVERIFY2(modeOf(folder) == 0700, qPrintable(folder));
+    QCOMPARE(modeOf(home.path() + QStringLiteral("/fresh/config/vantamere/launcher.ini")), 0600);
+    QCOMPARE(modeOf(home.path() + QStringLiteral("/fresh/config/vantamere/launcher.ini.lock")),
+             0600);
 }
 
 QTEST_GUILESS_MAIN(RunLogsTest)

@@ -275,7 +275,8 @@ void ServerConsoleTest::controlCharactersNeverReachTheTerminal() {
     Fixture f;
     // A history kept before commands were checked: its entry with ^C is never offered again.
     QVERIFY(writeFile(f.home.stateFolder() + QStringLiteral("/console-history"),
-                      "status\nsay A\x03" "B\n"));
+                      "status\nsay A\x03"
+                      "B\n"));
     QVERIFY(f.startServer(QStringLiteral("--echo")));
     QVERIFY(f.waitForLine(QStringLiteral("vantamere server started\r")));
     CommandField *field = f.field();
@@ -289,8 +290,9 @@ void ServerConsoleTest::controlCharactersNeverReachTheTerminal() {
     const QString pasted = QStringLiteral("say A\u0003B");
     field->setText(pasted);
     QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(f.waitForLineStarting(QStringLiteral("The command was not sent: it holds a control "
-                                                 "character (U+0003)")));
+    QVERIFY(
+        f.waitForLineStarting(QStringLiteral("The command was not sent: it holds a control "
+                                             "character (U+0003)")));
     QCOMPARE(field->text(), pasted);
     QCOMPARE(field->historyEntries(), QStringList{"status"});
     field->setText(QStringLiteral("say AB"));

@@ -224,6 +224,40 @@ class StartupTest : public QObject {
         QCOMPARE(file.readAll(), contents);
     }
 
+    // Settings that cannot reach the disk are said in the window, once while writes keep failing,
+    // and again when they fail after one landed.
+    void settingsThatCannotBeSavedAreShownOnce() {
+        TestHome home;
+        home.installGame();
+        const QString config = home.path() + QStringLiteral("/config");
+        QVERIFY(QDir(config).removeRecursively());
+        QVERIFY(writeFile(config, "a file where the folder goes"));
+        Started s;
+        s.start();
+        Preferences &prefs = Preferences::standard();
+        prefs.setString("name", "Changed");
+        prefs.setInteger("fsaa", 2);
+        QVERIFY(prefs.lastWriteFailed());
+        QTest::qWait(50);
+        QCOMPARE(s.alerts->shown.size(), 1);
+        QCOMPARE(s.alerts->shown.first().title, QString("Settings not saved"));
+        QVERIFY(s.alerts->shown.first().message.contains(home.preferencesFile()));
+        QVERIFY(s.alerts->shown.first().message.contains("Not a directory"));
+        QCOMPARE(prefs.stringForKey("name").value_or(""), QString("Changed"));
+
+        QVERIFY(QFile::remove(config) && QDir().mkpath(config));
+        prefs.setInteger("fsaa", 4);
+        QVERIFY(!prefs.lastWriteFailed());
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(home.preferencesFile()).isFile(); }));
+        // Kept while the disk refused them, written with the change that landed.
+        QCOMPARE(Preferences(home.preferencesFile()).stringForKey("name").value_or(""),
+                 QString("Changed"));
+        QVERIFY(QDir(config).removeRecursively() && writeFile(config, "again"));
+        prefs.setInteger("fsaa", 8);
+        QVERIFY(prefs.lastWriteFailed());
+        QVERIFY(QTest::qWaitFor([&] { return s.alerts->shown.size() == 2; }));
+    }
+
     // A FIFO at the preferences path: start-up goes on with defaults instead of waiting for a
     // writer, and the first write puts a file there.
     void fifoAtThePreferencesPathStartsWithDefaults() {
@@ -248,6 +282,7 @@ class StartupTest : public QObject {
         s.start();
         QCOMPARE(Preferences::standard().stringForKey("version"), std::optional(bundleVersion()));
         QVERIFY(!Preferences::standard().stringForKey("name").value_or("").isEmpty());
+        Preferences::standard().waitForWrites();
         QVERIFY(QFileInfo(home.preferencesFile()).isFile());
     }
 

@@ -90,7 +90,7 @@ class VersionUpgradeTest : public QObject {
         QTest::ignoreMessage(QtInfoMsg, "Upgraded Version...");
         VersionUpgrade::check(*prefs, "1.0", user);
         QCOMPARE(entries(user), QStringList({aside}));
-        QCOMPARE(entries(dir.path()), QStringList({"prefs.ini", "user"}));
+        QCOMPARE(entries(dir.path()), QStringList({"prefs.ini", "prefs.ini.lock", "user"}));
     }
 
     void noUserFolderStillLogsAndStores() {

@@ -87,9 +87,10 @@ void WindowDescriptionTest::everyActionReachesAnOperation() {
                 QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
             }
     actions.sort();
-    QCOMPARE(actions, (QStringList{"console.delete_", "copyCommand", "copyServerCommand",
-                                   "joinAction", "multiplayerAction", "openLog", "openUserdir",
-                                   "playAction", "playMap", "playRpg", "showForum"}));
+    QCOMPARE(actions,
+             (QStringList{"console.delete_", "copyCommand", "copyServerCommand", "joinAction",
+                          "multiplayerAction", "openGameLog", "openLog", "openUserdir",
+                          "playAction", "playMap", "playRpg", "showForum"}));
 }
 
 void WindowDescriptionTest::everyControlHasAnAccessibleName() {

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AfterPlay</name>
+    <message>
+        <source>Its output was not kept in a log.</source>
+        <translation>Seine Ausgabe wurde in keinem Protokoll festgehalten.</translation>
+    </message>
+    <message>
+        <source>Its log could not be read: %1</source>
+        <translation>Sein Protokoll konnte nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>ConsoleFindBar</name>
     <message>
         <source>F&amp;ind:</source>
@@ -119,6 +130,65 @@
     </message>
 </context>
 <context>
+    <name>GameStatusPanel</name>
+    <message>
+        <source>Stop Game</source>
+        <translation>Spiel beenden</translation>
+    </message>
+    <message>
+        <source>End the game and everything it started</source>
+        <translation>Das Spiel beenden, mit allem, was es gestartet hat</translation>
+    </message>
+    <message>
+        <source>Open Log</source>
+        <translation>Protokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Open the game&apos;s whole log</source>
+        <translation>Das ganze Protokoll des Spiels öffnen</translation>
+    </message>
+    <message>
+        <source>The last lines of its log:</source>
+        <translation>Die letzten Zeilen seines Protokolls:</translation>
+    </message>
+    <message>
+        <source>The last lines of the game&apos;s log</source>
+        <translation>Die letzten Zeilen des Spielprotokolls</translation>
+    </message>
+    <message>
+        <source>%1 is running (%2)</source>
+        <translation>%1 läuft (%2)</translation>
+    </message>
+    <message>
+        <source>%1 failed to start: it exited with status %2 after %3.</source>
+        <translation>%1 ist nicht gestartet: Es endete nach %3 mit Status %2.</translation>
+    </message>
+    <message>
+        <source>%1 exited with status %2 after %3.</source>
+        <translation>%1 endete nach %3 mit Status %2.</translation>
+    </message>
+    <message>
+        <source>%1 was stopped by signal %2 (%3) after %4.</source>
+        <translation>%1 wurde nach %4 durch Signal %2 (%3) gestoppt.</translation>
+    </message>
+    <message>
+        <source>%1 failed to start: it was ended by signal %2 (%3) after %4.</source>
+        <translation>%1 ist nicht gestartet: Es wurde nach %4 durch Signal %2 (%3) beendet.</translation>
+    </message>
+    <message>
+        <source>%1 was ended by signal %2 (%3) after %4.</source>
+        <translation>%1 wurde nach %4 durch Signal %2 (%3) beendet.</translation>
+    </message>
+    <message>
+        <source>%1 has ended after %2.</source>
+        <translation>%1 endete nach %2.</translation>
+    </message>
+    <message>
+        <source>%1 is already running: Stop Game first to start it again.</source>
+        <translation>%1 läuft schon: Beenden Sie das Spiel erst, um es neu zu starten.</translation>
+    </message>
+</context>
+<context>
     <name>KeysPage</name>
     <message>
         <source>Keys</source>
@@ -213,6 +283,53 @@
     <message>
         <source>Open Lo&amp;g</source>
         <translation>&amp;Protokoll öffnen</translation>
+    </message>
+    <message>
+        <source>(this desktop shows no tray)</source>
+        <translation>(dieser Desktop zeigt keinen Infobereich)</translation>
+    </message>
+    <message>
+        <source>This desktop shows no tray: no tray host (StatusNotifierWatcher) answers on the session bus</source>
+        <translation>Dieser Desktop zeigt keinen Infobereich: Kein Infobereich-Dienst (StatusNotifierWatcher) antwortet auf dem Sitzungsbus</translation>
+    </message>
+</context>
+<context>
+    <name>LauncherTray</name>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Spielen</translation>
+    </message>
+    <message>
+        <source>Start Server</source>
+        <translation>Server starten</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>%1 launcher: the server is running; the window is hidden</source>
+        <translation>%1-Starter: Der Server läuft, das Fenster ist ausgeblendet</translation>
+    </message>
+    <message>
+        <source>%1 launcher: the server is running</source>
+        <translation>%1-Starter: Der Server läuft</translation>
+    </message>
+    <message>
+        <source>%1 launcher</source>
+        <translation>%1-Starter</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <source>Stop Server</source>
+        <translation>Server stoppen</translation>
     </message>
 </context>
 <context>
@@ -410,6 +527,50 @@
         <translation type="vanished">Einem Server beitreten</translation>
     </message>
     <message>
+        <source>After Pla&amp;y:</source>
+        <translation>Nach &amp;dem Spielen:</translation>
+    </message>
+    <message>
+        <source>What the launcher does once the game has started</source>
+        <translation>Was der Starter tut, sobald das Spiel gestartet ist</translation>
+    </message>
+    <message>
+        <source>After Play</source>
+        <translation>Nach dem Spielen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Stay open</source>
+        <translation>Offen bleiben</translation>
+    </message>
+    <message>
+        <source>Hide until the game ends</source>
+        <translation>Ausblenden, bis das Spiel endet</translation>
+    </message>
+    <message>
+        <source>S&amp;how in the tray</source>
+        <translation>Im Infobereich &amp;zeigen</translation>
+    </message>
+    <message>
+        <source>An icon in the tray to show the window, play, and start or stop the server; closing the window while a server runs keeps it running there</source>
+        <translation>Ein Symbol im Infobereich, um das Fenster zu zeigen, zu spielen und den Server zu starten oder zu stoppen; wird das Fenster geschlossen, während ein Server läuft, läuft er dort weiter</translation>
+    </message>
+    <message>
+        <source>Show in the tray</source>
+        <translation>Im Infobereich zeigen</translation>
+    </message>
+    <message>
+        <source>Open Game Log</source>
+        <translation type="vanished">Spielprotokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Open the log of the last game started, or the folder of the game&apos;s logs</source>
+        <translation>Das Protokoll des zuletzt gestarteten Spiels öffnen, oder den Ordner der Spielprotokolle</translation>
+    </message>
+    <message>
         <source>Profi&amp;le:</source>
         <translation>Profi&amp;l:</translation>
     </message>
@@ -476,6 +637,14 @@
     <message>
         <source>NAME=value, one a line</source>
         <translation>NAME=Wert, eine je Zeile</translation>
+    </message>
+    <message>
+        <source>Sho&amp;w Game Log</source>
+        <translation>Spielp&amp;rotokoll zeigen</translation>
+    </message>
+    <message>
+        <source>Show Game Log</source>
+        <translation>Spielprotokoll zeigen</translation>
     </message>
 </context>
 <context>
@@ -657,6 +826,21 @@
     <message>
         <source>“%1” is in the applications menu: it starts the game with this profile.</source>
         <translation>„%1“ steht im Anwendungsmenü: Es startet das Spiel mit diesem Profil.</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateFolder</name>
+    <message>
+        <source>%1 is a link</source>
+        <translation>%1 ist eine Verknüpfung</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>others may write in %1</source>
+        <translation>andere dürfen in %1 schreiben</translation>
     </message>
 </context>
 <context>

@@ -23,6 +23,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/UserFolderMode.h"
 #include "core/settings/VersionUpgrade.h"
+#include "pages/PageSwitcher.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/SdlDisplayList.h"
@@ -35,6 +36,7 @@
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
 #include "profiles/ProfilesPanel.h"
+#include "settings/PreferencesWriteNotice.h"
 
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
     : QObject(parent), description(std::move(d)), svc(std::move(services)) {
@@ -53,7 +55,10 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
     window = description.window.get();
+    pages = new PageSwitcher(
+        window, [this](int tag) { return pageForTag(tag); }, this);
     takeOutlets();
+    setUpAfterPlay();
 }
 
 void Launcher::takeOutlets() {
@@ -85,7 +90,7 @@ void Launcher::buildLaterPages() {
         return;
     binder->bind(built);
     takeOutlets();
-    recordDesignedSizes();
+    pages->recordDesignedSizes();
 }
 
 Launcher::~Launcher() {
@@ -175,7 +180,17 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
+    new PreferencesWriteNotice(
+        prefs,
+        [this, &prefs](const QString &why) {
+            const Bundle &strings = Bundle::main();
+            svc.alerts->beginCriticalAlertSheet(
+                window, strings.localizedString("PrefsNotSavedAlertTitle"), QString(), QString(),
+                strings.localizedString("PrefsNotSavedAlertMesg").arg(prefs.filePath(), why));
+        },
+        this);
     showGameFolder();
+    setUpTray();
 }
 
 void Launcher::applicationDidFinishLaunching() {

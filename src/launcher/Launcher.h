@@ -27,11 +27,11 @@ class QLabel;
 class QMainWindow;
 class QPlainTextEdit;
 class QProgressBar;
-class QPropertyAnimation;
 class QPushButton;
-class QToolBar;
 class QWidget;
 
+class AfterPlay;
+class LauncherTray;
 class Alerts;
 class ClientLaunch;
 class CommandField;
@@ -40,6 +40,7 @@ class ConsoleView;
 class DisplayList;
 class ListModel;
 class OpenRequests;
+class PageSwitcher;
 class MapScanner;
 class PaintThrottle;
 class ProfilesPanel;
@@ -131,6 +132,10 @@ class Launcher : public QObject {
     Q_INVOKABLE void openLog(QObject *sender);
     // Writes a command and a line feed to the running server's terminal.
     void sendCommand(const QString &command);
+
+    // --- After Play (LauncherAfterPlay.cpp) -------------------------------------------------
+    // Opens the newest client log, or their folder when there is none.
+    Q_INVOKABLE void openGameLog(QObject *sender);
 
     // --- Game settings (LauncherSettings.cpp) ---------------------------------------------
     QHash<QString, QString> readConfigFiles();
@@ -240,6 +245,17 @@ class Launcher : public QObject {
     // The most recently started run, kept after its end for its log; an older run is stale.
     QPointer<ServerRun> serverRun;
 
+    // --- After Play (LauncherAfterPlay.cpp) ---
+    void setUpAfterPlay();
+    // The tray icon, as "Show in the tray" says, once the settings are filled in.
+    void setUpTray();
+    void showTraySetting();
+    LauncherTray *tray = nullptr;
+    // Play and the other client starts, disabled while a watched game runs.
+    void enableClientStarts(bool enabled);
+    AfterPlay *afterPlay = nullptr;
+    QList<QPointer<QWidget>> disabledStarts;
+
     // --- Console (LauncherConsole.cpp) ---
     void setUpConsole(WindowBinder *binder);
     // A new run, its console, status and end wired; the run before it goes quiet.
@@ -274,18 +290,8 @@ class Launcher : public QObject {
     QWidget *pageForTag(int tag) const;
     // Whether the window has that page, built or left for later.
     bool hasPage(int tag) const;
-    void recordDesignedSizes();
-    static void keepChildMargins(QWidget *page);
-    // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
-    QSize pageBounds(int tag) const;
-    void finishSwitch(QWidget *page, QSize bounds);
-    QToolBar *toolBar = nullptr;
-    QPointer<QPropertyAnimation> pageAnimation;
-    // Designed page sizes, recorded before a page is first shown.
-    std::array<QSize, 5> designedPageSizes;
-    // The item whose `toggled` just switched pages, so that the `triggered` that follows it in
-    // the same activation does not switch again.
-    QPointer<QAction> toggledItem;
+    // Shows the pages: the window's frame, its animation, the pages' designed sizes.
+    PageSwitcher *pages = nullptr;
 
     // --- Game folder (LauncherGameFolder.cpp) ---
     static QString besideBundle();

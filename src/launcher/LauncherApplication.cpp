@@ -15,6 +15,7 @@
 #include "platform/desktop/WindowActivation.h"
 #include "platform/desktop/WindowClass.h"
 #include "platform/process/TerminationSignals.h"
+#include "platform/storage/Preferences.h"
 #include "platform/widgets/FirstPaint.h"
 #include "profiles/ProfilesPanel.h"
 
@@ -39,6 +40,10 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     requests = std::make_unique<OpenRequests>();
     switch (requests->claim(operands)) {
         case OpenRequests::Role::HandedOver:
+            // Only documents and addresses are handed over; the running launcher keeps its
+            // own profile.
+            if (profile || play)
+                CommandLine::warn(arguments, "ProfileNotHandedOverMesg", QString());
             return 0;
         case OpenRequests::Role::Failed:
             return 1;
@@ -91,6 +96,8 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     const int code = QApplication::exec();
     // The controller's window goes before the application does.
     controller.reset();
+    // The last change made is on disk before the process ends.
+    Preferences::standard().waitForWrites();
     return code;
 }
 

@@ -7,6 +7,10 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <unistd.h>
 
 #include "Launcher.h"
 #include "core/documents/DroppedItems.h"
@@ -17,6 +21,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "documents/JoinDialog.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/bundle/ExecutableCache.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 #include "platform/widgets/WindowDropTarget.h"
@@ -28,8 +33,30 @@ namespace {
 const QString passwordVariable = QStringLiteral("VANTAMERE_SERVER_PASSWORD");
 
 void show(QPlainTextEdit *display, const QString &text) {
-    if (display && display->toPlainText() != text)
-        display->setPlainText(text);
+    if (!display)
+        return;
+    const QString before = display->toPlainText();
+    if (before == text)
+        return;
+    // Only the words that changed are replaced: setting the whole text again lays out and
+    // selects it anew, a cost every keystroke in the name field would pay.
+    qsizetype head = 0;
+    const qsizetype shorter = qMin(before.size(), text.size());
+    while (head < shorter && before[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    // A character beyond the basic plane stays whole.
+    if (head > 0 && before[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && text[text.size() - tail].isLowSurrogate())
+        --tail;
+    QTextCursor cursor(display->document());
+    cursor.setPosition(int(head));
+    cursor.setPosition(int(before.size() - tail), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(head, text.size() - head - tail));
 }
 
 void copy(const QString &text) {
@@ -37,20 +64,68 @@ void copy(const QString &text) {
         clipboard->setText(text);
 }
 
-}  // namespace
+// What a command shown is made of: the start, and the words written otherwise than as they are.
+struct ShownInputs {
+    GameStart start;
+    QHash<QString, QString> written;
+    bool operator==(const ShownInputs &) const = default;
+};
 
-QString Launcher::shownCommand() const {
-    // Advanced options holding "-d" make Play start a server, whose password is not among them.
-    return ShellCommand::text(gameStart(clientArguments(std::nullopt)));
+// The game's executable is looked up again only when its bundle changes, not at every keystroke.
+ExecutableCache &executables() {
+    static ExecutableCache cache;
+    return cache;
 }
 
-QString Launcher::shownServerCommand() const {
-    const GameCommandLine::ServerSettings settings = serverSettings();
+GameStart shownStart(const QStringList &arguments, const GameStart::ClientExtras &extras = {}) {
+    const QString gameFolder = Launcher::cwd();
+    return GameStart::describe(
+        gameFolder,
+        executables().executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
+        arguments, environ, extras);
+}
+
+ShownInputs serverInputs(const GameCommandLine::ServerSettings &settings) {
     QHash<QString, QString> written;
     if (!settings.password.isEmpty())
         written.insert(QStringLiteral("-p") + settings.password,
                        QStringLiteral("-p\"${%1:?}\"").arg(passwordVariable));
-    return ShellCommand::text(gameStart(GameCommandLine::server(settings)), written);
+    return {shownStart(GameCommandLine::server(settings)), written};
+}
+
+// The inputs each display shows now; a display whose inputs are unchanged is left alone.
+QHash<const QPlainTextEdit *, ShownInputs> &shownInputs() {
+    static QHash<const QPlainTextEdit *, ShownInputs> inputs;
+    return inputs;
+}
+
+void showIfChanged(QPlainTextEdit *display, const ShownInputs &inputs) {
+    if (!display)
+        return;
+    QHash<const QPlainTextEdit *, ShownInputs> &shown = shownInputs();
+    const auto known = shown.constFind(display);
+    if (known != shown.cend() && *known == inputs)
+        return;
+    if (known == shown.cend())
+        QObject::connect(display, &QObject::destroyed,
+                         [display] { shownInputs().remove(display); });
+    shown.insert(display, inputs);
+    const QString text = ShellCommand::text(inputs.start, inputs.written);
+    show(display, text.isEmpty()
+                      ? expand(Bundle::main().localizedString(QStringLiteral("CommandMissingMesg")))
+                      : text);
+}
+
+}  // namespace
+
+QString Launcher::shownCommand() const {
+    // Advanced options holding "-d" make Play start a server, whose password is not among them.
+    return ShellCommand::text(shownStart(clientArguments(std::nullopt), clientExtras()));
+}
+
+QString Launcher::shownServerCommand() const {
+    const ShownInputs inputs = serverInputs(serverSettings());
+    return ShellCommand::text(inputs.start, inputs.written);
 }
 
 void Launcher::setUpCommandDisplays() {
@@ -60,6 +135,8 @@ void Launcher::setUpCommandDisplays() {
             continue;
         display->setFont(fixed);
         display->setReadOnly(true);
+        // Nothing typed here to take back; the text is replaced in place as the settings change.
+        display->setUndoRedoEnabled(false);
         display->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         display->setTabChangesFocus(true);
         // Four lines: a usual command whole, a long one scrolled.
@@ -102,13 +179,8 @@ void Launcher::setUpCommandDisplays() {
 }
 
 void Launcher::showCommands() {
-    const auto missing = [] {
-        return expand(Bundle::main().localizedString(QStringLiteral("CommandMissingMesg")));
-    };
-    const QString client = shownCommand();
-    const QString server = shownServerCommand();
-    show(commandLine, client.isEmpty() ? missing() : client);
-    show(serverCommandLine, server.isEmpty() ? missing() : server);
+    showIfChanged(commandLine, {shownStart(clientArguments(std::nullopt), clientExtras()), {}});
+    showIfChanged(serverCommandLine, serverInputs(serverSettings()));
 }
 
 void Launcher::copyCommand(QObject *) {

@@ -19,6 +19,7 @@
 #include "platform/storage/StateFolder.h"
 #include "platform/widgets/AccessibleAnnouncement.h"
 #include "platform/widgets/WindowBinder.h"
+#include "play/AfterPlay.h"
 
 namespace {
 
@@ -113,6 +114,10 @@ ServerRun *Launcher::makeServerRun() {
                     console->setStatus(line);
                 });
     }
+    connect(run, &ServerRun::ended, this, [this](ServerRun::End, const QString &line) {
+        if (afterPlay && !line.isEmpty())
+            afterPlay->serverEnded(line);
+    });
     if (serverStatus) {
         serverStatus->clear();
         serverStatus->setAccessibleName(QString());

@@ -12,6 +12,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/diagnostics/LauncherLog.h"
+#include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 
 bool Launcher::applicationOpenFile(const QString &file) {
@@ -59,12 +60,7 @@ void Launcher::openUserdir(QObject *) {
     const std::optional<QString> folder = userdir();
     if (!folder)
         return;
-    // lstat: a dangling link counts as something standing there, so nothing is made through it.
-    struct stat st;
-    if (::lstat(QFile::encodeName(*folder).constData(), &st) != 0 &&
-        ::mkdir(QFile::encodeName(*folder).constData(), 0777) != 0) {
-        const int error = errno;
-        qCWarning(launcherLog) << "Could not make" << *folder << ":" << qt_error_string(error);
-    }
+    if (QString error; !UserFolder::make(*folder, &error))
+        qCWarning(launcherLog) << "Could not make" << *folder << ":" << error;
     svc.workspace->openFile(*folder);
 }

@@ -16,6 +16,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/widgets/Alerts.h"
+#include "play/AfterPlay.h"
 #include "profiles/LaunchSettingsTexts.h"
 
 namespace {
@@ -32,7 +33,12 @@ bool Launcher::launchGame(const QStringList &arguments) {
     if (clients->endingWithClient())
         return false;
     const GameStart start = gameStart(arguments);
-    return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
+    if (start.kind == GameStart::Kind::Server)
+        return startServer(start);
+    // One watched game at a time.
+    if (afterPlay && afterPlay->refusesStart())
+        return false;
+    return startClient(start);
 }
 
 GameStart Launcher::gameStart(const QStringList &arguments) const {
@@ -48,15 +54,19 @@ bool Launcher::startClient(const GameStart &start) {
         !problem.isEmpty() && start.program) {
         svc.alerts->beginCriticalAlertSheet(
             window, expand(localized("ClientAlertTitle")), QString(), QString(),
-            expand(localized("WrapperAlertMesg")).arg(start.wrapper.words.value(0), problem));
+            expand(localized("WrapperAlertMesg")).arg(*start.program, problem));
         return false;
     }
-    if (!clients->launch(start)) {
+    const bool watched = afterPlay && afterPlay->prepareStart();
+    if (!clients->launch(start, watched)) {
         svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                             QString(), QString(),
                                             expand(localized("ClientAlertMesg")));
         return false;
     }
+    // AfterPlay has taken the client from the launch's `started`.
+    if (watched)
+        return true;
     if (server == -1) {
         clients->endWithClient();
         if (openRequests)

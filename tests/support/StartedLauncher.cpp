@@ -28,6 +28,7 @@ StartedLauncher::StartedLauncher() {
     prefs.setInteger(QStringLiteral("fullscreen"), 1);
     LauncherServices services;
     services.alerts = alerts;
+    services.workspace = workspace;
     services.displays = std::make_shared<OneDisplay>();
     services.terminate = [this] { ++terminations; };
     launcher = std::make_unique<Launcher>(WindowDescription::load(), services);

@@ -7,14 +7,17 @@
 
 #include "Launcher.h"
 #include "support/FakeAlerts.h"
+#include "support/FakeWorkspace.h"
 #include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 // A controller after start-up on its own TestHome with the stand-in game installed: one display
-// of 1024 x 768 and 800 x 600, alerts recorded instead of shown, the request to quit counted.
+// of 1024 x 768 and 800 x 600, alerts and what is opened recorded instead of shown, the request
+// to quit counted.
 struct StartedLauncher {
     TestHome home;
     std::shared_ptr<FakeAlerts> alerts = std::make_shared<FakeAlerts>();
+    std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
     int terminations = 0;
     std::unique_ptr<Launcher> launcher;
 

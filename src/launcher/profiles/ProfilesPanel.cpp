@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QToolButton>
 
 #include "core/launch/EnvironmentLines.h"
 #include "core/launch/RunThrough.h"
@@ -60,7 +59,7 @@ ProfilesPanel::ProfilesPanel(QWidget *page, QComboBox *resolutionsPopup, Prefere
       resolutions(resolutionsPopup) {
     popup = page->findChild<QComboBox *>(QStringLiteral("profiles"));
     saveButton = page->findChild<QPushButton *>(QStringLiteral("saveProfileButton"));
-    manageButton = page->findChild<QToolButton *>(QStringLiteral("manageProfilesButton"));
+    manageButton = page->findChild<QPushButton *>(QStringLiteral("manageProfilesButton"));
     note = page->findChild<QLabel *>(QStringLiteral("profileNote"));
     runThrough = page->findChild<QLineEdit *>(QStringLiteral("runThrough"));
     runThroughNote = page->findChild<QLabel *>(QStringLiteral("runThroughNote"));
@@ -86,8 +85,6 @@ ProfilesPanel::ProfilesPanel(QWidget *page, QComboBox *resolutionsPopup, Prefere
         add(QStringLiteral("addProfileToMenuAction"), tr("Add to Applications &Menu"),
             &ProfilesPanel::addToMenu, true);
         manageButton->setMenu(menu);
-        manageButton->setPopupMode(QToolButton::InstantPopup);
-        manageButton->setFocusPolicy(Qt::StrongFocus);
     }
     if (popup)
         connect(popup, &QComboBox::activated, this, [this](int index) {

@@ -18,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
 class QWidget;
 
 // The Main page's profiles: the pop-up of Default and the saved profiles with Save and the
@@ -79,7 +78,7 @@ class ProfilesPanel : public QObject {
     QPointer<QComboBox> resolutions;
     QComboBox *popup = nullptr;
     QPushButton *saveButton = nullptr;
-    QToolButton *manageButton = nullptr;
+    QPushButton *manageButton = nullptr;
     QLabel *note = nullptr;
     QLineEdit *runThrough = nullptr;
     QLabel *runThroughNote = nullptr;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,9 +14,11 @@
 
 #include "platform/process/ExecArguments.h"
 
-int ClientStart::start(const QString &program, const QStringList &arguments,
-                       const QList<QByteArray> &environment, const QString &workingDirectory,
-                       int output, pid_t *startedPid) {
+namespace {
+
+ClientStart::Started spawn(const QString &program, const QStringList &arguments,
+                           const QList<QByteArray> &environment, const QString &workingDirectory,
+                           int output, bool watched) {
     const ExecArguments exec(program, arguments);
     const QByteArray &path = exec.path();
     const QByteArray directory = QFile::encodeName(workingDirectory);
@@ -30,6 +33,8 @@ int ClientStart::start(const QString &program, const QStringList &arguments,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    if (watched)
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (output >= 0) {
         posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
@@ -42,7 +47,12 @@ int ClientStart::start(const QString &program, const QStringList &arguments,
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (watched) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
 
     pid_t pid = -1;
     const int error = path.isEmpty() ? ENOENT
@@ -51,13 +61,30 @@ int ClientStart::start(const QString &program, const QStringList &arguments,
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-        return error;
+        return {error, -1};
+    return {0, pid};
+}
+
+}  // namespace
+
+int ClientStart::start(const QString &program, const QStringList &arguments,
+                       const QList<QByteArray> &environment, const QString &workingDirectory,
+                       int output, pid_t *startedPid) {
+    const Started started = spawn(program, arguments, environment, workingDirectory, output, false);
+    if (started.error != 0)
+        return started.error;
     if (startedPid)
-        *startedPid = pid;
-    std::thread([pid] {
+        *startedPid = started.pid;
+    std::thread([pid = started.pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
     return 0;
+}
+
+ClientStart::Started ClientStart::startWatched(const QString &program, const QStringList &arguments,
+                                               const QList<QByteArray> &environment,
+                                               const QString &workingDirectory, int output) {
+    return spawn(program, arguments, environment, workingDirectory, output, true);
 }

@@ -24,4 +24,16 @@ namespace ClientStart {
 int start(const QString &program, const QStringList &arguments,
           const QList<QByteArray> &environment, const QString &workingDirectory, int output = -1,
           pid_t *startedPid = nullptr);
+
+struct Started {
+    int error = 0;   // as start's result
+    pid_t pid = -1;  // the program, leader of a process group of its own (its id is the group's)
+};
+// As start, for a program the launcher watches: it leads a process group of its own, so that
+// everything it starts can be watched and stopped together; its standard input is /dev/null (a
+// background group reading the terminal would be stopped); and nothing collects its exit: the
+// caller hands the pid to a ClientWatcher, which does.
+Started startWatched(const QString &program, const QStringList &arguments,
+                     const QList<QByteArray> &environment, const QString &workingDirectory,
+                     int output = -1);
 }  // namespace ClientStart

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/storage/CommandHistoryFile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/diagnostics/LauncherLog.h"
@@ -15,6 +17,24 @@ namespace {
 
 // Far more than 100 commands of the longest line a terminal takes.
 constexpr qint64 largestFile = 4 * 1024 * 1024;
+
+// A file too large to be a history of ours is not thrown away with the next save: it stays
+// beside, under a name no other copy has.
+bool keepTooLarge(const QString &file) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(file);
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= largestFile)
+        return true;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = file + QStringLiteral(".too-large-") + stamp;
+    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = file + QStringLiteral(".too-large-%1-%2").arg(stamp).arg(n);
+    if (::rename(name.constData(), QFile::encodeName(aside).constData()) != 0)
+        return false;
+    qCWarning(launcherLog).noquote()
+        << "The command history was too large to read; it was kept as" << aside;
+    return true;
+}
 
 }  // namespace
 
@@ -26,6 +46,9 @@ QString CommandHistoryFile::path() {
 QStringList CommandHistoryFile::load(const QString &file) {
     const QFileInfo info(file);
     if (file.isEmpty() || !info.isFile() || info.size() > largestFile)
+        return {};
+    // What others could have written is never replayed.
+    if (!StateFolder::distrust(info.path()).isEmpty())
         return {};
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
@@ -41,6 +64,11 @@ bool CommandHistoryFile::save(const QString &file, const QStringList &commands) 
     QString error;
     if (file.isEmpty() || !StateFolder::makePrivate(QFileInfo(file).path(), &error)) {
         qCWarning(launcherLog) << "could not keep the command history in" << file << ":" << error;
+        return false;
+    }
+    if (!keepTooLarge(file)) {
+        qCWarning(launcherLog) << "could not keep the command history in" << file << ":"
+                               << qt_error_string(errno);
         return false;
     }
     QByteArray bytes;

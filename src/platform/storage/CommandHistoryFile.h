@@ -5,7 +5,9 @@
 #include <QStringList>
 
 // The console's command history on disk: one command a line, UTF-8, oldest first, in a file
-// private to the user (0600). Written whole under a temporary name and renamed into place.
+// private to the user (0600). Written whole under a temporary name and renamed into place; a file
+// too large to be ours is kept beside it rather than overwritten. Not read from, nor written to, a
+// state folder others could write.
 namespace CommandHistoryFile {
 
 // The file in the state folder, or empty when there is no state folder.

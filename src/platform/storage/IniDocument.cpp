@@ -10,6 +10,10 @@ namespace {
 
 const QByteArray emptyList = QByteArrayLiteral("@Invalid()");
 
+// The forms in which Qt's writer puts values that are no text.
+const char *const typedForms[] = {"@Variant(", "@DateTime(", "@Rect(",  "@RectF(",
+                                  "@Size(",    "@SizeF(",    "@Point(", "@PointF("};
+
 QString fullKey(const QString &section, const QString &key) {
     if (section.isEmpty() || section == QLatin1String("General"))
         return key;
@@ -137,6 +141,68 @@ bool parseQuotedList(QByteArrayView text, QStringList &items) {
     }
 }
 
+// One text as Qt's reader takes it after the quotes and escapes: the "@" forms it writes.
+QVariant decodedItem(const QString &text) {
+    if (!text.startsWith(u'@'))
+        return text;
+    if (text.startsWith(QLatin1String("@@")))
+        return text.mid(1);
+    if (text == QLatin1String("@Invalid()"))
+        return {};
+    if (!text.endsWith(u')'))
+        return text;
+    if (text.startsWith(QLatin1String("@ByteArray("))) {
+        // Escapes gave the bytes as characters up to U+00FF; the bytes are UTF-8 text here.
+        const QString inner = text.mid(11, text.size() - 12);
+        for (const QChar c : inner)
+            if (c.unicode() > 0xff)
+                return inner;
+        return QString::fromUtf8(inner.toLatin1());
+    }
+    if (text.startsWith(QLatin1String("@String(")))
+        return text.mid(8, text.size() - 9);
+    for (const char *form : typedForms)
+        if (text.startsWith(QLatin1String(form)))
+            return {};
+    return text;
+}
+
+// A value Qt's reader takes as something else than text, which this one leaves alone.
+bool isOpaque(QByteArrayView raw) {
+    if (raw == QByteArrayView(emptyList))
+        return true;
+    if (!raw.endsWith(')'))
+        return false;
+    for (const char *form : typedForms)
+        if (raw.startsWith(form))
+            return true;
+    return false;
+}
+
+// "a, @@b" as Qt's writer puts ["a", "@b"].
+QString withoutDoubledAts(const QString &text) {
+    if (!text.contains(QLatin1String("@@")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    bool itemStart = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (itemStart && c == u'@' && i + 1 < text.size() && text[i + 1] == u'@') {
+            out += c;
+            ++i;
+            itemStart = false;
+            continue;
+        }
+        out += c;
+        if (c == u',')
+            itemStart = true;
+        else if (c != u' ' && c != u'\t')
+            itemStart = false;
+    }
+    return out;
+}
+
 // Text that every INI reader takes as it stands.
 bool isPlain(const QString &text) {
     if (text != text.trimmed() || text.startsWith(u'@'))
@@ -200,13 +266,38 @@ QByteArray quoted(const QString &text) {
 
 IniDocument IniDocument::parse(const QByteArray &contents) {
     IniDocument doc;
-    QList<QByteArray> pieces = contents.split('\n');
-    if (!pieces.isEmpty() && pieces.last().isEmpty())
-        pieces.removeLast();
+    QByteArrayView text(contents);
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        doc.byteOrderMark = true;
+        text = text.sliced(3);
+    }
+    QList<QByteArrayView> pieces;
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype end = text.indexOf('\n', from);
+        if (end < 0) {
+            pieces.append(text.sliced(from));
+            doc.lastLineEnd = false;
+            break;
+        }
+        pieces.append(text.sliced(from, end - from));
+        from = end + 1;
+    }
+    bool styleSeen = false;
     QString section;
-    for (const QByteArray &piece : pieces) {
-        Line line{piece, {}, section};
-        const QByteArray view = piece.trimmed();
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QByteArrayView piece = pieces[i];
+        const bool crlf = piece.endsWith('\r');
+        if (crlf)
+            piece.chop(1);
+        // New lines end as the first line that has an end does.
+        if (!styleSeen && (i + 1 < pieces.size() || doc.lastLineEnd)) {
+            doc.crlf = crlf;
+            styleSeen = true;
+        }
+        // A last line without an end ends as the others once something follows it.
+        const bool ends = i + 1 < pieces.size() || doc.lastLineEnd;
+        Line line{piece.toByteArray(), ends ? crlf : doc.crlf, {}, section};
+        const QByteArray view = line.text.trimmed();
         if (view.isEmpty() || view.startsWith(';') || view.startsWith('#')) {
             doc.lines.append(line);
             continue;
@@ -224,36 +315,46 @@ IniDocument IniDocument::parse(const QByteArray &contents) {
             continue;
         }
         line.key = fullKey(section, QString::fromUtf8(view.left(eq).trimmed()));
-        const QVariant value = decodeValue(view.mid(eq + 1).trimmed());
+        const QByteArray raw = view.mid(eq + 1).trimmed();
+        const QVariant value = decodeValue(raw);
+        doc.opaque.remove(line.key);
         if (value.isValid())
             doc.decoded.insert(line.key, value);
         else
             doc.decoded.remove(line.key);
+        if (!value.isValid() && isOpaque(raw))
+            doc.opaque.insert(line.key);
         doc.lines.append(line);
     }
     return doc;
 }
 
 QVariant IniDocument::decodeValue(QByteArrayView text) {
-    if (text == QByteArrayView(emptyList))
-        return {};
-    if (text.startsWith("@@"))
-        return QString::fromUtf8(text.sliced(1));
     if (text.startsWith('"')) {
         QStringList items;
-        if (parseQuotedList(text, items))
-            return items.size() == 1 ? QVariant(items.first()) : QVariant(items);
+        if (parseQuotedList(text, items)) {
+            if (items.size() == 1)
+                return decodedItem(items.first());
+            QStringList texts;
+            for (const QString &item : items) {
+                const QVariant decoded = decodedItem(item);
+                texts.append(decoded.isValid() ? decoded.toString() : item);
+            }
+            return texts;
+        }
         return QString::fromUtf8(text);
     }
     // Earlier versions escaped backslashes and quotes without quoting the value; a value with
     // a bare quote or an escape they never wrote is the user's own text.
-    if (text.contains('\\')) {
-        QString out;
-        qsizetype pos = 0;
-        if (unescapeInto(text, pos, out, 0))
-            return out;
-    }
-    return QString::fromUtf8(text);
+    QString out;
+    qsizetype pos = 0;
+    if (!text.contains('\\') || !unescapeInto(text, pos, out, 0))
+        out = QString::fromUtf8(text);
+    if (out.startsWith(u'@') && !out.startsWith(QLatin1String("@@")))
+        return decodedItem(out);
+    // Qt's writer puts a list of texts unquoted when none needs quotes, each "@" at an item's
+    // start doubled.
+    return withoutDoubledAts(out);
 }
 
 QByteArray IniDocument::encodeValue(const QVariant &value) {
@@ -272,13 +373,18 @@ QByteArray IniDocument::encodeValue(const QVariant &value) {
                 return emptyList;
             QList<QByteArray> parts;
             for (const QString &item : items)
-                parts.append(quoted(item));
+                parts.append(quoted(item.startsWith(u'@') ? u'@' + item : item));
             return parts.join(", ");
         }
         default: {
             const QString text = value.typeId() == QMetaType::QByteArray
                                      ? QString::fromUtf8(value.toByteArray())
                                      : value.toString();
+            // A leading "@" is doubled, as Qt's writer does, so no reader takes it for a form.
+            if (text.startsWith(u'@')) {
+                const QString doubled = u'@' + text;
+                return isPlain(text.mid(1)) ? doubled.toUtf8() : quoted(doubled);
+            }
             return isPlain(text) ? text.toUtf8() : quoted(text);
         }
     }
@@ -294,7 +400,11 @@ QByteArray IniDocument::render(const QHash<QString, QVariant> &values) const {
         return it != decoded.cend() && *it == values.value(key);
     };
 
-    QList<QByteArray> out;
+    struct OutLine {
+        QByteArray text;
+        bool crlf;
+    };
+    QList<OutLine> out;
     QHash<QString, qsizetype> sectionEnd;  // where new entries of a section go
     QSet<QString> written;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -307,18 +417,24 @@ QByteArray IniDocument::render(const QHash<QString, QVariant> &values) const {
                 header || view.isEmpty() || view.startsWith(';') || view.startsWith('#');
             if (!kept)
                 continue;  // a stray line of a broken file: the copy set aside keeps it
-            out.append(line.text);
+            out.append({line.text, line.crlf});
             if (header)
                 sectionEnd.insert(section, out.size());
             continue;
         }
-        if (!values.contains(line.key))
+        if (!values.contains(line.key)) {
+            // A value of Qt's that holds no text stays as it was, unless set here.
+            if (opaque.contains(line.key)) {
+                out.append({line.text, line.crlf});
+                sectionEnd.insert(section, out.size());
+            }
             continue;
+        }
         if (unchanged(line.key)) {
-            out.append(line.text);
+            out.append({line.text, line.crlf});
         } else if (lastLine.value(line.key) == i) {
             const QByteArray name = view.left(view.indexOf('=')).trimmed();
-            out.append(name + '=' + encodeValue(values.value(line.key)));
+            out.append({name + '=' + encodeValue(values.value(line.key)), line.crlf});
         } else {
             continue;  // an earlier duplicate of a changed entry
         }
@@ -360,17 +476,25 @@ QByteArray IniDocument::render(const QHash<QString, QVariant> &values) const {
     }
 
     QByteArray result;
-    const auto put = [&result](const QByteArray &line) {
+    if (byteOrderMark)
+        result += "\xEF\xBB\xBF";
+    const auto put = [&result](const QByteArray &line, bool crlfEnd) {
         result += line;
-        result += '\n';
+        result += crlfEnd ? "\r\n" : "\n";
     };
     for (qsizetype i = 0; i <= out.size(); ++i) {
         for (const QByteArray &line : inserts.value(i))
-            put(line);
+            put(line, crlf);
         if (i < out.size())
-            put(out[i]);
+            put(out[i].text, out[i].crlf);
     }
     for (const QByteArray &line : tail)
-        put(line);
+        put(line, crlf);
+    // A file that had no end after its last line gets none.
+    if (!lastLineEnd && !lines.isEmpty()) {
+        result.chop(1);
+        if (result.endsWith('\r'))
+            result.chop(1);
+    }
     return result;
 }

@@ -38,6 +38,14 @@ bool RunLogNames::isOurs(const QString &fileName) {
     return ourName().match(fileName).hasMatch();
 }
 
+QString RunLogNames::newest(const QStringList &fileNames) {
+    QString found;
+    for (const QString &name : fileNames)
+        if (isOurs(name) && (found.isEmpty() || keyOf(found) < keyOf(name)))
+            found = name;
+    return found;
+}
+
 QStringList RunLogNames::toDelete(QList<Entry> entries, int keepRuns, qint64 keepBytes) {
     entries.removeIf([](const Entry &e) { return !isOurs(e.name); });
     std::sort(entries.begin(), entries.end(),

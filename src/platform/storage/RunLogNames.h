@@ -19,6 +19,9 @@ QString name(const QDateTime &start, int attempt = 1);
 // Whether `fileName` is one of ours.
 bool isOurs(const QString &fileName);
 
+// The newest of ours among `fileNames`, empty when none is ours.
+QString newest(const QStringList &fileNames);
+
 struct Entry {
     QString name;
     qint64 bytes = 0;

@@ -3,12 +3,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <atomic>
 
 #include "platform/storage/PortableFolder.h"
 
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/diagnostics/LauncherLog.h"
+#include "platform/storage/PrivateFolder.h"
 
 QString StateFolder::path() {
     if (const std::optional<QString> portable = PortableFolder::path())
@@ -26,6 +31,13 @@ QString StateFolder::path() {
 
 namespace {
 
+void warnOnce(const QString &why) {
+    static std::atomic<bool> warned = false;
+    if (!warned.exchange(true))
+        qCWarning(launcherLog).noquote()
+            << "The launcher's state folder is not used (no command history, no logs):" << why;
+}
+
 QString inState(const QString &name) {
     const QString state = StateFolder::path();
     return state.isEmpty() ? QString() : state + u'/' + name;
@@ -42,36 +54,34 @@ QString StateFolder::clientLogs() {
 }
 
 bool StateFolder::makePrivate(const QString &folder, QString *error) {
-    if (folder.isEmpty()) {
-        *error = qt_error_string(ENOENT);
+    if (!PrivateFolder::make(folder, error))
+        return false;
+    if (const QString why = distrust(folder); !why.isEmpty()) {
+        *error = why;
         return false;
     }
-    const QString clean = QDir::cleanPath(folder);
-    // Each missing level is made with the mode itself, never widened afterwards.
-    qsizetype from = 1;
-    for (;;) {
-        const qsizetype slash = clean.indexOf(u'/', from);
-        const QString level = slash < 0 ? clean : clean.left(slash);
-        const QByteArray name = QFile::encodeName(level);
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-            *error = qt_error_string(errno);
-            return false;
-        }
-        if (slash < 0)
-            break;
-        from = slash + 1;
-    }
-    struct stat info {};
-    if (::stat(QFile::encodeName(clean).constData(), &info) != 0) {
-        *error = qt_error_string(errno);
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        *error = qt_error_string(ENOTDIR);
-        return false;
-    }
-    // One of ours made open to others (by hand, or by an older tool) is closed again.
-    if ((info.st_mode & 077) && info.st_uid == ::geteuid())
-        ::chmod(QFile::encodeName(clean).constData(), 0700);
     return true;
+}
+
+QString StateFolder::distrust(const QString &folder) {
+    // Every level from the state folder down must be ours alone: files others could plant
+    // there (a history replayed with Up, a log) are not the user's.
+    const QString state = path();
+    QString level = QDir::cleanPath(folder);
+    const bool inState = !state.isEmpty() && (level == state || level.startsWith(state + u'/'));
+    for (;;) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(level).constData(), &info) == 0) {
+            if (const QString why = PrivateFolder::distrust(level); !why.isEmpty()) {
+                warnOnce(why);
+                return why;
+            }
+            // One of ours open to reading by others (by hand, or by an older tool) is closed.
+            if (info.st_mode & 077)
+                ::chmod(QFile::encodeName(level).constData(), 0700);
+        }
+        if (!inState || level == state)
+            return {};
+        level = QFileInfo(level).path();
+    }
 }

@@ -2,7 +2,11 @@
 #include "platform/storage/UserFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <errno.h>
+#include <sys/stat.h>
 
 std::optional<QString> UserFolder::path() {
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
@@ -16,4 +20,17 @@ std::optional<QString> UserFolder::path() {
     if (!QFileInfo(data).isDir())
         return std::nullopt;
     return QDir::cleanPath(data) + QStringLiteral("/vantamere");
+}
+
+bool UserFolder::make(const QString &folder, QString *error) {
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0)
+        return true;
+    if (::mkdir(name.constData(), 0700) != 0) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    ::chmod(name.constData(), 0700);
+    return true;
 }

@@ -9,4 +9,8 @@
 // the data folder itself does not exist.
 namespace UserFolder {
 std::optional<QString> path();
-}
+
+// Makes the folder at `folder` when nothing stands there (a dangling link counts as something),
+// the user's alone whatever the umask. False, with the reason in `error`, when it could not.
+bool make(const QString &folder, QString *error);
+}  // namespace UserFolder

@@ -15,7 +15,7 @@ int sequenceLength(uchar lead) {
 }
 
 // The length of `bytes` without a trailing sequence that is started but not yet complete.
-qsizetype completeLength(const QByteArray &bytes) {
+qsizetype completeLength(QByteArrayView bytes) {
     const qsizetype n = bytes.size();
     for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
         const uchar c = uchar(bytes.at(n - back));
@@ -29,6 +29,12 @@ qsizetype completeLength(const QByteArray &bytes) {
 }  // namespace
 
 QString Utf8ChunkDecoder::decode(QByteArrayView chunk) {
+    if (pending.isEmpty()) {
+        // Usually nothing is held back: the chunk is decoded where it lies.
+        const qsizetype complete = completeLength(chunk);
+        pending.append(chunk.data() + complete, chunk.size() - complete);
+        return QString::fromUtf8(chunk.data(), complete);
+    }
     pending.append(chunk.data(), chunk.size());
     const qsizetype complete = completeLength(pending);
     const QString text = QString::fromUtf8(pending.constData(), complete);

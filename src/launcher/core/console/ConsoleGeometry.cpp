@@ -74,6 +74,10 @@ BatchScroll scrollAfterAppends(bool follow, float visibleY, float visibleHeight,
         if (y != out.visibleY) {
             out.visibleY = y;
             out.scrolled = true;
+        } else if (dropped) {
+            // A full list that did not move stays where it is: every further append sees the
+            // same count, drop and top, so a flood's thousands of lines end here.
+            break;
         }
     }
     const qsizetype firstNew = held - std::min(added, held);

@@ -22,6 +22,9 @@ bool isPort(QStringView text) {
     return port >= 1 && port <= 65535;
 }
 
+// The longest name DNS can resolve: a longer "host" is no server anyone joined.
+constexpr qsizetype longestHost = 253;
+
 bool sameEntry(const QString &a, const QString &b) {
     // Host names are not case-sensitive.
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -34,7 +37,7 @@ std::optional<QString> entry(const QString &typed) {
     const std::optional<QString> host = GameAddress::host(scheme + text);
     // The whole text must be the host and a port: the address rule alone would also take what
     // follows a '/' or precedes an '@' as something else.
-    if (!host || !text.startsWith(*host))
+    if (!host || host->size() > longestHost || !text.startsWith(*host))
         return std::nullopt;
     const QStringView rest = QStringView(text).mid(host->size());
     if (rest.isEmpty())
@@ -58,7 +61,7 @@ Refusal refusal(const QString &typed) {
 
 std::optional<QString> entryOfAddress(const QString &address) {
     const std::optional<QString> host = GameAddress::host(address);
-    if (!host)
+    if (!host || host->size() > longestHost)
         return std::nullopt;
     const int port = QUrl(address).port();
     return port >= 1 ? *host + u':' + QString::number(port) : *host;

@@ -7,8 +7,9 @@
 #include <optional>
 
 // The servers joined lately, newest first, each as "host" or "host:port" with the host checked by
-// the game-address rule. What is stored is outside data: it is read back entry by entry, and an
-// entry that is no text or no usable address is left out.
+// the game-address rule and no longer than a DNS name (253 characters). What is stored is outside
+// data: it is read back entry by entry, and an entry that is no text or no usable address is left
+// out.
 namespace RecentServers {
 
 inline constexpr int capacity = 10;

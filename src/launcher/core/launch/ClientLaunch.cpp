@@ -13,7 +13,7 @@
 ClientLaunch::ClientLaunch(const QString &logFolder, QObject *parent)
     : QObject(parent), logs(logFolder, clientRunsKept) {}
 
-bool ClientLaunch::launch(const GameStart &start) {
+bool ClientLaunch::launch(const GameStart &start, bool watched) {
     if (ending)
         return false;
     if (!start.program) {
@@ -23,8 +23,17 @@ bool ClientLaunch::launch(const GameStart &start) {
     }
     const RunLogFolder::Opened log = logs.createUntidied(QDateTime::currentDateTime());
     pid_t pid = -1;
-    const int error = ClientStart::start(*start.program, start.arguments, start.environment,
-                                         start.workingDirectory, log.descriptor, &pid);
+    int error = 0;
+    if (watched) {
+        const ClientStart::Started spawned =
+            ClientStart::startWatched(*start.program, start.arguments, start.environment,
+                                      start.workingDirectory, log.descriptor);
+        error = spawned.error;
+        pid = spawned.pid;
+    } else {
+        error = ClientStart::start(*start.program, start.arguments, start.environment,
+                                   start.workingDirectory, log.descriptor, &pid);
+    }
     if (log.descriptor >= 0) {
         ::close(log.descriptor);
         if (error != 0)

@@ -19,8 +19,9 @@ class ClientLaunch : public QObject {
     explicit ClientLaunch(const QString &logFolder, QObject *parent = nullptr);
 
     // Starts the client `start` describes. False when it could not be started; the reason is
-    // logged. Nothing is started once ending.
-    bool launch(const GameStart &start);
+    // logged. Nothing is started once ending. A `watched` client leads a process group of its
+    // own and is left for a ClientWatcher to collect (ClientStart::startWatched).
+    bool launch(const GameStart &start, bool watched = false);
 
     // The launcher ends with the client it started: every later start is refused.
     void endWithClient() { ending = true; }

@@ -34,6 +34,9 @@ struct GameStart {
     // The "Run through" command as resolved; a start whose wrapper has a problem is not made.
     RunThrough::Wrapper wrapper;
 
+    // Every field: what a command shown is made of, so a display is rebuilt only when it changes.
+    bool operator==(const GameStart &) const = default;
+
     // The start of `arguments`: a server when they hold "-d" anywhere, else a client with the
     // environment made from `launcherEnvironment` (an environ-style array ending with null) and
     // the player's `extras`. A wrapper's program is looked up on the launcher's PATH.

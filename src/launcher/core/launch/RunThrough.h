@@ -27,6 +27,7 @@ struct Wrapper {
     ShellQuote::Split split;
 
     bool isEmpty() const { return words.isEmpty() && problem == Problem::None; }
+    bool operator==(const Wrapper &) const = default;
 };
 
 // `path` is null when PATH is not set.

@@ -33,6 +33,7 @@ struct Split {
     QChar syntax;  // with ShellSyntax: the character
 
     bool ok() const { return problem == Problem::None; }
+    bool operator==(const Split &) const = default;
 };
 Split split(const QString &text);
 

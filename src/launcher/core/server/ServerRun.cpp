@@ -10,6 +10,7 @@
 
 #include "core/console/ServerCommand.h"
 #include "core/launch/ServerEndLine.h"
+#include "platform/diagnostics/LauncherLog.h"
 #include "platform/storage/LogWriter.h"
 #include "platform/terminal/ServerTerminal.h"
 
@@ -39,6 +40,10 @@ pid_t ServerRun::start(const std::optional<QString> &program, const QStringList 
     terminal = new ServerTerminal(this);
     const QString game = program.value_or(QString());
     supervised = !settings.supervisor.isEmpty() && QFileInfo(settings.supervisor).isExecutable();
+    if (!settings.supervisor.isEmpty() && !supervised)
+        qCWarning(launcherLog).noquote()
+            << "No server supervisor at" << settings.supervisor
+            << "; what the server starts may outlive it";
     const pid_t pid =
         supervised
             ? terminal->start(settings.supervisor, QStringList{texts.cannotStart, game} + arguments,

@@ -42,12 +42,16 @@ inline constexpr Key environment{QLatin1String("environment"), PreferenceType::T
 // Ours: the chosen profile's name ("" or missing: Default). The profiles themselves are kept
 // under "profiles/<n>" and "profiles/default" (ProfileStore).
 inline constexpr Key profile{QLatin1String("profile"), PreferenceType::Text};
+// Ours: what the launcher does once the game has started (AfterPlayChoice: 0 quit, 1 stay open,
+// 2 hide until the game ends), and whether it shows an icon in the tray.
+inline constexpr Key afterPlay{QLatin1String("afterPlay"), PreferenceType::Integer};
+inline constexpr Key showInTray{QLatin1String("showInTray"), PreferenceType::Boolean};
 
 inline constexpr Key all[] = {resolution,       fullscreen,        fsaa,           shader,
                               serverMaxClients, userdir,           name,           advancedOptions,
                               serverOptions,    serverDescription, serverPassword, version,
                               recentServers,    runThrough,        environment,    profile,
-                              gameFolder};
+                              gameFolder,       afterPlay,         showInTray};
 
 // The type of every key by name, for the window binder.
 inline QHash<QString, PreferenceType> types() {

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "play/GameStatusPanel.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/launch/GameRun.h"
+#include "core/settings/Extras.h"
+
+namespace {
+
+QString product() {
+    return QLatin1String(productName);
+}
+
+}  // namespace
+
+GameStatusPanel::GameStatusPanel(QWidget *parent) : QWidget(parent) {
+    setVisible(false);
+}
+
+void GameStatusPanel::build() {
+    if (status)
+        return;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    status = new QLabel(this);
+    status->setObjectName(QStringLiteral("gameStatusLine"));
+    status->setWordWrap(true);
+    status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    row->addWidget(status, 1);
+    stop = new QPushButton(tr("Stop Game"), this);
+    stop->setObjectName(QStringLiteral("stopGameButton"));
+    stop->setAccessibleName(tr("Stop Game"));
+    stop->setToolTip(tr("End the game and everything it started"));
+    connect(stop, &QPushButton::clicked, this, &GameStatusPanel::stopRequested);
+    row->addWidget(stop);
+    openLog = new QPushButton(tr("Open Log"), this);
+    openLog->setObjectName(QStringLiteral("openGameRunLogButton"));
+    openLog->setAccessibleName(tr("Open Log"));
+    openLog->setToolTip(tr("Open the game's whole log"));
+    connect(openLog, &QPushButton::clicked, this, &GameStatusPanel::openLogRequested);
+    row->addWidget(openLog);
+    column->addLayout(row);
+    note = new QLabel(this);
+    note->setObjectName(QStringLiteral("gameStatusNote"));
+    note->setWordWrap(true);
+    column->addWidget(note);
+    logLabel = new QLabel(tr("The last lines of its log:"), this);
+    column->addWidget(logLabel);
+    logView = new QPlainTextEdit(this);
+    logView->setObjectName(QStringLiteral("gameLogTail"));
+    logView->setReadOnly(true);
+    logView->setTabChangesFocus(true);
+    logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logView->setAccessibleName(tr("The last lines of the game's log"));
+    logView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    logView->setFixedHeight(logView->fontMetrics().lineSpacing() * 8 + 12);
+    logLabel->setBuddy(logView);
+    column->addWidget(logView);
+    ticker = new QTimer(this);
+    ticker->setInterval(1000);
+    connect(ticker, &QTimer::timeout, this, &GameStatusPanel::tick);
+}
+
+void GameStatusPanel::setStatus(const QString &text) {
+    status->setText(text);
+    status->setAccessibleName(text);
+}
+
+void GameStatusPanel::showRunning(const GameRun *r) {
+    build();
+    run = r;
+    note->hide();
+    logLabel->hide();
+    logView->hide();
+    logView->clear();
+    openLog->hide();
+    stop->show();
+    stop->setEnabled(true);
+    tick();
+    ticker->start();
+    show();
+}
+
+void GameStatusPanel::tick() {
+    if (run)
+        setStatus(
+            tr("%1 is running (%2)").arg(product(), GameEnd::duration(run->elapsedMilliseconds())));
+}
+
+QString GameStatusPanel::endText(const GameEnd &end) {
+    const QString after = GameEnd::duration(end.runMilliseconds);
+    switch (end.kind) {
+        case GameEnd::Kind::Exited:
+            if (end.failedStart())
+                return tr("%1 failed to start: it exited with status %2 after %3.")
+                    .arg(product())
+                    .arg(end.code)
+                    .arg(after);
+            return tr("%1 exited with status %2 after %3.").arg(product()).arg(end.code).arg(after);
+        case GameEnd::Kind::Signalled:
+            if (end.stopped)
+                return tr("%1 was stopped by signal %2 (%3) after %4.")
+                    .arg(product())
+                    .arg(end.code)
+                    .arg(end.signalName(), after);
+            if (end.failedStart())
+                return tr("%1 failed to start: it was ended by signal %2 (%3) after %4.")
+                    .arg(product())
+                    .arg(end.code)
+                    .arg(end.signalName(), after);
+            return tr("%1 was ended by signal %2 (%3) after %4.")
+                .arg(product())
+                .arg(end.code)
+                .arg(end.signalName(), after);
+        case GameEnd::Kind::Unknown:
+            break;
+    }
+    return tr("%1 has ended after %2.").arg(product(), after);
+}
+
+void GameStatusPanel::showEnded(const GameEnd &end, const QStringList &logLines,
+                                const QString &logNote) {
+    build();
+    run = nullptr;
+    ticker->stop();
+    stop->hide();
+    note->hide();
+    setStatus(endText(end));
+    const bool failed = end.failed();
+    openLog->setVisible(failed);
+    logLabel->setVisible(failed && !logLines.isEmpty());
+    logView->setVisible(failed && !logLines.isEmpty());
+    logView->setPlainText(logLines.join(u'\n'));
+    logView->moveCursor(QTextCursor::End);
+    if (failed && logLines.isEmpty()) {
+        note->setText(logNote);
+        note->setVisible(!logNote.isEmpty());
+    }
+    show();
+}
+
+void GameStatusPanel::showRefused() {
+    build();
+    note->setText(tr("%1 is already running: Stop Game first to start it again.").arg(product()));
+    note->show();
+    show();
+}
+
+QString GameStatusPanel::statusText() const {
+    return status ? status->text() : QString();
+}
