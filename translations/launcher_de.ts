@@ -286,11 +286,15 @@
     </message>
     <message>
         <source>(this desktop shows no tray)</source>
-        <translation>(dieser Desktop zeigt keinen Infobereich)</translation>
+        <translation type="vanished">(dieser Desktop zeigt keinen Infobereich)</translation>
     </message>
     <message>
         <source>This desktop shows no tray: no tray host (StatusNotifierWatcher) answers on the session bus</source>
         <translation>Dieser Desktop zeigt keinen Infobereich: Kein Infobereich-Dienst (StatusNotifierWatcher) antwortet auf dem Sitzungsbus</translation>
+    </message>
+    <message>
+        <source>Show in the tray is not available: this desktop shows no tray.</source>
+        <translation>„Im Infobereich zeigen“ ist nicht verfügbar: Dieser Desktop zeigt keinen Infobereich.</translation>
     </message>
 </context>
 <context>
@@ -330,6 +334,10 @@
     <message>
         <source>Stop Server</source>
         <translation>Server stoppen</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>
