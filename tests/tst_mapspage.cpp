@@ -350,9 +350,9 @@ class MapsPageTest : public QObject {
         const QList<std::tuple<QString, QString, QString>> spoken{
             {"harbor", "image", "own picture"}, {"finals", "image", "own picture"},
             {"intro", "image", "demo picture"}, {"frost", "image", "no picture"},
-            {"harbor", "hasCfg", "yes"},        {"harbor", "hasText", "yes"},
-            {"frost", "hasCfg", "no"},          {"citadel", "hasImage", "yes"},
-            {"ruins.two", "hasImage", "no"},
+            {"harbor", "hasCfg", "Settings: yes"}, {"harbor", "hasText", "Text: yes"},
+            {"frost", "hasCfg", "Settings: no"},   {"citadel", "hasImage", "Picture: yes"},
+            {"ruins.two", "hasImage", "Picture: no"},
         };
         for (const auto &[name, column, text] : spoken)
             QCOMPARE(cell(name, column).data(Qt::AccessibleTextRole).toString(), text);

@@ -270,9 +270,10 @@ class Launcher : public QObject {
     // --- Resolutions (LauncherSettings.cpp) ---
     // Start-up's fill: asks the displays without waiting and fills the pop-up when they answer.
     void initResolutionsWhenReady();
-    // Blocks until a fill under way is done.
-    void awaitResolutions();
     bool resolutionsPending = false;
+    // Play requests that came before the fill: made once the pop-up shows the displays' sizes.
+    void playWhenResolutionsKnown(const std::optional<QString> &request);
+    QList<std::optional<QString>> playAfterResolutions;
 
     // --- Maps (LauncherMaps.cpp) ---
     // The Maps page's table, its scans and their hand-over; made on the first scan.

@@ -16,6 +16,7 @@
 #include "core/catalogue/PreviewCache.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
+#include "platform/widgets/AccessibleAnnouncement.h"
 #include "platform/widgets/UniformRowHeader.h"
 
 namespace {
@@ -102,7 +103,8 @@ void MapCatalogue::setUpTable(QTableView *view) {
             table->viewport()->update();
     });
 
-    // Screen readers hear which picture a preview is, and "yes" or "no" for a mark.
+    // Screen readers hear which picture a preview is, and a mark with its column's title
+    // ("Picture: yes"): they read a row cell by cell without the headers.
     maps->setAccessibleText(QStringLiteral("image"), [this](const QVariant &record) {
         const Map map = record.value<Map>();
         const Bundle &bundle = Bundle::main();
@@ -114,10 +116,14 @@ void MapCatalogue::setUpTable(QTableView *view) {
     });
     for (const QString &mark :
          {QStringLiteral("hasImage"), QStringLiteral("hasText"), QStringLiteral("hasCfg")}) {
-        maps->setAccessibleText(mark, [mark](const QVariant &record) {
+        const QString title =
+            maps->headerData(int(columns.indexOf(mark)), Qt::Horizontal).toString();
+        maps->setAccessibleText(mark, [mark, title](const QVariant &record) {
             const bool present = !ListModel::valueOf(record, mark).toString().isEmpty();
-            return Bundle::main().localizedString(present ? QStringLiteral("Yes")
-                                                          : QStringLiteral("No"));
+            Bundle &bundle = Bundle::main();
+            return bundle.localizedString(QStringLiteral("MarkCell"))
+                .arg(title, bundle.localizedString(present ? QStringLiteral("Yes")
+                                                           : QStringLiteral("No")));
         });
     }
 
@@ -141,6 +147,11 @@ void MapCatalogue::scan(const FileRoles::Table &roles, MapScanner::Locations whe
         prog->setRange(0, 0);
         prog->show();
     }
+    // A scan is heard of on the Maps page; its end is said by the same source, so a short
+    // scan says only that it ended.
+    if (page && page->isVisible())
+        AccessibleAnnouncement::announce(
+            page, Bundle::main().localizedString(QStringLiteral("MapsScanStarted")));
     if (painting)
         painting->setActive(true);
     // Every record goes, those the search hides too: kept, they would come back twice.
@@ -158,6 +169,11 @@ bool MapCatalogue::isScanning() const {
 void MapCatalogue::scanFinished() {
     if (painting)
         painting->setActive(false);
+    if (page && page->isVisible() && maps)
+        AccessibleAnnouncement::announce(page,
+                                         Bundle::main()
+                                             .localizedString(QStringLiteral("MapsScanEnded"))
+                                             .arg(maps->contentCount()));
     if (prog) {
         // Idle, the bar would only take room: it shows while a scan runs.
         prog->setRange(0, 1);
