@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How long a client start takes, from the play request to the game's exec, against spawning the
-// same program with the same arguments, environment and folder directly with posix_spawn.
+// How long Play takes to reach the game: from the play request to the client's main(), against
+// starting the same program with the same arguments, environment and folder with a bare
+// posix_spawn. The stand-in game notes when its main() began; each run checks that the client
+// really started, with the vector it was meant to get.
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
+#include <ctime>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,26 +20,34 @@
 #include "core/launch/ClientEnvironment.h"
 #include "core/launch/GameCommandLine.h"
 #include "core/settings/PreferenceKeys.h"
-#include "platform/process/ClientStart.h"
 #include "platform/storage/Preferences.h"
 #include "support/BenchFigures.h"
+#include "support/LaunchRecord.h"
 #include "support/LauncherOutlets.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-struct Figures {
-    double median = 0, mean = 0;
-};
+constexpr double target = 1.5;  // Play may take at most this many times the bare spawn
 
-Figures summarize(const std::vector<double> &us) {
-    return {BenchFigures::median(us),
-            std::accumulate(us.begin(), us.end(), 0.0) / double(us.size())};
+qint64 monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-void print(const char *what, const Figures &f, int runs) {
-    std::printf("%-34s median %8.1f us   mean %8.1f us   (%d runs)\n", what, f.median, f.mean,
-                runs);
+// The microseconds from `begun` to the started client's main(), or a negative value when no
+// client with `arguments` started.
+double toMain(const QString &folder, qint64 begun, const QStringList &arguments) {
+    const std::optional<LaunchRecord> record = LaunchRecord::waitFor(folder, 10000);
+    if (!record || record->arguments != arguments || record->mainEntered <= begun)
+        return -1;
+    return double(record->mainEntered - begun) / 1000.0;
+}
+
+void print(const char *what, const std::vector<double> &us) {
+    std::printf("%-34s min %8.1f us   median %8.1f us   (%zu runs)\n", what,
+                BenchFigures::minimum(us), BenchFigures::median(us), us.size());
 }
 
 }  // namespace
@@ -45,7 +55,7 @@ void print(const char *what, const Figures &f, int runs) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const int pairs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
 
     TestHome home;
     home.installGame();
@@ -61,64 +71,79 @@ int main(int argc, char **argv) {
         return launcher;
     };
 
-    const QString program =
-        home.gameFolder() + QStringLiteral("/vantamere.app/Contents/MacOS/vantamere");
+    const QString folder = home.gameFolder();
+    const QString program = folder + QStringLiteral("/vantamere.app/Contents/MacOS/vantamere");
     auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), std::nullopt);
     settings.resolutionTitle = QStringLiteral("1024 x 768");
     const QStringList arguments = GameCommandLine::client(settings, std::nullopt);
     const QList<QByteArray> environment = ClientEnvironment::entries(environ);
 
-    std::vector<double> viaPlayFile, viaClientStart, viaSpawn;
-    QElapsedTimer clock;
-    for (int i = 0; i < runs; ++i) {
-        const std::unique_ptr<Launcher> launcher = makeLauncher();
-        clock.start();
-        if (!launcher->playFile(std::nullopt)) {
-            std::fprintf(stderr, "playFile failed\n");
-            return 1;
-        }
-        viaPlayFile.push_back(double(clock.nsecsElapsed()) / 1000.0);
+    // The reference gets its vectors ready-made.
+    const QByteArray path = QFile::encodeName(program);
+    QList<QByteArray> bytes;
+    for (const QString &a : arguments)
+        bytes.append(a.toUtf8());
+    std::vector<char *> av{const_cast<char *>(path.constData())};
+    for (const QByteArray &b : bytes)
+        av.push_back(const_cast<char *>(b.constData()));
+    av.push_back(nullptr);
+    std::vector<char *> ev;
+    for (const QByteArray &e : environment)
+        ev.push_back(const_cast<char *>(e.constData()));
+    ev.push_back(nullptr);
+    const QByteArray directory = QFile::encodeName(folder);
 
-        clock.start();
-        if (ClientStart::start(program, arguments, environment, home.gameFolder()) != 0) {
-            std::fprintf(stderr, "ClientStart failed\n");
-            return 1;
+    const QString record = LaunchRecord::fileIn(folder);
+    std::vector<double> viaPlay, viaSpawn;
+    for (int i = 0; i < pairs; ++i) {
+        {
+            const std::unique_ptr<Launcher> launcher = makeLauncher();
+            QFile::remove(record);
+            const qint64 begun = monotonicNanoseconds();
+            if (!launcher->playFile(std::nullopt)) {
+                std::fprintf(stderr, "bench_client_start: Play started no client\n");
+                return 1;
+            }
+            const double us = toMain(folder, begun, arguments);
+            if (us < 0) {
+                std::fprintf(stderr, "bench_client_start: the client Play started never ran\n");
+                return 1;
+            }
+            viaPlay.push_back(us);
         }
-        viaClientStart.push_back(double(clock.nsecsElapsed()) / 1000.0);
 
-        // The reference gets its vectors ready-made and reaps its child outside the timing.
-        const QByteArray path = QFile::encodeName(program);
-        QList<QByteArray> bytes;
-        for (const QString &a : arguments)
-            bytes.append(a.toUtf8());
-        std::vector<char *> av{const_cast<char *>(path.constData())};
-        for (const QByteArray &b : bytes)
-            av.push_back(const_cast<char *>(b.constData()));
-        av.push_back(nullptr);
-        std::vector<char *> ev;
-        for (const QByteArray &e : environment)
-            ev.push_back(const_cast<char *>(e.constData()));
-        ev.push_back(nullptr);
-        const QByteArray folder = QFile::encodeName(home.gameFolder());
+        QFile::remove(record);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+        posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+        // The launcher sends the client's output to a log; this one's goes nowhere.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         pid_t pid = -1;
-        clock.start();
+        const qint64 begun = monotonicNanoseconds();
         const int rc = posix_spawn(&pid, path.constData(), &actions, nullptr, av.data(), ev.data());
-        viaSpawn.push_back(double(clock.nsecsElapsed()) / 1000.0);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
-            std::fprintf(stderr, "posix_spawn failed\n");
+            std::fprintf(stderr, "bench_client_start: posix_spawn failed\n");
             return 1;
         }
         int status = 0;
         waitpid(pid, &status, 0);
+        const double us = toMain(folder, begun, arguments);
+        if (us < 0) {
+            std::fprintf(stderr, "bench_client_start: the spawned client never ran\n");
+            return 1;
+        }
+        viaSpawn.push_back(us);
     }
 
-    std::printf("client start, play request to the game's exec:\n");
-    print("Launcher::playFile", summarize(viaPlayFile), runs);
-    print("ClientStart::start (platform only)", summarize(viaClientStart), runs);
-    print("reference: posix_spawn", summarize(viaSpawn), runs);
+    std::printf("client start, play request to the game's main() (load %s):\n",
+                qPrintable(BenchFigures::loadAverage()));
+    print("Launcher::playFile", viaPlay);
+    print("reference: bare posix_spawn", viaSpawn);
+    const double medianRatio = BenchFigures::median(viaPlay) / BenchFigures::median(viaSpawn);
+    const double minRatio = BenchFigures::minimum(viaPlay) / BenchFigures::minimum(viaSpawn);
+    std::printf("Play / posix_spawn: median %.2f, min %.2f (target <= %.2f)\n", medianRatio,
+                minRatio, target);
     return 0;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,7 @@ class AfterPlayTest : public QObject {
     void hideUntilTheGameEndsShowsTheWindowAgain();
     void stopGameEndsAGameThatIgnoresSigterm();
     void openGameLogOpensTheNewestLog();
+    void withoutATrayTheSettingIsGreyedOutWithItsReason();
 };
 
 void AfterPlayTest::quitEndsTheLauncherAsBefore() {
@@ -190,6 +192,24 @@ void AfterPlayTest::openGameLogOpensTheNewestLog() {
     const QStringList logs = QDir(folder).entryList(QDir::Files);
     QCOMPARE(logs.size(), 1);
     QCOMPARE(f.workspace->opened.last(), folder + u'/' + logs.first());
+}
+
+void AfterPlayTest::withoutATrayTheSettingIsGreyedOutWithItsReason() {
+    // Qt's offscreen platform offers no tray.
+    Fixture f(0, QString());
+    auto *setting = f.find<QCheckBox>("showInTray");
+    QVERIFY(setting);
+    QVERIFY(!setting->isEnabled());
+    QVERIFY(setting->toolTip().contains("no tray"));
+    auto *reason = f.find<QLabel>("trayReason");
+    QVERIFY(reason && reason->isVisible());
+    QCOMPARE(reason->text(), "Show in the tray is not available: this desktop shows no tray.");
+    // Turned on in the file meanwhile, with a server running: there is no tray to keep it in, so
+    // the window closes as it always has.
+    Preferences::standard().setBool(PreferenceKeys::showInTray, true);
+    f.launcher->multiplayerAction(nullptr);
+    QVERIFY(f.launcher->serverProcess() > 0);
+    QVERIFY(outlets(f.launcher).window()->close());
 }
 
 QTEST_MAIN(AfterPlayTest)

@@ -16,7 +16,10 @@
 #include "core/settings/PreferenceKeys.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/storage/Preferences.h"
+#include "core/profiles/ProfileStore.h"
 #include "play/LauncherTray.h"
+#include "profiles/ProfilesPanel.h"
+#include "support/LaunchRecord.h"
 #include "support/StandInDesktopServices.h"
 #include "support/StartedLauncher.h"
 
@@ -56,6 +59,22 @@ int trayChild(qint64 watcher) {
     CHECK(Preferences::standard().boolForKey(PreferenceKeys::showInTray));
     LauncherTray *tray = trayOf(f);
     CHECK(tray && QTest::qWaitFor([&] { return tray->isShown(); }, 10000));
+
+    // Play offers the saved profiles, and plays with the one chosen there.
+    Preferences::standard().setInteger(PreferenceKeys::afterPlay, 1);
+    ProfileSettings laptop = ProfileSettings::live(Preferences::standard(), "1024 x 768");
+    laptop.playerName = QStringLiteral("Sam");
+    CHECK(ProfileStore(Preferences::standard()).save({QStringLiteral("Laptop"), laptop}));
+    tray->update();
+    QMenu *profiles = trayEntry("trayPlay")->menu();
+    CHECK(profiles && profiles->actions().size() == 2);
+    CHECK(profiles->actions().at(0)->isChecked());
+    CHECK(profiles->actions().at(1)->text() == "Laptop");
+    profiles->actions().at(1)->trigger();
+    const std::optional<LaunchRecord> record = LaunchRecord::waitFor(f.home.gameFolder());
+    CHECK(record && record->arguments.last() == "-xname \"Sam\"");
+    CHECK(f.launcher->profilesPanel()->chosen() == QStringLiteral("Laptop"));
+    CHECK(QTest::qWaitFor([&] { return trayEntry("trayPlay")->isEnabled(); }, 15000));
 
     // Start Server from the menu, then close the window: it hides, the server runs on.
     trayEntry("trayServer")->trigger();

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -212,8 +214,9 @@ class ResolutionListTest : public QObject {
         QCOMPARE(outlets(launcher).resolutions()->currentText(), QString("800 x 600"));
     }
 
-    // Start-up shows the window before the displays answer. A Play meanwhile waits for them and
-    // plays the stored choice, which the pop-up then shows; answers that come first are used.
+    // Start-up shows the window before the displays answer. A Play meanwhile is queued, the
+    // window never waiting on them, and plays the stored choice once the pop-up shows it;
+    // answers that come first are used at once.
     void playBeforeTheDisplaysAnswer_data() {
         QTest::addColumn<bool>("answeredFirst");
         QTest::newRow("play first") << false;
@@ -226,22 +229,36 @@ class ResolutionListTest : public QObject {
         Preferences::standard().setInteger("resolution", 1);
         auto displays = std::make_shared<SlowDisplays>("1920x1080,1280x1024,800x600");
         LauncherServices services = withDisplays(displays);
-        services.terminate = [] {};
+        int terminations = 0;
+        services.terminate = [&] { ++terminations; };
         Launcher launcher(WindowDescription::load(), services);
         launcher.awakeFromNib();
         QCOMPARE(outlets(launcher).resolutions()->count(), 0);
         if (answeredFirst)
             displays->answer();
 
-        launcher.playAction(nullptr);
-        QCOMPARE(displays->waits, answeredFirst ? 0 : 1);
+        QVERIFY(launcher.playFile(std::nullopt));
+        QCOMPARE(displays->waits, 0);
+        if (!answeredFirst) {
+            // Nothing started yet; a second press meanwhile comes after the first, which ends the
+            // launcher, so it makes no second game.
+            QVERIFY(!QFileInfo::exists(LaunchRecord::fileIn(home.gameFolder())));
+            QCOMPARE(terminations, 0);
+            launcher.playAction(nullptr);
+            displays->answer();
+        }
         QCOMPARE(outlets(launcher).resolutions()->currentText(), QString("1280 x 1024"));
         const auto record = LaunchRecord::waitFor(home.gameFolder());
         QVERIFY(record);
         QCOMPARE(record->arguments.mid(0, 2), (QStringList{"-w1280", "-h1024"}));
-        // The answer that comes after the wait changes nothing.
+        QCOMPARE(terminations, 1);
+        // The answer that comes after the start changes nothing.
         displays->answer();
         QCOMPARE(outlets(launcher).resolutions()->currentText(), QString("1280 x 1024"));
+        QTest::qWait(200);
+        QFile log(home.gameFolder() + QStringLiteral("/launch-log.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count("client "), 1);
     }
 };
 

@@ -39,10 +39,9 @@ class ConsoleFindBar;
 class ConsoleView;
 class DisplayList;
 class ListModel;
+class MapCatalogue;
 class OpenRequests;
 class PageSwitcher;
-class MapScanner;
-class PaintThrottle;
 class ProfilesPanel;
 class ServerRun;
 class WindowBinder;
@@ -272,16 +271,14 @@ class Launcher : public QObject {
     // --- Resolutions (LauncherSettings.cpp) ---
     // Start-up's fill: asks the displays without waiting and fills the pop-up when they answer.
     void initResolutionsWhenReady();
-    // Blocks until a fill under way is done.
-    void awaitResolutions();
     bool resolutionsPending = false;
+    // Play requests that came before the fill: made once the pop-up shows the displays' sizes.
+    void playWhenResolutionsKnown(const std::optional<QString> &request);
+    QList<std::optional<QString>> playAfterResolutions;
 
     // --- Maps (LauncherMaps.cpp) ---
-    // Made on the first scan, with the map table's set-up; a child, so it is joined with us.
-    MapScanner *mapScanner = nullptr;
-    PaintThrottle *mapsPainting = nullptr;  // the table's repaints while a scan fills it
-    void setUpMapsTable();
-    void mapScanEnded();
+    // The Maps page's table, its scans and their hand-over; made on the first scan.
+    MapCatalogue *catalogue = nullptr;
 
     // Takes the outlets found below the roots bound so far.
     void takeOutlets();

@@ -15,6 +15,7 @@
 #include "play/AfterPlay.h"
 #include "play/GameStatusPanel.h"
 #include "play/LauncherTray.h"
+#include "profiles/ProfilesPanel.h"
 
 namespace {
 
@@ -51,6 +52,14 @@ void Launcher::setUpTray() {
     operations.toggleServer = [this] { multiplayerAction(nullptr); };
     operations.serverRunning = [this] { return server != -1; };
     operations.quit = [this] { svc.terminate(); };
+    operations.profiles = [this] { return profiles ? profiles->names() : QStringList(); };
+    operations.chosenProfile = [this] {
+        return profiles ? profiles->chosen() : std::optional<QString>();
+    };
+    operations.playProfile = [this](const std::optional<QString> &name) {
+        if (profiles && profiles->choose(name))
+            playAction(nullptr);
+    };
     tray = new LauncherTray(
         window,
         QIcon(QPixmap::fromImage(Bundle::main().imageNamed(QStringLiteral("NSApplicationIcon")))),
@@ -70,14 +79,21 @@ void Launcher::showTraySetting() {
     const bool available = LauncherTray::isAvailable();
     if (auto *setting = binder->outlet<QCheckBox>(QStringLiteral("showInTray"))) {
         setting->setEnabled(available);
-        // The reason, beside the setting it greys out.
-        auto *reason = setting->parentWidget()->findChild<QLabel *>(QStringLiteral("trayReason"));
-        auto *row =
-            setting->parentWidget()->findChild<QBoxLayout *>(QStringLiteral("afterPlayLayout"));
-        if (!reason && !available && row) {
-            reason = new QLabel(tr("(this desktop shows no tray)"), setting->parentWidget());
+        // The reason, under the row of the setting it greys out.
+        QWidget *page = setting->parentWidget();
+        auto *reason = page->findChild<QLabel *>(QStringLiteral("trayReason"));
+        auto *column = qobject_cast<QBoxLayout *>(page->layout());
+        if (!reason && !available && column) {
+            reason = new QLabel(
+                tr("Show in the tray is not available: this desktop shows no tray."), page);
             reason->setObjectName(QStringLiteral("trayReason"));
-            row->insertWidget(row->indexOf(setting) + 1, reason);
+            reason->setWordWrap(true);
+            int row = column->count() - 1;
+            for (int i = 0; i < column->count(); ++i)
+                if (QLayout *inner = column->itemAt(i)->layout();
+                    inner && inner->objectName() == QLatin1String("afterPlayLayout"))
+                    row = i;
+            column->insertWidget(row + 1, reason);
         }
         if (reason)
             reason->setVisible(!available);

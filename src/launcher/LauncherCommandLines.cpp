@@ -10,7 +10,12 @@
 #include "profiles/ProfilesPanel.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
-    awaitResolutions();
+    // What is played is what the pop-up shows, never a size it has not offered yet: a start asked
+    // for before the displays have answered waits for them, the window live meanwhile.
+    if (resolutionsPending) {
+        playWhenResolutionsKnown(request);
+        return true;
+    }
     return launchGame(clientArguments(request));
 }
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QComboBox>
+#include <QMainWindow>
+#include <utility>
 
 #include "Launcher.h"
 #include "core/pages/ResolutionList.h"
@@ -44,13 +46,19 @@ void Launcher::initResolutionsWhenReady() {
             return;
         self->resolutionsPending = false;
         self->initResolutions();
+        if (self->window)
+            self->window->unsetCursor();
+        // In the order asked for, as they would have been made had the displays answered first.
+        for (const auto &request : std::exchange(self->playAfterResolutions, {}))
+            if (self)
+                self->playFile(request);
     });
 }
 
-void Launcher::awaitResolutions() {
-    // What is played is what the pop-up shows: never a size it has not offered yet.
-    if (resolutionsPending)
-        svc.displays->waitUntilPrepared();
+void Launcher::playWhenResolutionsKnown(const std::optional<QString> &request) {
+    playAfterResolutions.append(request);
+    if (window)
+        window->setCursor(Qt::BusyCursor);
 }
 
 void Launcher::addResolutionsForDisplay(quint32 display) {

@@ -30,6 +30,8 @@ std::optional<LaunchRecord> LaunchRecord::read(const QString &folder) {
             record.blockedSignals.append(value.toInt());
         else if (tag == "ignored")
             record.ignoredSignals.append(value.toInt());
+        else if (tag == "main")
+            record.mainEntered = value.toLongLong();
         else if (tag == "cwd")
             record.workingDirectory = QString::fromUtf8(value), sawCwd = true;
         else

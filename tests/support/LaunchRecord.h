@@ -17,6 +17,7 @@ struct LaunchRecord {
     QList<int> descriptors;  // open above standard error
     QList<int> blockedSignals;
     QList<int> ignoredSignals;
+    qint64 mainEntered = 0;  // when its main() began: CLOCK_MONOTONIC, nanoseconds
 
     static QString fileIn(const QString &folder) {
         return folder + QStringLiteral("/launch-record.txt");

@@ -61,7 +61,7 @@ void GameStatusPanel::build() {
     logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     logView->setAccessibleName(tr("The last lines of the game's log"));
     logView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    logView->setFixedHeight(logView->fontMetrics().lineSpacing() * 8 + 12);
+    logView->setFixedHeight(logView->fontMetrics().lineSpacing() * visibleLogLines + 12);
     logLabel->setBuddy(logView);
     column->addWidget(logView);
     ticker = new QTimer(this);
@@ -87,6 +87,7 @@ void GameStatusPanel::showRunning(const GameRun *r) {
     tick();
     ticker->start();
     show();
+    makeRoom();
 }
 
 void GameStatusPanel::tick() {
@@ -140,11 +141,13 @@ void GameStatusPanel::showEnded(const GameEnd &end, const QStringList &logLines,
     logView->setVisible(failed && !logLines.isEmpty());
     logView->setPlainText(logLines.join(u'\n'));
     logView->moveCursor(QTextCursor::End);
+    logView->ensureCursorVisible();
     if (failed && logLines.isEmpty()) {
         note->setText(logNote);
         note->setVisible(!logNote.isEmpty());
     }
     show();
+    makeRoom();
 }
 
 void GameStatusPanel::showRefused() {
@@ -152,6 +155,17 @@ void GameStatusPanel::showRefused() {
     note->setText(tr("%1 is already running: Stop Game first to start it again.").arg(product()));
     note->show();
     show();
+    makeRoom();
+}
+
+void GameStatusPanel::makeRoom() {
+    // The page keeps the size it was given for the window; what was added must fit in it.
+    QWidget *page = parentWidget();
+    if (!page || !page->layout())
+        return;
+    const int needed = page->layout()->totalMinimumSize().height();
+    if (page->minimumHeight() < needed)
+        page->setMinimumHeight(needed);
 }
 
 QString GameStatusPanel::statusText() const {

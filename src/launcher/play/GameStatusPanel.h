@@ -37,7 +37,9 @@ class GameStatusPanel : public QWidget {
     void openLogRequested();
 
   private:
+    static constexpr int visibleLogLines = 6;
     void tick();
+    void makeRoom();
     void build();
     void setStatus(const QString &text);
 

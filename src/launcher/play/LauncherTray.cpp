@@ -30,8 +30,13 @@ LauncherTray::LauncherTray(QMainWindow *w, QIcon launcherIcon, Operations operat
     trayMenu->setObjectName(QStringLiteral("trayMenu"));
     showHide = trayMenu->addAction(tr("Hide"), this, &LauncherTray::toggleWindow);
     showHide->setObjectName(QStringLiteral("trayShowHide"));
-    play = trayMenu->addAction(tr("Play"), this, [this] { ops.play(); });
+    play = trayMenu->addAction(tr("Play"), this, [this] {
+        if (!play->menu())
+            ops.play();
+    });
     play->setObjectName(QStringLiteral("trayPlay"));
+    profileMenu = new QMenu(trayMenu);
+    profileMenu->setObjectName(QStringLiteral("trayProfiles"));
     server = trayMenu->addAction(tr("Start Server"), this, [this] {
         ops.toggleServer();
         update();
@@ -120,8 +125,31 @@ void LauncherTray::update() {
     const bool running = ops.serverRunning && ops.serverRunning();
     showHide->setText(window && window->isVisible() ? tr("Hide") : tr("Show"));
     server->setText(running ? tr("Stop Server") : tr("Start Server"));
+    fillProfiles();
     if (icon)
         icon->setToolTip(toolTip());
+}
+
+void LauncherTray::fillProfiles() {
+    const QStringList names = ops.profiles ? ops.profiles() : QStringList();
+    if (names.isEmpty()) {
+        play->setMenu(nullptr);
+        return;
+    }
+    profileMenu->clear();
+    const std::optional<QString> chosen = ops.chosenProfile ? ops.chosenProfile() : std::nullopt;
+    const auto add = [this, &chosen](const QString &text, const std::optional<QString> &name) {
+        QAction *entry = profileMenu->addAction(text, this, [this, name] {
+            if (ops.playProfile)
+                ops.playProfile(name);
+        });
+        entry->setCheckable(true);
+        entry->setChecked(chosen == name);
+    };
+    add(tr("Default"), std::nullopt);
+    for (const QString &name : names)
+        add(name, name);
+    play->setMenu(profileMenu);
 }
 
 void LauncherTray::setPlayEnabled(bool enabled) {

@@ -4,7 +4,9 @@
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMainWindow;
@@ -23,6 +25,11 @@ class LauncherTray : public QObject {
         std::function<void()> toggleServer;
         std::function<bool()> serverRunning;
         std::function<void()> quit;
+        // The saved profiles (Default not among them), the chosen one (none: Default), and a
+        // play with one of them chosen; without saved profiles Play is a plain entry.
+        std::function<QStringList()> profiles;
+        std::function<std::optional<QString>()> chosenProfile;
+        std::function<void(const std::optional<QString> &)> playProfile;
     };
 
     LauncherTray(QMainWindow *window, QIcon icon, Operations operations, QObject *parent = nullptr);
@@ -50,12 +57,14 @@ class LauncherTray : public QObject {
     bool eventFilter(QObject *watched, QEvent *event) override;
     void trayChanged();
     void toggleWindow();
+    void fillProfiles();
 
     QPointer<QMainWindow> window;
     Operations ops;
     QMenu *trayMenu = nullptr;
     QAction *showHide = nullptr;
     QAction *play = nullptr;
+    QMenu *profileMenu = nullptr;
     QAction *server = nullptr;
     QAction *quit = nullptr;
     QIcon windowIcon;
