@@ -89,6 +89,18 @@
         <source>&amp;Find…</source>
         <translation>&amp;Suchen…</translation>
     </message>
+    <message>
+        <source>&amp;Read New Lines</source>
+        <translation>Neue Zeilen &amp;vorlesen</translation>
+    </message>
+    <message>
+        <source>No new lines</source>
+        <translation>Keine neuen Zeilen</translation>
+    </message>
+    <message>
+        <source>New lines: %1</source>
+        <translation>Neue Zeilen: %1</translation>
+    </message>
 </context>
 <context>
     <name>DuskHollowPage</name>
@@ -262,7 +274,7 @@
     <name>Launcher</name>
     <message>
         <source>Toolbar</source>
-        <translation>Werkzeugleiste</translation>
+        <translation type="vanished">Werkzeugleiste</translation>
     </message>
     <message>
         <source>Pages</source>
@@ -520,7 +532,7 @@
     </message>
     <message>
         <source>Join a server</source>
-        <translation>Einem Server beitreten</translation>
+        <translation type="vanished">Einem Server beitreten</translation>
     </message>
     <message>
         <source>After Pla&amp;y:</source>
@@ -703,7 +715,7 @@
     </message>
     <message>
         <source>Maps and demos shown</source>
-        <translation>Gezeigte Karten und Demos</translation>
+        <translation type="vanished">Gezeigte Karten und Demos</translation>
     </message>
     <message>
         <source>&amp;Rescan</source>
@@ -715,7 +727,7 @@
     </message>
     <message>
         <source>Look for maps and demos again</source>
-        <translation>Erneut nach Karten und Demos suchen</translation>
+        <translation type="vanished">Erneut nach Karten und Demos suchen</translation>
     </message>
 </context>
 <context>
@@ -859,7 +871,7 @@
     </message>
     <message>
         <source>Server description</source>
-        <translation>Serverbeschreibung</translation>
+        <translation type="vanished">Serverbeschreibung</translation>
     </message>
     <message>
         <source>Pass&amp;word:</source>
@@ -875,7 +887,7 @@
     </message>
     <message>
         <source>Server password</source>
-        <translation>Serverpasswort</translation>
+        <translation type="vanished">Serverpasswort</translation>
     </message>
     <message>
         <source>&amp;Maximum players:</source>
@@ -903,7 +915,7 @@
     </message>
     <message>
         <source>Server options</source>
-        <translation>Serveroptionen</translation>
+        <translation type="vanished">Serveroptionen</translation>
     </message>
     <message>
         <source>None</source>
@@ -971,7 +983,19 @@
     </message>
     <message>
         <source>Open the server log</source>
-        <translation>Serverprotokoll öffnen</translation>
+        <translation type="vanished">Serverprotokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
     </message>
 </context>
 </TS>

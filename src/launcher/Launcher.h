@@ -39,10 +39,9 @@ class ConsoleFindBar;
 class ConsoleView;
 class DisplayList;
 class ListModel;
+class MapCatalogue;
 class OpenRequests;
 class PageSwitcher;
-class MapScanner;
-class PaintThrottle;
 class ProfilesPanel;
 class ServerRun;
 class WindowBinder;
@@ -231,6 +230,7 @@ class Launcher : public QObject {
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
     void setUpCommandDisplays();
+    static void fitCommandDisplay(QPlainTextEdit *display);
     void showCommands();
     void rememberServer(const QString &address);
 
@@ -277,11 +277,8 @@ class Launcher : public QObject {
     QList<std::optional<QString>> playAfterResolutions;
 
     // --- Maps (LauncherMaps.cpp) ---
-    // Made on the first scan, with the map table's set-up; a child, so it is joined with us.
-    MapScanner *mapScanner = nullptr;
-    PaintThrottle *mapsPainting = nullptr;  // the table's repaints while a scan fills it
-    void setUpMapsTable();
-    void mapScanEnded();
+    // The Maps page's table, its scans and their hand-over; made on the first scan.
+    MapCatalogue *catalogue = nullptr;
 
     // Takes the outlets found below the roots bound so far.
     void takeOutlets();

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <memory>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "platform/desktop/Workspace.h"
 #include "platform/storage/CommandHistoryFile.h"
 #include "platform/storage/StateFolder.h"
+#include "platform/widgets/AccessibleAnnouncement.h"
 #include "platform/widgets/WindowBinder.h"
 #include "play/AfterPlay.h"
 
@@ -52,6 +54,13 @@ void Launcher::setUpConsole(WindowBinder *binder) {
 }
 
 void Launcher::serverRunning(bool running) {
+    // Said wherever the focus is; the end is said with its end line (the console's status).
+    if (running && console)
+        AccessibleAnnouncement::announce(console, localized("ServerStartedMesg"));
+    // A button's new title goes unheard by screen readers of this Qt (its name change arrives
+    // without the name): Start, become Stop under the focus, says so itself.
+    if (multiplayer && multiplayer->window()->focusWidget() == multiplayer)
+        AccessibleAnnouncement::announce(multiplayer, multiplayer->text().remove(u'&'));
     if (!serverCommand)
         return;
     // Read when first needed rather than at start-up.
@@ -116,6 +125,8 @@ ServerRun *Launcher::makeServerRun() {
                 [label = serverStatus](const QString &status) {
                     label->setText(status);
                     label->setAccessibleName(status);
+                    // A log notice or the end matters wherever the focus is.
+                    AccessibleAnnouncement::announce(label, status);
                 });
     }
     return run;

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "platform/widgets/Accessibility.h"
+#include "platform/widgets/AccessibleRole.h"
 #include "ui_DuskHollowPage.h"
 #include "ui_KeysPage.h"
 #include "ui_MainPage.h"
@@ -15,6 +17,8 @@ namespace {
 template <class Form>
 std::unique_ptr<QWidget> buildPage() {
     auto page = std::make_unique<QWidget>();
+    // A page is a panel named for its tab: entering it says its name and its intro text.
+    setAccessibleRole(page.get(), QAccessible::Pane);
     Form form;
     form.setupUi(page.get());
     return page;
@@ -38,6 +42,9 @@ std::unique_ptr<QWidget> buildPage(int k) {
 }
 
 WindowDescription withWindow() {
+    // Widgets report their names as they are set up, and Qt keeps the interface made then: the
+    // launcher's interfaces must be known before the first widget.
+    Accessibility::install();
     WindowDescription d;
     d.window = std::make_unique<QMainWindow>();
     Ui::MainWindow mainWindow;

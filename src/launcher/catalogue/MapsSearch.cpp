@@ -9,6 +9,12 @@
 
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
+#include "platform/widgets/AccessibleAnnouncement.h"
+
+namespace {
+// Typing pauses this long before the count is said.
+constexpr int countSettleMilliseconds = 400;
+}  // namespace
 
 MapsSearch::MapsSearch(QWidget *page, QLineEdit *f, QLabel *c, QPushButton *rescanButton,
                        ListModel *m, std::function<void()> rescan)
@@ -49,8 +55,19 @@ void MapsSearch::showCount() {
     if (!count)
         return;
     // "%1 of %2": the records shown, of all that were found.
-    count->setText(Bundle::main()
-                       .localizedString(QStringLiteral("MapsShownCount"))
-                       .arg(maps->rowCount())
-                       .arg(maps->contentCount()));
+    const QString shown = Bundle::main()
+                              .localizedString(QStringLiteral("MapsShownCount"))
+                              .arg(maps->rowCount())
+                              .arg(maps->contentCount());
+    if (shown == count->text())
+        return;
+    count->setText(shown);
+    // Heard while typing in the field, once typing pauses; an empty result says so.
+    if (field && field->hasFocus()) {
+        const QString heard =
+            maps->rowCount() == 0 && maps->contentCount() > 0
+                ? Bundle::main().localizedString(QStringLiteral("MapsNoMatch")).arg(shown)
+                : shown;
+        AccessibleAnnouncement::announce(count, heard, countSettleMilliseconds);
+    }
 }

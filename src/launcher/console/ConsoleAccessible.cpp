@@ -73,8 +73,18 @@ int ConsoleAccessible::selectionCount() const {
     return view()->selection().isEmpty() ? 0 : 1;
 }
 
+int ConsoleAccessible::lineStart(const QStringList &lines, qsizetype line) {
+    int start = 0;
+    for (qsizetype i = 0; i < line && i < lines.size(); ++i)
+        start += int(lines.at(i).size()) + 1;
+    return start;
+}
+
 int ConsoleAccessible::cursorPosition() const {
-    // Output arrives at the end, as in a terminal.
+    // On the line the keyboard reads; before any reading key, at the end, where output arrives.
+    const qsizetype line = view()->readingLine();
+    if (line >= 0 && line < view()->lines().size())
+        return lineStart(view()->lines(), line);
     return characterCount();
 }
 

@@ -16,6 +16,8 @@ class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 
     // Makes Qt build a ConsoleAccessible for every console; safe to call more than once.
     static void install();
+    // The character offset at which line `line` of lines begins.
+    static int lineStart(const QStringList &lines, qsizetype line);
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;

@@ -20,6 +20,8 @@
 
 #include "console/ConsoleAccessible.h"
 #include "core/console/ConsoleGeometry.h"
+#include "platform/widgets/AccessibleAnnouncement.h"
+#include "platform/widgets/AccessibleRole.h"
 
 namespace geo = ConsoleGeometry;
 
@@ -32,6 +34,8 @@ QRect toWidgetRect(const geo::Rect &r) {
 // About one frame: repaints and accessibility notices go out at most this often, however many
 // chunks arrive in between.
 constexpr int frameIntervalMilliseconds = 16;
+// How many of the new lines are said on request; the rest are only counted.
+constexpr qsizetype newLinesSaid = 5;
 
 }  // namespace
 
@@ -60,9 +64,15 @@ ConsoleView::ConsoleView(QWidget *parent)
     findAction->setShortcut(QKeySequence::Find);
     findAction->setShortcutContext(Qt::WidgetShortcut);
     connect(findAction, &QAction::triggered, this, &ConsoleView::findRequested);
+    // Works wherever the focus is on the page (the command field too) while the console shows.
+    readNewAction = new QAction(tr("&Read New Lines"), this);
+    readNewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    readNewAction->setShortcutContext(Qt::WindowShortcut);
+    connect(readNewAction, &QAction::triggered, this, &ConsoleView::readNewLines);
     addAction(copyAction);
     addAction(clearAction);
     addAction(findAction);
+    addAction(readNewAction);
 
     // A flooding server hands over many chunks per frame; painting each would starve the reads.
     repaintTimer.setSingleShot(true);
@@ -100,6 +110,11 @@ void ConsoleView::awakeFromNib() {
     // QScrollArea::setWidget turns background filling on; the scroll area's own background is
     // meant to show behind the text.
     setAutoFillBackground(false);
+    // A screen reader says a terminal's text alone; the area around it, a panel of the same
+    // name, has it say which it is on entering.
+    setAccessibleRole(area, QAccessible::Pane);
+    if (area->accessibleName().isEmpty())
+        area->setAccessibleName(accessibleName());
     if (qobject_cast<VScroller *>(area->verticalScrollBar()))
         return;
     QScrollBar *old = area->verticalScrollBar();
@@ -122,6 +137,8 @@ void ConsoleView::appendLine(const QString &line) {
 
 void ConsoleView::delete_(QObject *) {
     array.clear();
+    reading = -1;
+    unread = 0;
     selected.clear();
     highlights.clear();
     currentHighlight = -1;
@@ -165,6 +182,9 @@ void ConsoleView::setStatus(const QString &status) {
     if (status == statusText)
         return;
     statusText = status;
+    // How the server ended matters wherever the focus is.
+    if (!status.isEmpty())
+        AccessibleAnnouncement::announce(this, status);
     if (accessibilityActive()) {
         QAccessibleEvent event(this, QAccessible::DescriptionChanged);
         notifyAccessibility(&event);
@@ -186,6 +206,32 @@ void ConsoleView::moveCursor(qsizetype line) {
     // Brought into view without touching follow mode: only the scroller decides that.
     scrollLineIntoView(line);
     update();
+}
+
+void ConsoleView::moveReadingLine(qsizetype line) {
+    if (array.isEmpty())
+        return;
+    reading = qBound(qsizetype(0), line, array.size() - 1);
+    scrollLineIntoView(reading);
+    if (accessibilityActive()) {
+        QAccessibleTextCursorEvent event(this, ConsoleAccessible::lineStart(lines(), reading));
+        notifyAccessibility(&event);
+    }
+}
+
+void ConsoleView::readNewLines() {
+    const qsizetype count = qMin(unread, array.size());
+    unread = 0;
+    if (count == 0) {
+        AccessibleAnnouncement::announce(this, tr("No new lines"), 0);
+        return;
+    }
+    const qsizetype said = qMin(count, newLinesSaid);
+    QStringList texts{tr("New lines: %1").arg(count)};
+    // A line's carriage return (a server's CRLF) is kept in the console but not read out.
+    for (const QString &line : array.lines().mid(array.size() - said))
+        texts << line.trimmed();
+    AccessibleAnnouncement::announce(this, texts.join(QStringLiteral(". ")), 0);
 }
 
 void ConsoleView::mousePressEvent(QMouseEvent *event) {
@@ -219,19 +265,37 @@ void ConsoleView::keyPressEvent(QKeyEvent *event) {
         update();
         return;
     }
-    // Shift+arrows select; plain arrows still scroll the area as they always have.
+    // Shift+arrows select; plain Up and Down, Ctrl+Home and Ctrl+End move the reading line.
     const bool shift = event->modifiers() == Qt::ShiftModifier;
     const qsizetype cursor = selected.isEmpty() ? array.size() : selected.cursorLine();
     switch (event->key()) {
         case Qt::Key_Up:
+            if (event->modifiers() == Qt::NoModifier) {
+                moveReadingLine(reading < 0 ? array.size() - 1 : reading - 1);
+                return;
+            }
             if (!shift)
                 break;
             moveCursor(cursor - 1);
             return;
         case Qt::Key_Down:
+            if (event->modifiers() == Qt::NoModifier) {
+                moveReadingLine(reading < 0 ? array.size() - 1 : reading + 1);
+                return;
+            }
             if (!shift)
                 break;
             moveCursor(selected.isEmpty() ? array.size() - 1 : cursor + 1);
+            return;
+        case Qt::Key_Home:
+            if (event->modifiers() != Qt::ControlModifier)
+                break;
+            moveReadingLine(0);
+            return;
+        case Qt::Key_End:
+            if (event->modifiers() != Qt::ControlModifier)
+                break;
+            moveReadingLine(array.size() - 1);
             return;
         case Qt::Key_Escape:
             if (!selected.isEmpty()) {
@@ -279,10 +343,13 @@ void ConsoleView::updateAfter(const ConsoleLines::Change &change) {
         repaintTimer.start();
 
     pendingAppended += change.added;
+    unread += change.added;
     scheduleAnnouncement();
 
     if (change.dropped > 0) {
         selected.linesDropped(change.dropped);
+        if (reading >= 0)
+            reading = qMax(qsizetype(0), reading - change.dropped);
         // Until the finder looks again, its marks stay on their text.
         qsizetype gone = 0;
         for (ConsoleSearch::Match &m : highlights)

@@ -64,6 +64,13 @@ class ConsoleView : public QWidget {
     // The lines as one text, as copied and as assistive technology reads it.
     QString text() const { return array.lines().join(u'\n'); }
 
+    // The line the keyboard reads (Up, Down, Ctrl+Home, Ctrl+End move it), or -1 before the
+    // first such key: assistive technology has its caret at its start, else at the end.
+    qsizetype readingLine() const { return reading; }
+    // Says, politely, the lines that came since the last time (the last few of many), or that
+    // none came: the console is read on request, so a flood never drowns the screen reader.
+    void readNewLines();
+
     QFont lineFont() const { return font; }
     QColor lineColour() const { return colour; }
 
@@ -110,10 +117,17 @@ class ConsoleView : public QWidget {
     void scrollLineIntoView(qsizetype line);
     // Extends the selection to `line` (from it, when none) and brings it into view.
     void moveCursor(qsizetype line);
+    // Moves the reading line to `line` (clamped), brings it into view and tells assistive
+    // technology where its caret now is.
+    void moveReadingLine(qsizetype line);
 
     QAction *copyAction = nullptr;
     QAction *clearAction = nullptr;
     QAction *findAction = nullptr;
+    QAction *readNewAction = nullptr;
+    qsizetype reading = -1;
+    // Lines appended since readNewLines last spoke.
+    qsizetype unread = 0;
 
     LineSelection selected;
     QList<ConsoleSearch::Match> highlights;

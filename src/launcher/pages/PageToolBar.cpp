@@ -12,6 +12,7 @@
 #include <array>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/widgets/AccessibleRole.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ PageToolBar::Built PageToolBar::build(QMainWindow *window, const QStringList &id
     auto *toolBar = new QToolBar(window);
     built.toolBar = toolBar;
     toolBar->setObjectName(QStringLiteral("toolbar"));
+    // A page switcher, named for what it holds: one tab a page.
+    setAccessibleRole(toolBar, QAccessible::PageTabList);
     // The controller's own texts, translated as they were when it built the toolbar itself.
-    toolBar->setWindowTitle(QCoreApplication::translate("Launcher", "Toolbar"));
+    toolBar->setWindowTitle(QCoreApplication::translate("Launcher", "Pages"));
     toolBar->setAccessibleName(QCoreApplication::translate("Launcher", "Pages"));
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
@@ -86,6 +89,8 @@ PageToolBar::Built PageToolBar::build(QMainWindow *window, const QStringList &id
         if (!image.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(image)));
         toolBar->addAction(item);
+        if (tag != 0)
+            setAccessibleRole(toolBar->widgetForAction(item), QAccessible::PageTab);
         built.items.insert(identifier, item);
     }
     window->addToolBar(Qt::TopToolBarArea, toolBar);

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the launcher adds to Qt's accessibility, for every window: the interfaces of pop-ups,
+// text fields and widgets given a role of their own, and the focus said first. When the
+// keyboard focus moves, Qt tells assistive technology about the new control's selection and
+// caret before the focus itself, and a screen reader then takes the control as already known
+// and says nothing of it; so those reports wait until the focus has been told. A field left
+// with its text selected is unselected without a word ("text unselected" of a field left
+// behind), and a table that takes the focus tells which row is current.
+namespace Accessibility {
+
+// Safe to call more than once; needs the application object.
+void install();
+
+}  // namespace Accessibility
