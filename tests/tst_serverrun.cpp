@@ -142,17 +142,27 @@ void ServerRunTest::commandsGoWholeOrNotAtAll() {
     QFETCH(QString, command);
     QFETCH(QString, notice);
     Run r;
-    QVERIFY(r.start({"--echo"}) > 0);
+    // What the server read is kept in a file of its own: in the console the terminal's own echo
+    // of a later command can fall into the middle of a long answer.
+    QVERIFY(r.start({"--read-to-file"}) > 0);
     QVERIFY(r.waitFor(QStringLiteral("started")));
     r.run->send(command);
     r.run->send(QStringLiteral("after"));
-    QVERIFY(r.waitFor(QStringLiteral("echo: after\r\n")));
+    QFile input(r.home.gameFolder() + QStringLiteral("/input.txt"));
+    QByteArray read;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            read = input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
+            input.close();
+            return read.endsWith("after\n");
+        },
+        30000));
     if (notice.isEmpty()) {
         QVERIFY(r.notices.isEmpty());
-        QVERIFY(r.output.contains(QStringLiteral("echo: ") + command + QStringLiteral("\r\n")));
+        QCOMPARE(read, command.toUtf8() + "\nafter\n");
     } else {
         QCOMPARE(r.notices, QStringList{notice});
-        QVERIFY(!r.output.contains(QStringLiteral("echo: ") + command));
+        QCOMPARE(read, QByteArray("after\n"));
     }
     // Nothing signalled the server.
     QVERIFY(r.run->isRunning());
