@@ -16,13 +16,10 @@
 // file system as the temporary folder) where the trees are kept from one run to the next.
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSet>
@@ -48,6 +45,7 @@
 #include "platform/storage/Preferences.h"
 #include "support/BenchFigures.h"
 #include "support/LauncherOutlets.h"
+#include "support/MapTrees.h"
 #include "support/TestSupport.h"
 
 using BenchFigures::loadAverage;
@@ -58,9 +56,8 @@ using BenchFigures::residentKilobytes;
 
 namespace {
 
-constexpr int entriesPerFolder = 100;
-constexpr int recordsPerFolder = 20;  // 15 maps and 5 demos
-constexpr int fanOut = 10;            // subfolders of a folder, themselves entries of it
+using MapTrees::entriesPerFolder;
+using MapTrees::recordsPerFolder;
 
 bool writeFile(const std::string &path, const QByteArray &bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -70,79 +67,14 @@ bool writeFile(const std::string &path, const QByteArray &bytes) {
     return close(fd) == 0 && ok;
 }
 
-QByteArray previewJpeg(int seed) {
-    QImage image(160, 120, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(seed * 37 % 360, 160, 200));
-    QPainter painter(&image);
-    painter.fillRect(20, 60, 120, 30, Qt::darkGray);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 70);
-    return bytes;
-}
-
-// Names in an order unrelated to the walk's, so that arrivals land all over the sorted table.
-std::string mapName(quint32 n) {
-    quint32 h = n * 2654435761u;
-    h ^= h >> 15;
-    char name[16];
-    std::snprintf(name, sizeof name, "m%08x", h);
-    return name;
-}
-
-const char *const vocabulary[] = {"harbor", "canyon", "fortress", "duel",       "night",
-                                  "frozen", "temple", "ruins",    "deathmatch", "castle"};
-
-// A tree of `entries` entries: folders of 100 entries each (up to ten subfolders among them),
-// 20 records a folder, each with a preview, a description and, for every other one, settings.
-bool makeTree(const QString &where, int entries) {
-    const std::string root = QFile::encodeName(where).toStdString();
-    const int folders = entries / entriesPerFolder;
-    std::vector<std::string> paths(static_cast<size_t>(folders));
-    std::vector<QByteArray> previews;
-    for (int i = 0; i < 16; ++i)
-        previews.push_back(previewJpeg(i));
-    quint32 n = 0;
-    for (int f = 0; f < folders; ++f) {
-        paths[size_t(f)] =
-            f == 0 ? root : paths[size_t((f - 1) / fanOut)] + "/d" + std::to_string(f);
-        const std::string &dir = paths[size_t(f)];
-        if (mkdir(dir.c_str(), 0755) != 0)
-            return false;
-        const int subfolders = std::clamp(folders - 1 - f * fanOut, 0, fanOut);
-        int written = subfolders;
-        for (int i = 0; i < recordsPerFolder; ++i, ++n) {
-            const std::string base = dir + "/" + mapName(n);
-            const bool demo = i % 4 == 0;
-            const QByteArray text = QByteArray("A generated map, ") + vocabulary[n % 10] + ' ' +
-                                    vocabulary[(n / 10) % 10] + " and more.\n";
-            bool ok = writeFile(base + (demo ? ".vdm" : ".vmz"), "data");
-            ok = ok && writeFile(base + ".jpg", previews[n % previews.size()]);
-            ok = ok && writeFile(base + ".txt", text);
-            written += 3;
-            if (i % 2 == 0) {
-                ok = ok && writeFile(base + ".cfg", "fog 100\n");
-                ++written;
-            }
-            if (!ok)
-                return false;
-        }
-        for (int i = written; i < entriesPerFolder; ++i)
-            if (!writeFile(dir + "/other" + std::to_string(i) + ".dat", ""))
-                return false;
-    }
-    return true;
-}
-
 // One folder of `entries` empty files, a fifth of them maps.
 bool makeWideFolder(const QString &where, int entries) {
     const std::string root = QFile::encodeName(where).toStdString();
     if (mkdir(root.c_str(), 0755) != 0)
         return false;
     for (int i = 0; i < entries; ++i)
-        if (!writeFile(root + "/" + mapName(quint32(i)) + (i % 5 == 0 ? ".vmz" : ".dat"), ""))
+        if (!writeFile(root + "/" + MapTrees::mapName(quint32(i)) + (i % 5 == 0 ? ".vmz" : ".dat"),
+                       ""))
             return false;
     return true;
 }
@@ -286,15 +218,9 @@ int main(int argc, char *argv[]) {
         const int expected = entries / entriesPerFolder * recordsPerFolder;
         std::printf("\n== %d entries, %d maps and demos\n", entries, expected);
         std::fflush(stdout);
-        const QString kept =
-            qEnvironmentVariableIsSet("BENCH_MAP_TREES")
-                ? qEnvironmentVariable("BENCH_MAP_TREES") + QStringLiteral("/tree-%1").arg(entries)
-                : QString();
-        if (kept.isEmpty() || !QFile::rename(kept, game)) {
-            if (!makeTree(game, entries)) {
-                std::fprintf(stderr, "could not make the tree of %d entries\n", entries);
-                return 1;
-            }
+        if (!MapTrees::take(game, entries)) {
+            std::fprintf(stderr, "could not make the tree of %d entries\n", entries);
+            return 1;
         }
         findSeconds(game);  // the caches warm for both
         std::vector<double> finds, scans;
@@ -433,8 +359,7 @@ int main(int argc, char *argv[]) {
             field->clear();
         }
         // The next tree takes the game folder's place.
-        if (kept.isEmpty() || !QFile::rename(game, kept))
-            QDir(game).removeRecursively();
+        MapTrees::keep(game, entries);
     }
     // One folder of 100,000 files: read in one go, its records arrive as those of many folders.
     {

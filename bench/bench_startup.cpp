@@ -28,6 +28,7 @@
 
 #include "support/BenchFigures.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 
 extern char **environ;
 
@@ -151,49 +152,6 @@ std::optional<Run> startOnce(const std::string &program, Environment env, std::s
     return result;
 }
 
-// An X server of our own, so that both programs paint as on a desktop; none when there is none.
-struct XServer {
-    pid_t pid = -1;
-    std::string display;
-
-    bool start() {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0)
-            return false;
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb",         "-displayfd", fd,    "-screen", "0",
-                                      "1920x1080x24", "-nolisten",  "tcp", "-noreset"};
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int spawned =
-            ::posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, argv.data(), environ);
-        ::close(fds[1]);
-        std::string number;
-        for (bool open = spawned == 0; open && number.find('\n') == std::string::npos;)
-            open = readSome(fds[0], number, std::chrono::seconds(10)) && !number.empty();
-        ::close(fds[0]);
-        if (spawned != 0 || number.find('\n') == std::string::npos) {
-            stop();
-            return false;
-        }
-        display = ":" + number.substr(0, number.find('\n'));
-        return true;
-    }
-    void stop() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
-    }
-    ~XServer() { stop(); }
-};
-
 struct Summary {
     double min, median;
 };
@@ -223,7 +181,7 @@ int main() {
     XServer x;
     Environment env = Environment::inherited();
     if (x.start()) {
-        env.set("DISPLAY", x.display);
+        env.set("DISPLAY", x.display());
         env.set("QT_QPA_PLATFORM", "xcb");
     }
     env.unset("WAYLAND_DISPLAY");
@@ -233,8 +191,8 @@ int main() {
     env.set("XDG_CONFIG_HOME", root + "/config");
     env.set("XDG_DATA_HOME", root + "/data");
     QDir().mkpath(home.path() + QStringLiteral("/data"));
-    std::printf("platform: %s%s\n", x.pid > 0 ? "xcb on Xvfb " : "",
-                x.pid > 0 ? x.display.c_str() : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("platform: %s%s\n", x.running() ? "xcb on Xvfb " : "",
+                x.running() ? x.display().c_str() : qgetenv("QT_QPA_PLATFORM").constData());
     const QString loadBefore = BenchFigures::loadAverage();
 
     std::vector<double> paintL, paintR, rssL, rssR;
@@ -265,13 +223,13 @@ int main() {
                 qPrintable(loadBefore), qPrintable(BenchFigures::loadAverage()));
     std::printf("  launcher        min %7.1f ms   median %7.1f ms\n", pl.min, pl.median);
     std::printf("  minimal window  min %7.1f ms   median %7.1f ms\n", pr.min, pr.median);
-    std::printf("  ratio           min %7.2f x    median %7.2f x    (target <= 1.30)\n",
+    std::printf("  ratio           min %7.2f x    median %7.2f x    (target <= 1.10)\n",
                 pl.min / pr.min, pl.median / pr.median);
     std::printf("resident memory %.1f s after the first paint\n",
                 std::chrono::duration<double>(settle).count());
     std::printf("  launcher        min %7.1f MB   median %7.1f MB\n", ml.min, ml.median);
     std::printf("  minimal window  min %7.1f MB   median %7.1f MB\n", mr.min, mr.median);
-    std::printf("  ratio           min %7.2f x    median %7.2f x    (target <= 1.20)\n",
+    std::printf("  ratio           min %7.2f x    median %7.2f x    (target <= 1.15)\n",
                 ml.min / mr.min, ml.median / mr.median);
     return 0;
 }

@@ -3,9 +3,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <functional>
 
 // The architecture notes name files and folders; each must exist, so that the notes move with
 // the code. A name in backquotes counts when it starts at one of the tree's top-level entries
@@ -59,6 +62,76 @@ bool treePathExists(const QString &name) {
     return !QDir(pattern.path()).entryList({pattern.fileName()}).isEmpty();
 }
 
+// The project's own includes ("...") and the library headers (<...>) of every C++ file below
+// `folder` (relative to the tree), by file.
+struct Include {
+    QString file;  // relative to the tree
+    QString target;
+    bool quoted = false;
+};
+
+QList<Include> includesBelow(const QString &folder) {
+    static const QRegularExpression line(
+        QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"),
+        QRegularExpression::MultilineOption);
+    QList<Include> found;
+    QDirIterator it(root() + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root()).relativeFilePath(path);
+        const QString text = QString::fromUtf8(read(relative));
+        for (const QRegularExpressionMatch &m : line.globalMatch(text))
+            found.append({relative, m.captured(2), m.captured(1) == QLatin1String("\"")});
+    }
+    return found;
+}
+
+// Whether <name> is a header of Qt Widgets.
+bool isWidgetsHeader(const QString &name) {
+    if (name.startsWith(QLatin1String("QtWidgets")))
+        return true;
+    static const QString widgets =
+        QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets/");
+    return !name.contains(u'/') && name.startsWith(u'Q') && QFileInfo::exists(widgets + name);
+}
+
+// The subsystem folder of core/ a path lies in ("catalogue" for core/catalogue/...), or "".
+QString coreFolderOf(const QString &path) {
+    static const QRegularExpression folder(QStringLiteral("(?:^|/)core/([^/]+)/"));
+    const QRegularExpressionMatch m = folder.match(path);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// A loop in `graph` (folder -> folders it includes), as the folders along it, or empty.
+QStringList loopIn(const QHash<QString, QSet<QString>> &graph) {
+    QHash<QString, int> state;  // 1 on the path, 2 done
+    QStringList path;
+    std::function<QStringList(const QString &)> visit = [&](const QString &node) {
+        state[node] = 1;
+        path.append(node);
+        QStringList next(graph.value(node).cbegin(), graph.value(node).cend());
+        next.sort();
+        for (const QString &to : next) {
+            if (state.value(to) == 1)
+                return path.mid(path.indexOf(to)) << to;
+            if (state.value(to) == 0)
+                if (const QStringList loop = visit(to); !loop.isEmpty())
+                    return loop;
+        }
+        path.removeLast();
+        state[node] = 2;
+        return QStringList();
+    };
+    QStringList nodes = graph.keys();
+    nodes.sort();
+    for (const QString &node : nodes)
+        if (state.value(node) == 0)
+            if (const QStringList loop = visit(node); !loop.isEmpty())
+                return loop;
+    return {};
+}
+
 }  // namespace
 
 class ArchitectureTest : public QObject {
@@ -86,6 +159,55 @@ class ArchitectureTest : public QObject {
         QFETCH(QString, name);
         QFETCH(bool, bare);
         QVERIFY2(bare ? existsSomewhere(name) : treePathExists(name), qPrintable(name));
+    }
+
+    // Includes run downward only: the platform knows nothing of the launcher, and the launcher's
+    // logic nothing of widgets or of the controller.
+    void platformIncludesOnlyThePlatform() {
+        QStringList upward;
+        for (const Include &i : includesBelow(QStringLiteral("src/platform")))
+            if (i.quoted && !i.target.startsWith(QLatin1String("platform/")))
+                upward << i.file + QStringLiteral(": ") + i.target;
+        QVERIFY2(upward.isEmpty(), qPrintable(upward.join(u'\n')));
+    }
+    void coreIncludesNoWidgetNorController() {
+        QStringList upward;
+        for (const Include &i : includesBelow(QStringLiteral("src/launcher/core"))) {
+            const bool ours = i.target.startsWith(QLatin1String("core/")) ||
+                              (i.target.startsWith(QLatin1String("platform/")) &&
+                               !i.target.startsWith(QLatin1String("platform/widgets/")));
+            if (i.quoted ? !ours : isWidgetsHeader(i.target))
+                upward << i.file + QStringLiteral(": ") + i.target;
+        }
+        QVERIFY2(upward.isEmpty(), qPrintable(upward.join(u'\n')));
+    }
+    void coreFoldersIncludeOneAnotherWithoutALoop() {
+        QHash<QString, QSet<QString>> graph;
+        for (const Include &i : includesBelow(QStringLiteral("src/launcher/core"))) {
+            const QString from = coreFolderOf(i.file);
+            if (i.quoted && i.target.startsWith(QLatin1String("core/")))
+                graph[from].insert(coreFolderOf(i.target));
+        }
+        for (auto &targets : graph)
+            targets.remove(QString());
+        for (auto it = graph.begin(); it != graph.end(); ++it)
+            it.value().remove(it.key());
+        const QStringList loop = loopIn(graph);
+        QVERIFY2(loop.isEmpty(), qPrintable(loop.join(QStringLiteral(" -> "))));
+    }
+    // The check itself: it finds a loop, and a widget header.
+    void theChecksSeeWhatTheyLookFor() {
+        QHash<QString, QSet<QString>> graph{
+            {QStringLiteral("catalogue"), {QStringLiteral("launch")}},
+            {QStringLiteral("launch"), {QStringLiteral("settings")}},
+            {QStringLiteral("settings"), {QStringLiteral("catalogue")}}};
+        QCOMPARE(loopIn(graph), (QStringList{"catalogue", "launch", "settings", "catalogue"}));
+        graph[QStringLiteral("settings")].clear();
+        QCOMPARE(loopIn(graph), QStringList());
+        QVERIFY(isWidgetsHeader(QStringLiteral("QWidget")));
+        QVERIFY(isWidgetsHeader(QStringLiteral("QtWidgets/QLabel")));
+        QVERIFY(!isWidgetsHeader(QStringLiteral("QString")));
+        QVERIFY(!isWidgetsHeader(QStringLiteral("QImage")));
     }
 
     void readmeLinksTheNotes() {

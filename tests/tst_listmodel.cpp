@@ -49,6 +49,7 @@ class ListModelTest : public QObject {
     void filter_data();
     void filter();
     void filterKeepsSortAndSelection();
+    void filterAsTyped();
     void oneLineCells();
 };
 
@@ -294,6 +295,70 @@ void ListModelTest::filterKeepsSortAndSelection() {
 }
 
 // A cell shows its text on one line and the whole text as its tooltip; the record is unchanged.
+// Typing letter by letter, taking letters back, pasting words and records arriving meanwhile:
+// every step shows exactly the records whose texts hold every word, whatever shortcut the list
+// took to find them (results remembered, the narrower search, the byte classes).
+void ListModelTest::filterAsTyped() {
+    ListModel model({QStringLiteral("key"), QStringLiteral("text")});
+    model.setSortKey(QStringLiteral("key"));
+    model.setFilterKeys({QStringLiteral("key"), QStringLiteral("text")});
+    const QStringList syllables{"ka", "an", "yo", "ni", "gh", "t1", "m", "é", "Ü", "x-"};
+    quint32 seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    QVariantList records;
+    const auto more = [&](int n) {
+        QVariantList batch;
+        for (int i = 0; i < n; ++i) {
+            QString key, text;
+            for (int k = 0; k < 3; ++k)
+                key += syllables.at(next() % syllables.size());
+            for (int k = 0; k < 6; ++k)
+                text += syllables.at(next() % syllables.size()) + (k % 2 ? " " : "");
+            batch.append(described(key + QString::number(records.size() + i), text));
+        }
+        records += batch;
+        model.addObjects(batch);
+    };
+    // Lower case, accents dropped.
+    const auto plain = [](const QString &text) {
+        QString out;
+        for (const QChar c : text.normalized(QString::NormalizationForm_KD).toCaseFolded())
+            if (c.category() != QChar::Mark_NonSpacing)
+                out += c;
+        return out;
+    };
+    const auto expected = [&](const QString &typed) {
+        QStringList keys;
+        const QStringList words = plain(typed).split(' ', Qt::SkipEmptyParts);
+        for (const QVariant &r : records) {
+            const QString hay = plain(ListModel::valueOf(r, "key").toString() + '\n' +
+                                      ListModel::valueOf(r, "text").toString());
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                keys << ListModel::valueOf(r, "key").toString();
+        }
+        return keys;
+    };
+    more(300);
+    const QStringList steps{"k",     "ka",   "kan", "ka",  "k",    "",      "y",  "yo",  "yo n",
+                            "yo ni", "yo n", "t",   "t1",  "t",    "",      "ka", "kan", "m",
+                            "ue",    "Ü",    "x-",  "x-m", "anyo", "an yo", ""};
+    for (int i = 0; i < steps.size(); ++i) {
+        model.setFilterText(steps.at(i));
+        if (i % 5 == 4)
+            more(20);  // arrivals while typing
+        QStringList shown = keysOf(model.arrangedObjects());
+        QStringList want = expected(steps.at(i));
+        QCOMPARE(shown.size(), want.size());
+        shown.sort();
+        want.sort();
+        QCOMPARE(shown, want);
+    }
+}
+
 void ListModelTest::oneLineCells() {
     ListModel model({QStringLiteral("key"), QStringLiteral("text")});
     const QString text = QStringLiteral("First line\r\nsecond\rthird\nend\n");

@@ -403,34 +403,88 @@ class MapScannerTest : public QObject {
                  QStringList({"D n2", "M n1"}));
     }
 
-    // After its last record a scan hands over the search text of each record, in the order found.
-    void searchTextsAfterTheRecords() {
+    // Each record comes with its search text, made from what the walk read beside the file, so
+    // the texts are complete when the last record arrives.
+    void searchTextsWithTheRecords() {
         QTemporaryDir dir;
         QList<QByteArray> entries;
         for (int i = 0; i < 700; ++i)
             entries.append("m" + QByteArray::number(i) + (i % 2 ? ".vmz" : ".vdm"));
         QVERIFY(makeTree(QFile::encodeName(dir.path()), entries));
+        QVERIFY(writeFile(dir.filePath("m7.txt"), "Seven"));
         MapScanner scanner;
         scanner.setSearchText(
             [](const Map &map) { return (map.name() + '|' + map.text()).toUtf8(); });
         QSignalSpy batches(&scanner, &MapScanner::recordsFound);
         QSignalSpy finished(&scanner, &MapScanner::finished);
         QByteArrayList texts;
-        bool afterEnd = true;
-        connect(&scanner, &MapScanner::searchTextsFound, this,
-                [&](qsizetype first, const QByteArrayList &some) {
-                    afterEnd = afterEnd && finished.size() == 1;
-                    QCOMPARE(first, texts.size());
+        connect(&scanner, &MapScanner::recordsFound, this,
+                [&](const QVariantList &records, const QByteArrayList &some) {
+                    QVERIFY(finished.isEmpty());
+                    QCOMPARE(some.size(), records.size());
                     texts += some;
                 });
         scanner.start(roles, locations(dir.path(), false));
         QVERIFY(finished.wait(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 700, 10000);
-        QVERIFY(afterEnd);
+        QCOMPARE(texts.size(), 700);
         const QList<Map> found = mapsIn(batches);
         QCOMPARE(found.size(), 700);
         for (qsizetype i = 0; i < found.size(); ++i)
             QCOMPARE(texts.at(i), (found.at(i).name() + '|' + found.at(i).text()).toUtf8());
+        QVERIFY(texts.contains("m7|Seven"));
+    }
+
+    // What the walk reads beside each record is what a record reading the disk itself finds,
+    // and it is read once: afterwards the disk may change under it. The scanner, which reads the
+    // descriptions on threads of its own, hands over the same.
+    void companionsAsOnDisk() {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        QVERIFY(QDir().mkpath(root + "/sub/deeper"));
+        QVERIFY(makeTree(QFile::encodeName(root),
+                         {"plain.vmz", "plain.txt", "plain.jpg", "plain.cfg", "bare.vmz",
+                          "latin.vdm", "folders.vmz", "sub/deeper/far.vmz", "sub/near.vdm",
+                          "linked.vmz", "fifo.vmz", "one.two.vmz", "empty.vmz", "empty.txt"}));
+        QVERIFY(writeFile(root + "/plain.txt", "Two piers,\r\na lighthouse.\n"));
+        QVERIFY(writeFile(root + "/latin.txt", "caf\xc3\xa9"));
+        QVERIFY(QDir().mkdir(root + "/folders.txt"));
+        QVERIFY(QDir().mkdir(root + "/folders.cfg"));
+        QVERIFY(writeFile(root + "/sub/deeper/far.txt", "far away"));
+        QVERIFY(writeFile(root + "/one.two.txt", "two dots"));
+        QVERIFY(QFile::link(root + "/plain.txt", root + "/linked.txt"));
+        QVERIFY(QFile::link(root + "/nowhere", root + "/linked.cfg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(root + "/fifo.txt").constData(), 0600), 0);
+
+        const auto values = [](const Map &map) {
+            return QStringList{map.storedPath(), map.text(), map.hasImage(), map.hasText(),
+                               map.hasCfg()};
+        };
+        const QList<Map> walked = walk(root);
+        QCOMPARE(walked.size(), 10);
+        QList<QStringList> expected;
+        for (const Map &map : walked) {
+            QVERIFY(map.companionsKnown());
+            const Map fresh(map.storedPath() + ".x", false, map.demo());
+            QCOMPARE(values(map), values(fresh));
+            expected.append(values(map));
+        }
+
+        MapScanner scanner;
+        QSignalSpy batches(&scanner, &MapScanner::recordsFound);
+        QSignalSpy finished(&scanner, &MapScanner::finished);
+        scanner.start(roles, locations(root, false));
+        QVERIFY(finished.wait(10000));
+        QList<QStringList> scanned;
+        for (const Map &map : mapsIn(batches))
+            scanned.append(values(map));
+        QCOMPARE(scanned, expected);
+
+        // Read once: the records keep what the walk saw.
+        QVERIFY(writeFile(root + "/plain.txt", "rewritten"));
+        QVERIFY(QFile::remove(root + "/plain.jpg"));
+        QVERIFY(writeFile(root + "/bare.cfg", ""));
+        for (qsizetype i = 0; i < walked.size(); ++i)
+            QCOMPARE(values(walked.at(i)), expected.at(i));
     }
 
     // Destroying the scanner mid-scan stops and joins its thread; nothing arrives afterwards.

@@ -138,19 +138,24 @@ class MapsPageTest : public QObject {
             QCOMPARE(table->rowHeight(row), height);
         QVERIFY(height < 300);
 
-        const QImage shot =
-            table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const qreal ratio = shot.devicePixelRatio();
         const QRect cell(table->visualRect(table->model()->index(0, 0)));
-        QRect red;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
-                    red |= QRect(QPoint(int(x / ratio), int(y / ratio)), QSize(1, 1));
+        const auto redIn = [&] {
+            const QImage shot =
+                table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const qreal ratio = shot.devicePixelRatio();
+            QRect red;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                        red |= QRect(QPoint(int(x / ratio), int(y / ratio)), QSize(1, 1));
+                }
             }
-        }
-        QVERIFY2(!red.isEmpty(), "the preview is painted");
+            return red;
+        };
+        // Previews are decoded off the window's thread: the cell shows it once that is done.
+        QRect red;
+        QTRY_VERIFY2_WITH_TIMEOUT(!(red = redIn()).isEmpty(), "the preview is painted", 10000);
         QVERIFY(cell.contains(red));
         QVERIFY(red.height() <= height && red.height() >= height - 8);
         QVERIFY(qAbs(red.width() * 3 - red.height() * 4) <= 8);  // its 4:3 shape kept

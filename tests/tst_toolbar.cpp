@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAbstractItemView>
 #include <QAction>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -335,6 +337,13 @@ void ToolBarTest::firstWindowFitsItsPage() {
     QTRY_COMPARE(outlets(launcher).window()->centralWidget(), main);
     QTRY_COMPARE(outlets(launcher).window()->size(), opened);
     QCOMPARE(main->size(), boundsOf(main, QSize(480, 360)));
+
+    // A text that comes to need more room on the page on show widens the window, uncut.
+    auto *wide = new QLabel(QString(120, u'W'), main);
+    main->layout()->addWidget(wide);
+    QTRY_VERIFY(wide->isVisible() && main->width() >= main->minimumSizeHint().width() &&
+                main->height() >= main->minimumSizeHint().height());
+    QVERIFY(outlets(launcher).window()->width() > opened.width());
 }
 
 QTEST_MAIN(ToolBarTest)

@@ -74,6 +74,10 @@ void Launcher::takeOutlets() {
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
     commandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("commandLine"));
     serverCommandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandLine"));
+    // Sized as they are built, before their page is measured for the window.
+    for (QPlainTextEdit *display : {commandLine, serverCommandLine})
+        if (display)
+            fitCommandDisplay(display);
     ConsoleView *const before =
         std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
 
@@ -121,10 +125,11 @@ void Launcher::awakeFromNib() {
 
 void Launcher::awakeWindow() {
     ApplicationImages::makeMissingImages(Bundle::main());
-    initToolBar();
+    // The first page is whole before the toolbar shows it, which measures it.
     if (view1 && !profiles)
         profiles = new ProfilesPanel(view1, resolutions, Preferences::standard(), svc.alerts,
                                      window, this);
+    initToolBar();
 
     setWindowBackground();
     // A new colour scheme while running gets its own background and text. The application hears

@@ -39,10 +39,9 @@ class ConsoleFindBar;
 class ConsoleView;
 class DisplayList;
 class ListModel;
+class MapCatalogue;
 class OpenRequests;
 class PageSwitcher;
-class MapScanner;
-class PaintThrottle;
 class ProfilesPanel;
 class ServerRun;
 class WindowBinder;
@@ -59,7 +58,7 @@ struct LauncherServices {
 };
 
 // The launcher's one controller. It owns the window built from the window description, holds its
-// outlets, and wires the concerns (command lines, processes, configuration, maps, resolutions,
+// outlets, and wires the concerns (play requests, processes, configuration, maps, resolutions,
 // pages) to them. The concerns' logic lives in units of their own under core/ and platform/.
 class Launcher : public QObject {
     Q_OBJECT
@@ -88,7 +87,7 @@ class Launcher : public QObject {
     // Whether the user folder is in use (the "userdir" preference).
     static bool hasUserdir();
 
-    // --- Command lines (LauncherCommandLines.cpp) -----------------------------------------
+    // --- Play requests and their game arguments (LauncherRequests.cpp) ---------------------
     bool playFile(const std::optional<QString> &request);
     Q_INVOKABLE void playAction(QObject *sender);
     Q_INVOKABLE void playRpg(QObject *sender);
@@ -220,7 +219,7 @@ class Launcher : public QObject {
     LauncherServices svc;
     WindowBinder *binder = nullptr;
 
-    // --- Command lines (LauncherCommandLines.cpp) ---
+    // --- Play requests and their game arguments (LauncherRequests.cpp) ---
     GameCommandLine::ClientSettings clientSettings() const;
     GameCommandLine::ServerSettings serverSettings() const;
     // The text of the field bound to `key` as it stands, or `stored` when none is bound.
@@ -231,6 +230,7 @@ class Launcher : public QObject {
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
     void setUpCommandDisplays();
+    static void fitCommandDisplay(QPlainTextEdit *display);
     void showCommands();
     void rememberServer(const QString &address);
 
@@ -277,11 +277,8 @@ class Launcher : public QObject {
     QList<std::optional<QString>> playAfterResolutions;
 
     // --- Maps (LauncherMaps.cpp) ---
-    // Made on the first scan, with the map table's set-up; a child, so it is joined with us.
-    MapScanner *mapScanner = nullptr;
-    PaintThrottle *mapsPainting = nullptr;  // the table's repaints while a scan fills it
-    void setUpMapsTable();
-    void mapScanEnded();
+    // The Maps page's table, its scans and their hand-over; made on the first scan.
+    MapCatalogue *catalogue = nullptr;
 
     // Takes the outlets found below the roots bound so far.
     void takeOutlets();

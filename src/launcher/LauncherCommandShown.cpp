@@ -128,21 +128,23 @@ QString Launcher::shownServerCommand() const {
     return ShellCommand::text(inputs.start, inputs.written);
 }
 
-void Launcher::setUpCommandDisplays() {
+void Launcher::fitCommandDisplay(QPlainTextEdit *display) {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    display->setFont(fixed);
+    // Four lines: a usual command whole, a long one scrolled.
+    const int margins = int(2 * display->document()->documentMargin()) + 2 * display->frameWidth();
+    display->setFixedHeight(4 * QFontMetrics(fixed).lineSpacing() + margins);
+}
+
+void Launcher::setUpCommandDisplays() {
     for (QPlainTextEdit *display : {commandLine, serverCommandLine}) {
         if (!display)
             continue;
-        display->setFont(fixed);
         display->setReadOnly(true);
         // Nothing typed here to take back; the text is replaced in place as the settings change.
         display->setUndoRedoEnabled(false);
         display->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         display->setTabChangesFocus(true);
-        // Four lines: a usual command whole, a long one scrolled.
-        const int margins =
-            int(2 * display->document()->documentMargin()) + 2 * display->frameWidth();
-        display->setFixedHeight(4 * QFontMetrics(fixed).lineSpacing() + margins);
     }
     const auto copyShortcut = [this](QWidget *page, void (Launcher::*copyAction)(QObject *)) {
         if (!page)

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "Launcher.h"
+#include "core/catalogue/DemoRequest.h"
 #include "core/documents/DocumentLocation.h"
-#include "core/launch/GameCommandLine.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/Workspace.h"
@@ -44,7 +44,7 @@ bool Launcher::applicationOpenFile(const QString &file) {
     // The demo's path goes between double quotes in a game command.
     if (demo && path->contains(u'"'))
         return false;
-    return playFile(demo ? GameCommandLine::demoRequest(*path) : *path);
+    return playFile(demo ? DemoRequest::forPath(*path) : *path);
 }
 
 void Launcher::openPackageFolder(int returnCode) {

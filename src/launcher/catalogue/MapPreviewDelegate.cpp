@@ -4,15 +4,18 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 
-MapPreviewDelegate::MapPreviewDelegate(int rowHeight, QObject *parent)
-    : QStyledItemDelegate(parent), height(rowHeight) {}
+#include "core/catalogue/PreviewCache.h"
+#include "core/catalogue/map_record.h"
+#include "platform/lists/ListModel.h"
+
+MapPreviewDelegate::MapPreviewDelegate(int rowHeight, PreviewCache *cache, QObject *parent)
+    : QStyledItemDelegate(parent), height(rowHeight), previews(cache) {}
 
 void MapPreviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const {
     // The background and selection as the style draws them, without asking the model for any
-    // other value: each value of a record is read from disk.
+    // other value.
     QStyleOptionViewItem background(option);
     background.index = index;
     background.features = QStyleOptionViewItem::None;
@@ -20,26 +23,21 @@ void MapPreviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
 
-    const QVariant value = index.data(Qt::DecorationRole);
-    QImage image;
-    if (value.typeId() == QMetaType::QImage)
-        image = value.value<QImage>();
-    else if (value.typeId() == QMetaType::QPixmap)
-        image = value.value<QPixmap>().toImage();
-    if (image.isNull())
+    const QVariant record = index.data(ListModel::recordRole);
+    if (!record.canConvert<Map>())
         return;
-
     const QRect area = option.rect.adjusted(2, 2, -2, -2);
     if (area.isEmpty())
         return;
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    QImage scaled =
-        image.scaled(area.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    const QSizeF shown = scaled.deviceIndependentSize();
+    const std::optional<QImage> scaled =
+        previews->preview(record.value<Map>(), (QSizeF(area.size()) * ratio).toSize(), ratio);
+    if (!scaled || scaled->isNull())
+        return;
+    const QSizeF shown = scaled->deviceIndependentSize();
     const QPointF at(area.x() + (area.width() - shown.width()) / 2,
                      area.y() + (area.height() - shown.height()) / 2);
-    painter->drawImage(at, scaled);
+    painter->drawImage(at, *scaled);
 }
 
 QSize MapPreviewDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const {

@@ -7,6 +7,14 @@ PaintThrottle::PaintThrottle(QWidget *w, int intervalMilliseconds, QObject *pare
     : QObject(parent), widget(w) {
     timer.setInterval(intervalMilliseconds);
     connect(&timer, &QTimer::timeout, this, &PaintThrottle::paintNow);
+    soon.setSingleShot(true);
+    soon.setInterval(0);
+    connect(&soon, &QTimer::timeout, this, &PaintThrottle::paintNow);
+}
+
+void PaintThrottle::paintSoon() {
+    if (isActive() && !soon.isActive())
+        soon.start();
 }
 
 void PaintThrottle::setActive(bool active) {
@@ -17,6 +25,7 @@ void PaintThrottle::setActive(bool active) {
         timer.start();
     } else {
         timer.stop();
+        soon.stop();
         widget->setUpdatesEnabled(true);  // schedules a full repaint
     }
 }

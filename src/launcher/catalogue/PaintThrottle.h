@@ -17,10 +17,14 @@ class PaintThrottle : public QObject {
 
     void setActive(bool active);
     bool isActive() const { return timer.isActive(); }
+    // While active, paints once as soon as the event loop is free, as for a change the user
+    // made and waits to see.
+    void paintSoon();
 
   private:
     void paintNow();
 
     QPointer<QWidget> widget;
     QTimer timer;
+    QTimer soon;
 };

@@ -2,6 +2,7 @@
 #include "pages/PageSwitcher.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPropertyAnimation>
@@ -121,6 +122,9 @@ void PageSwitcher::show(int tag) {
 void PageSwitcher::finish(QWidget *page, QSize bounds) {
     window->setCentralWidget(page);  // deletes the placeholder
     page->setMinimumSize(bounds);
+    // What the page shows may come to need more room while it is on show (a text filled in
+    // later, a line that appears): the window grows with it rather than cutting it.
+    page->installEventFilter(this);
     page->show();
     // The keyboard starts on the page shown: its first control in Tab order.
     for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
@@ -130,6 +134,17 @@ void PageSwitcher::finish(QWidget *page, QSize bounds) {
             break;
         }
     }
+}
+
+bool PageSwitcher::eventFilter(QObject *watched, QEvent *event) {
+    auto *page = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::LayoutRequest && page && page == window->centralWidget() &&
+        !animation) {
+        const QSize needed = page->minimumSize().expandedTo(page->minimumSizeHint());
+        if (needed != page->minimumSize())
+            page->setMinimumSize(needed);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PageSwitcher::connectItem(QAction *item, std::function<void(QAction *)> switchTo) {

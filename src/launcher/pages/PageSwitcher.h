@@ -44,6 +44,9 @@ class PageSwitcher : public QObject {
     // How long the window takes to grow or shrink to a page.
     static constexpr int resizeMilliseconds = 180;
 
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
     static void keepChildMargins(QWidget *page);
     void finish(QWidget *page, QSize bounds);

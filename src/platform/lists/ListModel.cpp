@@ -12,6 +12,9 @@
 
 namespace {
 
+// How many queries' matches are remembered.
+constexpr size_t rememberedQueries = 12;
+
 bool isImage(const QVariant &value) {
     const int type = value.typeId();
     return type == QMetaType::QImage || type == QMetaType::QPixmap;
@@ -33,12 +36,7 @@ ListModel::ListModel(QStringList columns, QObject *parent)
     : QAbstractTableModel(parent),
       columnNames(std::move(columns)),
       titles(columnNames),
-      // The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
-      collator(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
-                                                          : QLocale::system()),
       selectionModel(this) {
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);  // "map2" before "map10"
     freeing.setInterval(0);
     connect(&freeing, &QTimer::timeout, this, &ListModel::freeSome);
     connect(&selectionModel, &QItemSelectionModel::selectionChanged, this, [this] {
@@ -83,8 +81,17 @@ void ListModel::makeKey(Entry &entry) const {
         entry.text.clear();
         return;
     }
-    entry.text = valueOf(entry.record, columnNames.at(sortColumn)).toString();
-    entry.collated = collator.sortKey(entry.text);
+    entry.text = cellValue(entry.record, columnNames.at(sortColumn)).toString();
+    // Made for the first record sorted: loading the collation rules takes a while, and an empty
+    // list (a window not yet shown) needs none.
+    if (!collator) {
+        // The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
+        collator.emplace(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
+                                                                    : QLocale::system());
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+        collator->setNumericMode(true);  // "map2" before "map10"
+    }
+    entry.collated = collator->sortKey(entry.text);
 }
 
 bool ListModel::before(Id a, Id b) const {
@@ -113,6 +120,7 @@ void ListModel::setSortKey(const QString &name, Qt::SortOrder newOrder) {
     sortName = name;
     sortColumn = column;
     order = newOrder;
+    contentChanged();
     if (entries.empty())
         return;
 
@@ -175,15 +183,19 @@ void ListModel::addObject(const QVariant &record) {
     addObjects({record});
 }
 
-void ListModel::addObjects(const QVariantList &batch) {
+void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &searchTexts) {
     if (batch.isEmpty())
         return;
+    contentChanged();
     const Id first = Id(entries.size());
     for (const QVariant &record : batch) {
         entries.push_back({record, std::nullopt, QString()});
         makeKey(entries.back());
     }
     searched.resize(entries.size());
+    if (searchTexts.size() == batch.size())
+        for (qsizetype i = 0; i < searchTexts.size(); ++i)
+            searched.set(first + Id(i), searchTexts.at(i));
     std::vector<Id> arrived(size_t(batch.size()));
     std::iota(arrived.begin(), arrived.end(), first);
     const auto less = [this](Id a, Id b) { return before(a, b); };
@@ -222,6 +234,7 @@ void ListModel::addObjects(const QVariantList &batch) {
 void ListModel::removeObjects(const QVariantList &toRemove) {
     if (toRemove.isEmpty() || entries.empty())
         return;
+    contentChanged();
     std::vector<bool> gone(entries.size(), false);
     if (toRemove.size() == rows().size() && toRemove == arrangedObjects()) {
         if (!filtering) {
@@ -302,6 +315,7 @@ void ListModel::removeObjects(const QVariantList &toRemove) {
 }
 
 void ListModel::removeAllObjects() {
+    contentChanged();
     if (entries.empty())
         return;
     beginResetModel();
@@ -357,6 +371,7 @@ void ListModel::select(const std::vector<Id> &ids, std::optional<Id> current) {
 }
 
 void ListModel::setFilterKeys(const QStringList &names) {
+    contentChanged();
     filterNames = names;
     searched.forget();
     if (filtering)
@@ -388,6 +403,7 @@ QByteArray ListModel::searchTextOf(const QVariant &record, const QStringList &na
 }
 
 void ListModel::setSearchTexts(qsizetype first, const QByteArrayList &texts) {
+    contentChanged();
     for (qsizetype i = 0; i < texts.size() && first + i < qsizetype(entries.size()); ++i) {
         if (first + i >= 0)
             searched.set(Id(first + i), texts.at(i));
@@ -401,7 +417,67 @@ std::string_view ListModel::searchText(Id id) {
 }
 
 bool ListModel::shows(Id id) {
-    return words.isEmpty() || WordFilter::matches(searchText(id), wordBytes);
+    if (words.isEmpty())
+        return true;
+    quint64 classes = 0;
+    bool suffice = true;
+    for (const QByteArray &word : wordBytes) {
+        const std::string_view w(word.constData(), size_t(word.size()));
+        classes |= WordFilter::byteClasses(w);
+        suffice = suffice && WordFilter::classesSuffice(w);
+    }
+    return matches(id, classes, suffice);
+}
+
+bool ListModel::matches(Id id, quint64 classes, bool classesSuffice) {
+    const std::string_view text = searchText(id);
+    // Most texts lack a byte of some word, which the classes tell without reading the text.
+    if ((searched.classes(id) & classes) != classes)
+        return false;
+    return classesSuffice || WordFilter::matches(text, wordBytes);
+}
+
+std::vector<ListModel::Id> ListModel::matching(bool narrowing) {
+    for (const Remembered &r : remembered)
+        if (r.words == words)
+            return r.rows;
+    quint64 classes = 0;
+    bool suffice = true;
+    for (const QByteArray &word : wordBytes) {
+        const std::string_view w(word.constData(), size_t(word.size()));
+        classes |= WordFilter::byteClasses(w);
+        suffice = suffice && WordFilter::classesSuffice(w);
+    }
+    // What narrower words match lies within what the shown or a remembered result matched:
+    // only those are looked at, already in the table's order.
+    const std::vector<Id> *within = nullptr;
+    std::vector<Id> shown;
+    if (narrowing) {
+        shown = matched.toVector();
+        within = &shown;
+    }
+    for (const Remembered &r : remembered)
+        if (WordFilter::narrows(r.words, words) && (!within || r.rows.size() < within->size()))
+            within = &r.rows;
+    std::vector<Id> kept;
+    if (within) {
+        kept.reserve(within->size());
+        for (const Id id : *within)
+            if (matches(id, classes, suffice))
+                kept.push_back(id);
+        return kept;
+    }
+    // Otherwise every record, matched in arrival order, where the texts lie one after the
+    // other, then taken in the table's order.
+    std::vector<char> candidate(entries.size());
+    for (Id id = 0; id < candidate.size(); ++id)
+        candidate[id] = matches(id, classes, suffice);
+    kept.reserve(entries.size());
+    all.forEach([&](Id &id) {
+        if (candidate[id])
+            kept.push_back(id);
+    });
+    return kept;
 }
 
 void ListModel::refilter(bool narrowing) {
@@ -412,21 +488,22 @@ void ListModel::refilter(bool narrowing) {
     if (currentIndex.isValid() && currentIndex.row() < rows().size())
         current = rows().at(currentIndex.row());
 
-    // Matched in arrival order, where the texts lie one after the other, then taken in the
-    // table's order.
     std::vector<Id> kept;
     if (!words.isEmpty()) {
-        std::vector<char> candidate(entries.size(), narrowing ? 0 : 1);
-        if (narrowing)
-            matched.forEach([&](Id &id) { candidate[id] = 1; });
-        for (Id id = 0; id < candidate.size(); ++id)
-            if (candidate[id])
-                candidate[id] = WordFilter::matches(searchText(id), wordBytes);
-        kept.reserve(entries.size());
-        all.forEach([&](Id &id) {
-            if (candidate[id])
-                kept.push_back(id);
-        });
+        kept = matching(narrowing);
+        if (std::none_of(remembered.begin(), remembered.end(),
+                         [&](const Remembered &r) { return r.words == words; })) {
+            // A few results, and never more numbers than a few times the records.
+            size_t total = kept.size();
+            for (const Remembered &r : remembered)
+                total += r.rows.size();
+            while (!remembered.empty() &&
+                   (remembered.size() >= rememberedQueries || total > 4 * entries.size())) {
+                total -= remembered.front().rows.size();
+                remembered.pop_front();
+            }
+            remembered.push_back({words, kept});
+        }
     }
     selecting = true;
     beginResetModel();
@@ -458,13 +535,13 @@ QVariant ListModel::data(const QModelIndex &index, int role) const {
         case recordRole:
             return record;
         case valueRole:
-            return valueOf(record, name);
+            return cellValue(record, name);
         case Qt::AccessibleTextRole:
             if (const auto text = accessibleTexts.constFind(name); text != accessibleTexts.cend())
                 return (*text)(record);
             [[fallthrough]];
         case Qt::DisplayRole: {
-            const QVariant value = valueOf(record, name);
+            const QVariant value = cellValue(record, name);
             if (isImage(value))
                 return {};
             return value.typeId() == QMetaType::QString ? QVariant(oneLine(value.toString()))
@@ -472,13 +549,13 @@ QVariant ListModel::data(const QModelIndex &index, int role) const {
         }
         case Qt::ToolTipRole: {
             // The whole text, line ends and all, where the cell may show only its start.
-            const QVariant value = valueOf(record, name);
+            const QVariant value = cellValue(record, name);
             if (isImage(value) || value.toString().isEmpty())
                 return {};
             return value;
         }
         case Qt::DecorationRole: {
-            const QVariant value = valueOf(record, name);
+            const QVariant value = cellValue(record, name);
             return isImage(value) ? value : QVariant();
         }
         default:
@@ -496,4 +573,14 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void ListModel::setAccessibleText(const QString &name, AccessibleText text) {
     accessibleTexts.insert(name, std::move(text));
+}
+
+void ListModel::setCellValue(const QString &name, CellValue value) {
+    cellValues.insert(name, std::move(value));
+}
+
+QVariant ListModel::cellValue(const QVariant &record, const QString &name) const {
+    if (const auto value = cellValues.constFind(name); value != cellValues.cend())
+        return (*value)(record);
+    return valueOf(record, name);
 }

@@ -45,7 +45,9 @@ class ListModel : public QAbstractTableModel {
     QVariantList content() const;
     int contentCount() const { return int(entries.size()); }
     void addObject(const QVariant &record);
-    void addObjects(const QVariantList &batch);
+    // `searchTexts`, when given, holds each record's search text (see `searchTextOf`), made
+    // where the records were, so that neither arrival nor a keystroke has to make it here.
+    void addObjects(const QVariantList &batch, const QByteArrayList &searchTexts = {});
     // Removes each given record once (compared by value).
     void removeObjects(const QVariantList &toRemove);
     void removeAllObjects();
@@ -70,6 +72,10 @@ class ListModel : public QAbstractTableModel {
     // What an assistive technology reads for a column's cell, in place of the value shown.
     using AccessibleText = std::function<QString(const QVariant &record)>;
     void setAccessibleText(const QString &name, AccessibleText text);
+    // What a column's cells show, in place of the record's own value (which may be costly to
+    // make, as a picture decoded from disk is): for display, decoration, tooltip and sorting.
+    using CellValue = std::function<QVariant(const QVariant &record)>;
+    void setCellValue(const QString &name, CellValue value);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -95,6 +101,7 @@ class ListModel : public QAbstractTableModel {
     using Id = quint32;  // an entry's place in `entries`
 
     void makeKey(Entry &entry) const;
+    QVariant cellValue(const QVariant &record, const QString &name) const;
     bool before(Id a, Id b) const;
     std::string_view searchText(Id id);
     bool shows(Id id);
@@ -105,6 +112,11 @@ class ListModel : public QAbstractTableModel {
     int rowOf(Id id) const;
     // Rebuilds what is shown, the selection kept on the records it was on.
     void refilter(bool narrowing);
+    // The records the words match, in the table's order.
+    std::vector<Id> matching(bool narrowing);
+    bool matches(Id id, quint64 classes, bool classesSuffice);
+    // The content changed: results remembered for earlier words no longer hold.
+    void contentChanged() { remembered.clear(); }
     std::vector<Id> selectedIds() const;
     void select(const std::vector<Id> &ids, std::optional<Id> current);
 
@@ -113,7 +125,7 @@ class ListModel : public QAbstractTableModel {
     QString sortName;
     int sortColumn = -1;
     Qt::SortOrder order = Qt::AscendingOrder;
-    QCollator collator;
+    mutable std::optional<QCollator> collator;
     std::deque<Entry> entries;
     SearchTexts searched;  // each entry's folded filter values in UTF-8
     RowOrder all;          // every record, arranged
@@ -128,6 +140,14 @@ class ListModel : public QAbstractTableModel {
     QStringList words;
     QByteArrayList wordBytes;  // the same in UTF-8
     QHash<QString, AccessibleText> accessibleTexts;
+    QHash<QString, CellValue> cellValues;
+    // The matches of the last few queries, newest last, so that taking a letter back shows at
+    // once what it showed before; a change of the records forgets them.
+    struct Remembered {
+        QStringList words;
+        std::vector<Id> rows;
+    };
+    std::deque<Remembered> remembered;
     QItemSelectionModel selectionModel;
     // Records let go of in bulk are destroyed a few milliseconds' worth at a time: a list of a
     // few hundred thousand takes longer to free than a frame lasts.

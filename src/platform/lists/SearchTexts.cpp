@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/lists/SearchTexts.h"
 
+#include "platform/lists/WordFilter.h"
+
 void SearchTexts::resize(size_t count) {
     start.resize(count, 0);
     length.resize(count, unknown);
+    byteClasses.resize(count, 0);
 }
 
 void SearchTexts::set(quint32 id, QByteArrayView text) {
@@ -11,6 +14,7 @@ void SearchTexts::set(quint32 id, QByteArrayView text) {
         return;
     start[id] = quint32(bytes.size());
     length[id] = quint32(text.size());
+    byteClasses[id] = WordFilter::byteClasses(std::string_view(text.data(), size_t(text.size())));
     bytes.insert(bytes.end(), text.begin(), text.end());
     ++made;
 }
@@ -19,6 +23,7 @@ void SearchTexts::forget() {
     std::vector<char>().swap(bytes);
     std::fill(start.begin(), start.end(), 0);
     std::fill(length.begin(), length.end(), unknown);
+    std::fill(byteClasses.begin(), byteClasses.end(), 0);
     made = 0;
 }
 

@@ -19,6 +19,8 @@ class SearchTexts {
     std::string_view at(quint32 id) const {
         return {bytes.data() + start[id], length[id] == unknown ? 0 : length[id]};
     }
+    // The classes of bytes a record's text holds (WordFilter::byteClasses); 0 when unknown.
+    quint64 classes(quint32 id) const { return byteClasses[id]; }
     size_t knownCount() const { return made; }
     // Forgets every text (the records keep their numbers).
     void forget();
@@ -32,5 +34,6 @@ class SearchTexts {
     std::vector<char> bytes;
     std::vector<quint32> start;
     std::vector<quint32> length;
+    std::vector<quint64> byteClasses;
     size_t made = 0;
 };

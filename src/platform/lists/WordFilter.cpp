@@ -2,11 +2,20 @@
 #include "platform/lists/WordFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace WordFilter {
 
 QString fold(const QString &text) {
+    // Plain ASCII decomposes to itself and has no marks: only its case changes.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QString out(text);
+        for (QChar &c : out)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        return out;
+    }
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString out;
     out.reserve(decomposed.size());
@@ -48,6 +57,36 @@ bool matches(std::string_view text, const QByteArrayList &words) {
         return text.find(std::string_view(word.constData(), size_t(word.size()))) !=
                std::string_view::npos;
     });
+}
+
+namespace {
+
+constexpr int byteClass(unsigned char byte) {
+    if (byte >= 'a' && byte <= 'z')
+        return byte - 'a';
+    if (byte >= '0' && byte <= '9')
+        return 26 + (byte - '0');
+    return 36 + (byte * 7) % 28;
+}
+
+constexpr std::array<quint64, 256> classBits = [] {
+    std::array<quint64, 256> bits{};
+    for (int b = 0; b < 256; ++b)
+        bits[size_t(b)] = quint64(1) << byteClass(static_cast<unsigned char>(b));
+    return bits;
+}();
+
+}  // namespace
+
+quint64 byteClasses(std::string_view text) {
+    quint64 classes = 0;
+    for (const char c : text)
+        classes |= classBits[static_cast<unsigned char>(c)];
+    return classes;
+}
+
+bool classesSuffice(std::string_view word) {
+    return word.size() == 1 && byteClass(static_cast<unsigned char>(word[0])) < 36;
 }
 
 bool narrows(const QStringList &older, const QStringList &newer) {

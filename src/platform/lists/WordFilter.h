@@ -4,6 +4,7 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <string_view>
 
 // Matching typed words against a record's texts, ignoring case and accents: a text matches when
@@ -18,6 +19,12 @@ QString fold(const QString &text);
 QStringList words(const QString &query);
 // On UTF-8 text and words, where a match of bytes is a match of whole characters.
 bool matches(std::string_view folded, const QByteArrayList &words);
+// Which bytes a text holds, as a set of 64 classes: each lower-case letter and digit a class of
+// its own, every other byte one of the remaining 28. A text can hold a word only when its
+// classes include the word's, which rules out most texts at the cost of one comparison.
+quint64 byteClasses(std::string_view text);
+// Whether holding the word's classes is holding the word: a word of one letter or digit.
+bool classesSuffice(std::string_view word);
 // Whether every text that `newer` matches also matches `older`, so that narrowing may start from
 // what `older` matched.
 bool narrows(const QStringList &older, const QStringList &newer);

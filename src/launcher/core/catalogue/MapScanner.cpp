@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "core/catalogue/DescriptionReaders.h"
 #include "core/catalogue/MapWalker.h"
 #include "core/catalogue/map_record.h"
 
@@ -13,19 +14,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Collects records on the scan thread and posts them to the scanner in order.
-class BatchSink : public MapWalker::Sink {
+// Collects records with their search texts and posts them in order, in batches.
+class BatchSink {
   public:
-    BatchSink(std::function<void(QVariantList)> post, bool keep)
-        : post(std::move(post)), keep(keep) {}
+    using Post = std::function<void(QVariantList, QByteArrayList)>;
+    explicit BatchSink(Post post) : post(std::move(post)) {}
 
-    void found(Map record) override {
-        if (keep)
-            made.append(record);
+    void found(Map record, QByteArray text) {
         if (batch.isEmpty()) {
             first = Clock::now();
             batch.reserve(MapScanner::batchSize);
+            texts.reserve(MapScanner::batchSize);
         }
+        texts.append(std::move(text));
         batch.append(QVariant::fromValue(std::move(record)));
         if (batch.size() >= MapScanner::batchSize)
             flush();
@@ -33,29 +34,34 @@ class BatchSink : public MapWalker::Sink {
 
     // A batch also leaves when its first record has waited long enough, even while the walk
     // meets nothing but other files.
-    void visited() override {
-        if (!batch.isEmpty() && ++sinceCheck >= 64) {
-            sinceCheck = 0;
-            if (Clock::now() - first >= std::chrono::milliseconds(MapScanner::batchMilliseconds))
-                flush();
-        }
+    void flushWhenOld() {
+        if (!batch.isEmpty() &&
+            Clock::now() - first >= std::chrono::milliseconds(MapScanner::batchMilliseconds))
+            flush();
     }
 
     void flush() {
         if (batch.isEmpty())
             return;
-        post(std::exchange(batch, {}));
+        post(std::exchange(batch, {}), std::exchange(texts, {}));
     }
 
-    // Every record found, in order, when asked to keep them.
-    QList<Map> made;
+  private:
+    Post post;
+    QVariantList batch;
+    QByteArrayList texts;
+    Clock::time_point first;
+};
+
+// Passes what the walk finds to the description readers.
+class ReadingSink : public MapWalker::Sink {
+  public:
+    explicit ReadingSink(DescriptionReaders &readers) : readers(readers) {}
+    void found(Map) override {}  // every record comes through foundAll
+    void foundAll(MapWalker::Finds finds) override { readers.add(std::move(finds)); }
 
   private:
-    std::function<void(QVariantList)> post;
-    bool keep;
-    QVariantList batch;
-    Clock::time_point first;
-    int sinceCheck = 0;
+    DescriptionReaders &readers;
 };
 
 }  // namespace
@@ -86,8 +92,10 @@ void MapScanner::start(FileRoles::Table roles, Locations locations,
     requested.notify_all();
     // One thread for every scan: the window never waits for one to end, and each scan's
     // records take the memory the scan before it gave back rather than a new arena's.
-    if (!worker.joinable())
+    if (!worker.joinable()) {
+        readers = std::make_unique<DescriptionReaders>();
         worker = std::jthread([this](std::stop_token stop) { work(stop); });
+    }
 }
 
 void MapScanner::work(std::stop_token stop) {
@@ -110,34 +118,27 @@ void MapScanner::work(std::stop_token stop) {
 void MapScanner::run(const Request &request, std::stop_token stop) {
     const quint64 mine = request.generation;
     const Locations &locations = request.locations;
-    BatchSink sink(
-        [this, mine](QVariantList records) { post(Handover::batch(mine, std::move(records))); },
-        bool(request.searchText));
+    BatchSink sink([this, mine](QVariantList records, QByteArrayList texts) {
+        post(Handover::batch(mine, std::move(records), std::move(texts)));
+    });
+    ReadingSink reading(*readers);
+    const auto pass = [&](const QString &folder, bool user) {
+        readers->begin([&sink](Map record,
+                               QByteArray text) { sink.found(std::move(record), std::move(text)); },
+                       request.searchText, [&sink] { sink.flushWhenOld(); }, stop);
+        MapWalker::walk(folder, user, request.roles, reading, request.fallbacks, stop);
+        readers->finish();
+        // The game folder's last records need not wait for the user folder's first.
+        sink.flush();
+    };
     const bool userMode = locations.hasUserdir && locations.hasUserdir();
     if (locations.gameFolder)
-        MapWalker::walk(locations.gameFolder(), false, request.roles, sink, request.fallbacks,
-                        stop);
-    // The game folder's last records need not wait for the user folder's first.
-    sink.flush();
+        pass(locations.gameFolder(), false);
     if (userMode && locations.userFolder && !stop.stop_requested()) {
         if (const std::optional<QString> user = locations.userFolder())
-            MapWalker::walk(*user, true, request.roles, sink, request.fallbacks, stop);
+            pass(*user, true);
     }
-    sink.flush();
     post(Handover::last(mine));
-
-    // Then, with every record listed, the texts a search looks in, read from the disk here
-    // rather than on the first keystroke.
-    QByteArrayList texts;
-    qsizetype first = 0;
-    for (qsizetype i = 0; request.searchText && i < sink.made.size() && !stop.stop_requested();
-         ++i) {
-        texts.append(request.searchText(sink.made.at(i)));
-        if (texts.size() == 512 || i + 1 == sink.made.size()) {
-            post(Handover::searchTexts(mine, first, std::exchange(texts, {})));
-            first = i + 1;
-        }
-    }
 }
 
 void MapScanner::post(Handover handover) {
@@ -153,9 +154,8 @@ void MapScanner::deliver() {
     spent.start();
     for (;;) {
         QVariantList slice;
-        bool end = false;
         QByteArrayList texts;
-        qsizetype firstText = -1;
+        bool end = false;
         {
             QMutexLocker lock(&queueLock);
             if (queue.empty()) {
@@ -174,30 +174,35 @@ void MapScanner::deliver() {
                 queue.pop_front();
                 continue;
             }
-            if (front.firstText >= 0) {
-                texts = std::move(front.texts);
-                firstText = front.firstText;
-            } else if (front.end) {
+            if (front.end) {
                 end = true;
             } else {
                 // A batch goes over in slices, so the clock is read often whatever a batch
                 // costs the receiver.
                 const qsizetype n = std::min(front.records.size() - front.taken, sliceSize);
-                slice = front.taken == 0 && n == front.records.size()
-                            ? std::move(front.records)
-                            : front.records.mid(front.taken, n);
+                if (front.taken == 0 && n == front.records.size()) {
+                    slice = std::move(front.records);
+                    texts = std::move(front.texts);
+                } else {
+                    slice.reserve(n);
+                    for (qsizetype i = front.taken; i < front.taken + n; ++i)
+                        slice.append(std::move(front.records[i]));
+                    if (!front.texts.isEmpty()) {
+                        texts.reserve(n);
+                        for (qsizetype i = front.taken; i < front.taken + n; ++i)
+                            texts.append(std::move(front.texts[i]));
+                    }
+                }
                 front.taken += n;
             }
             if (end || front.taken >= front.records.size())
                 queue.pop_front();
         }
-        if (firstText >= 0) {
-            emit searchTextsFound(firstText, texts);
-        } else if (end) {
+        if (end) {
             scanning = false;
             emit finished();
         } else {
-            emit recordsFound(slice);
+            emit recordsFound(slice, texts);
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "core/catalogue/DescriptionReaders.h"
 #include "core/catalogue/FileRoles.h"
 #include "core/catalogue/map_record.h"
 
@@ -25,7 +26,8 @@
 // record costs the receiver.
 // Starting a new scan abandons the one before: it is asked to stop, and whatever it still hands
 // over is dropped, so only the newest scan's records arrive and only its end is announced.
-// The scanner owns its thread; destroying it stops and joins it.
+// The scanner owns its thread and the few that read descriptions beside the records meanwhile;
+// destroying it stops and joins them.
 class MapScanner : public QObject {
     Q_OBJECT
   public:
@@ -53,8 +55,8 @@ class MapScanner : public QObject {
     // Every record gets `fallbacks` for its image.
     void start(FileRoles::Table roles, Locations locations,
                std::shared_ptr<const Map::Fallbacks> fallbacks = nullptr);
-    // After its last record, a scan reads what a search looks in for each record it found
-    // (`searchText`, called on the scan thread) and hands those texts over too.
+    // What a search looks in for a record (`searchText`, called on the scan thread as each record
+    // is found, its companions read): each record is handed over with it.
     void setSearchText(std::function<QByteArray(const Map &)> text) {
         searchText = std::move(text);
     }
@@ -64,12 +66,10 @@ class MapScanner : public QObject {
 
   signals:
     // Map records (QVariant holding Map) of the newest scan, in the order found, at most
-    // `sliceSize` at a time.
-    void recordsFound(const QVariantList &records);
+    // `sliceSize` at a time, each with its search text (none when no `searchText` is set).
+    void recordsFound(const QVariantList &records, const QByteArrayList &searchTexts);
     // The newest scan has handed over its last record.
     void finished();
-    // The search texts of the newest scan's records from the `first`th found, in order.
-    void searchTextsFound(qsizetype first, const QByteArrayList &texts);
 
   private:
     // What a scan is asked to do.
@@ -81,12 +81,13 @@ class MapScanner : public QObject {
         std::function<QByteArray(const Map &)> searchText;
     };
 
-    // What a scan thread hands over: a batch of records, or the scan's end.
+    // What a scan thread hands over: a batch of records with their search texts, or the end.
     struct Handover {
-        static Handover batch(quint64 of, QVariantList records) {
+        static Handover batch(quint64 of, QVariantList records, QByteArrayList texts) {
             Handover h;
             h.generation = of;
             h.records = std::move(records);
+            h.texts = std::move(texts);
             return h;
         }
         static Handover last(quint64 of) {
@@ -95,19 +96,11 @@ class MapScanner : public QObject {
             h.end = true;
             return h;
         }
-        static Handover searchTexts(quint64 of, qsizetype first, QByteArrayList texts) {
-            Handover h;
-            h.generation = of;
-            h.texts = std::move(texts);
-            h.firstText = first;
-            return h;
-        }
         quint64 generation = 0;
         QVariantList records;
+        QByteArrayList texts;  // empty, or one a record
         bool end = false;
         qsizetype taken = 0;  // records already handed on
-        QByteArrayList texts;
-        qsizetype firstText = -1;  // set when this hands over search texts
     };
 
     void work(std::stop_token stop);
@@ -125,5 +118,7 @@ class MapScanner : public QObject {
     std::condition_variable_any requested;
     std::optional<Request> pending;  // the scan asked for and not yet begun
     std::stop_source current;        // stops the scan under way
-    std::jthread worker;             // last, so it is joined before the rest goes
+    // The scan thread's helpers, made with it; they read the descriptions beside the records.
+    std::unique_ptr<DescriptionReaders> readers;
+    std::jthread worker;  // last, so it is joined before the rest goes
 };

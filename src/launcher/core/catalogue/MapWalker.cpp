@@ -4,7 +4,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -13,21 +17,71 @@
 #include <unistd.h>
 
 #include "core/catalogue/PathNames.h"
+#include "core/catalogue/RegularFile.h"
 
 namespace {
 
 struct Entry {
     std::string name;
     bool directory;
+    bool link;
 };
+
+}  // namespace
+
+class MapWalker::Listing {
+  public:
+    std::vector<Entry> entries;
+
+    // What stands beside the file whose name without extension is `stem`: anything there
+    // counts, as for a file-existence test, a link only when it leads somewhere. The listing
+    // holds every name already, so a companion costs no look-up unless it is a link.
+    Map::Companions companionsOf(std::string_view stem, int fd, std::string &description) const {
+        // Sorted by the first who asks; records of one folder may be looked at side by side.
+        std::call_once(indexed, [this] {
+            byName.resize(entries.size());
+            for (quint32 i = 0; i < byName.size(); ++i)
+                byName[i] = i;
+            std::sort(byName.begin(), byName.end(),
+                      [&](quint32 a, quint32 b) { return entries[a].name < entries[b].name; });
+        });
+        std::string name;
+        name.reserve(stem.size() + 4);
+        const auto present = [&](const char *suffix) {
+            name.assign(stem);
+            name.append(suffix);
+            const auto at = std::lower_bound(
+                byName.begin(), byName.end(), name,
+                [&](quint32 i, const std::string &n) { return entries[i].name < n; });
+            if (at == byName.end() || entries[*at].name != name)
+                return false;
+            struct stat st;
+            return !entries[*at].link || (fd >= 0 && fstatat(fd, name.c_str(), &st, 0) == 0);
+        };
+        Map::Companions found;
+        found.image = present(".jpg");
+        found.cfg = present(".cfg");
+        found.text = present(".txt");
+        if (found.text)
+            description = std::move(name);
+        return found;
+    }
+
+  private:
+    mutable std::once_flag indexed;
+    mutable std::vector<quint32> byName;
+};
+
+namespace {
 
 // A folder being walked: its entries, read in one go, and a descriptor that opens its
 // subfolders relative to it, so no path is ever longer than one name.
 struct Level {
-    std::vector<Entry> entries;
+    std::shared_ptr<MapWalker::Listing> listing = std::make_shared<MapWalker::Listing>();
     size_t next = 0;
     size_t base = 0;  // the walk's path length without this folder's entries
-    int fd = -1;
+    int fd = -1;      // held open by `open`, -1 while closed
+    std::shared_ptr<MapWalker::OpenFolder> open;
     dev_t device = 0;
     ino_t inode = 0;
 };
@@ -52,6 +106,7 @@ bool openLevel(int at, const char *name, bool nofollow, Level &level) {
         return false;
     }
     level.fd = fd;
+    level.open = std::make_shared<MapWalker::OpenFolder>(fd);
     level.device = st.st_dev;
     level.inode = st.st_ino;
     while (const dirent *ent = readdir(dir)) {
@@ -60,12 +115,14 @@ bool openLevel(int at, const char *name, bool nofollow, Level &level) {
             (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
             continue;
         bool directory = ent->d_type == DT_DIR;
+        bool link = ent->d_type == DT_LNK;
         if (ent->d_type == DT_UNKNOWN) {
             struct stat entry;
-            directory =
-                fstatat(fd, entryName, &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entry.st_mode);
+            const bool known = fstatat(fd, entryName, &entry, AT_SYMLINK_NOFOLLOW) == 0;
+            directory = known && S_ISDIR(entry.st_mode);
+            link = known && S_ISLNK(entry.st_mode);
         }
-        level.entries.push_back({entryName, directory});
+        level.listing->entries.push_back({entryName, directory, link});
     }
     closedir(dir);
     return true;
@@ -85,7 +142,14 @@ bool reopen(Level &parent, const Level &child) {
         return false;
     }
     parent.fd = fd;
+    parent.open = std::make_shared<MapWalker::OpenFolder>(fd);
     return true;
+}
+
+// The folder's descriptor goes; readers of its records' companions may still hold it.
+void closeLevel(Level &level) {
+    level.open.reset();
+    level.fd = -1;
 }
 
 // Whether a name survives decoding and encoding unchanged, that is whether a QString path can
@@ -101,6 +165,29 @@ struct Walk {
     std::shared_ptr<const Map::Fallbacks> fallbacks;
     MapWalker::Sink &sink;
     std::stop_token stop;
+    // Records not yet passed on, in the order found; each holds its folder open meanwhile.
+    MapWalker::Finds pending;
+    std::chrono::steady_clock::time_point pendingSince;
+    int sinceCheck = 0;
+    int pendingFolders = 0;
+
+    void pass() {
+        if (pending.finds.empty())
+            return;
+        MapWalker::Finds finds = std::move(pending);
+        pending = {};
+        pendingFolders = 0;
+        sink.foundAll(std::move(finds));
+    }
+
+    // A folder's records wait no longer than this while the walk lists the rest of it.
+    void passWhenOld() {
+        if (pending.finds.empty() || ++sinceCheck < 64)
+            return;
+        sinceCheck = 0;
+        if (std::chrono::steady_clock::now() - pendingSince >= std::chrono::milliseconds(5))
+            pass();
+    }
 
     // `path` is the folder's path as bytes ("" for the root folder "/"); entries are joined to
     // it with "/". Depth first, without recursion: a deep tree must not exhaust the stack.
@@ -115,13 +202,14 @@ struct Walk {
             if (stop.stop_requested())
                 break;
             Level &level = levels.back();
-            if (level.next == level.entries.size()) {
+            if (level.next == level.listing->entries.size()) {
                 leave(levels);
                 continue;
             }
-            const Entry &entry = level.entries[level.next++];
+            const Entry &entry = level.listing->entries[level.next++];
             path.resize(level.base);
             sink.visited();
+            passWhenOld();
             const qsizetype dot =
                 PathNames::extensionDot(entry.name.data(), qsizetype(entry.name.size()));
             const auto kind =
@@ -136,48 +224,91 @@ struct Walk {
             path.append(entry.name);
             if (kind != isDemo.cend()) {
                 const bool demo = kind.value();
-                if (!(demo && path.find('"') != std::string::npos))
-                    sink.found(
-                        Map(QFile::decodeName(QByteArray(path.data(), qsizetype(path.size()))),
-                            user, demo, fallbacks));
+                if (!(demo && path.find('"') != std::string::npos)) {
+                    if (pending.finds.empty()) {
+                        pending.user = user;
+                        pending.fallbacks = fallbacks;
+                        pendingSince = std::chrono::steady_clock::now();
+                    }
+                    if (pending.finds.empty() || pending.finds.back().folder != level.open)
+                        ++pendingFolders;
+                    MapWalker::Find find;
+                    find.path = path;
+                    find.name = level.base + 1;
+                    find.dot = find.name + size_t(dot);
+                    find.demo = demo;
+                    find.folder = level.open;
+                    find.listing = level.listing;
+                    pending.finds.push_back(std::move(find));
+                    // Enough to be worth handing on, and few folders held open meanwhile.
+                    if (pending.finds.size() >= 128 || pendingFolders >= 16)
+                        pass();
+                }
             }
             if (entry.directory)
                 enter(levels, entry.name, path.size());
         }
+        pass();
         for (Level &level : levels)
-            if (level.fd >= 0)
-                close(level.fd);
+            closeLevel(level);
     }
 
-    static void enter(std::vector<Level> &levels, const std::string &name, size_t base) {
+    void enter(std::vector<Level> &levels, const std::string &name, size_t base) {
         Level child;
         if (!openLevel(levels.back().fd, name.c_str(), true, child))
             return;
         child.base = base;
-        if (levels.size() >= openLevels) {
-            close(levels.back().fd);
-            levels.back().fd = -1;
-        }
+        if (levels.size() >= openLevels)
+            closeLevel(levels.back());
         levels.push_back(std::move(child));
     }
 
     // Done with the deepest folder: back to the one above, or, when that cannot be reached
     // again, past it too.
-    static void leave(std::vector<Level> &levels) {
+    void leave(std::vector<Level> &levels) {
         Level done = std::move(levels.back());
         levels.pop_back();
         if (!levels.empty() && levels.back().fd < 0 && !reopen(levels.back(), done))
-            levels.back().next = levels.back().entries.size();
-        if (done.fd >= 0)
-            close(done.fd);
+            levels.back().next = levels.back().listing->entries.size();
+        closeLevel(done);
     }
 };
 
 }  // namespace
 
+MapWalker::OpenFolder::~OpenFolder() {
+    if (descriptor >= 0)
+        close(descriptor);
+}
+
+Map MapWalker::describe(const Finds &finds, Find &find) {
+    const QString path =
+        QFile::decodeName(QByteArray(find.path.data(), qsizetype(find.path.size())));
+    const int fd = find.folder ? find.folder->fd() : -1;
+    Map::Companions companions;
+    if (find.listing) {
+        std::string description;
+        companions = find.listing->companionsOf(
+            std::string_view(find.path).substr(find.name, find.dot - find.name), fd, description);
+        if (!description.empty() && fd >= 0) {
+            std::optional<QByteArray> bytes = RegularFile::readAt(fd, description.c_str(), path);
+            if (bytes && RegularFile::isAscii(*bytes))
+                companions.description = std::move(bytes);
+        }
+    }
+    find.folder.reset();
+    find.listing.reset();
+    return Map(path, finds.user, find.demo, finds.fallbacks, std::move(companions));
+}
+
+void MapWalker::Sink::foundAll(Finds finds) {
+    for (Find &find : finds.finds)
+        found(describe(finds, find));
+}
+
 void MapWalker::walk(const QString &folder, bool user, const FileRoles::Table &roles, Sink &sink,
                      std::shared_ptr<const Map::Fallbacks> fallbacks, std::stop_token stop) {
-    Walk walk{{}, user, std::move(fallbacks), sink, std::move(stop)};
+    Walk walk{{}, user, std::move(fallbacks), sink, std::move(stop), {}, {}, 0, 0};
     for (auto it = roles.cbegin(); it != roles.cend(); ++it)
         walk.isDemo.insert(QFile::encodeName(it.key()), FileRoles::isDemoRole(it.value()));
     QByteArray root = QFile::encodeName(folder);

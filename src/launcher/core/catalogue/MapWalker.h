@@ -4,19 +4,65 @@
 #include <QString>
 #include <memory>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 #include "core/catalogue/FileRoles.h"
 #include "core/catalogue/map_record.h"
 
 // Walks one folder at any depth and reports a Map record for every entry, file or folder, whose
-// extension the file-role table knows. Runs on whatever thread calls it and touches nothing else.
+// extension the file-role table knows, with what stands beside it (its companions): the marks
+// come from the folder's listing, the description from one read relative to the open folder.
+// Runs on whatever thread calls it and touches nothing else.
 namespace MapWalker {
+
+// A folder the walk has open, shared with whoever still reads beside its records: closed once
+// the last holder lets go.
+class OpenFolder {
+  public:
+    explicit OpenFolder(int fd) : descriptor(fd) {}
+    OpenFolder(const OpenFolder &) = delete;
+    OpenFolder &operator=(const OpenFolder &) = delete;
+    ~OpenFolder();
+    int fd() const { return descriptor; }
+
+  private:
+    int descriptor;
+};
+
+// A folder's entries as the walk listed them, kept while something still looks beside them.
+class Listing;
+
+// A record found and not yet looked at: what stands beside it is read by `describe`.
+struct Find {
+    std::string path;  // the file's full path, encoded
+    size_t name = 0;   // where its name starts in `path`
+    size_t dot = 0;    // where its extension's full stop is in `path`
+    bool demo = false;
+    std::shared_ptr<OpenFolder> folder;  // the folder it lies in
+    std::shared_ptr<const Listing> listing;
+};
+
+// Records found one after the other, in the order found.
+struct Finds {
+    bool user = false;
+    std::shared_ptr<const Map::Fallbacks> fallbacks;
+    std::vector<Find> finds;
+};
+
+// Makes a find's record (off the walk, if the sink likes): its marks from its folder's listing,
+// its description read from its folder; the folder is let go.
+Map describe(const Finds &finds, Find &find);
 
 // Receives what the walk finds, on the walking thread.
 class Sink {
   public:
     virtual ~Sink() = default;
     virtual void found(Map record) = 0;
+    // Records in the order found, a few folders' worth at a time. By default each description is
+    // read here and every record passed to found(); a sink may read them elsewhere, in the same
+    // order.
+    virtual void foundAll(Finds finds);
     // Called for every entry seen, match or not, so the sink can keep time.
     virtual void visited() {}
 };

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/catalogue/DemoRequest.h"
 #include "core/catalogue/PathNames.h"
 #include "core/catalogue/RegularFile.h"
-#include "core/launch/GameCommandLine.h"
 #include "platform/bundle/Bundle.h"
 
 std::shared_ptr<const Map::Fallbacks> Map::fallbacksFrom(const Bundle &bundle) {
@@ -21,10 +21,22 @@ Map::Map(const QString &path, bool user, bool demo, std::shared_ptr<const Fallba
       isUser(user),
       fallbacks(std::move(fallbacks)) {}
 
+Map::Map(const QString &path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks,
+         Companions companions)
+    : Map(path, user, demo, std::move(fallbacks)) {
+    known = true;
+    marks.image = companions.image;
+    marks.text = companions.text;
+    marks.cfg = companions.cfg;
+    marks.described = companions.description.has_value();
+    if (companions.description)
+        description = std::move(*companions.description);
+}
+
 QString Map::path() const {
     if (!isDemo)
         return stored;
-    return GameCommandLine::demoRequest(stored);
+    return DemoRequest::forPath(stored);
 }
 
 QString Map::name() const {
@@ -32,29 +44,30 @@ QString Map::name() const {
 }
 
 QImage Map::image() const {
-    if (const std::optional<QByteArray> bytes =
-            RegularFile::read(stored + QStringLiteral(".jpg"))) {
-        const QImage preview = QImage::fromData(*bytes);
-        if (!preview.isNull())
-            return preview;
-    }
+    const QImage preview = ownImage();
+    return preview.isNull() ? fallbackImage() : preview;
+}
+
+QImage Map::ownImage() const {
+    if (!mayHaveOwnImage())
+        return {};
+    const std::optional<QByteArray> bytes = RegularFile::read(stored + QStringLiteral(".jpg"));
+    return bytes ? QImage::fromData(*bytes) : QImage();
+}
+
+QImage Map::fallbackImage() const {
     if (!fallbacks)
         return {};
     return isDemo ? fallbacks->demo : fallbacks->map;
 }
 
 QString Map::text() const {
+    if (known)
+        return marks.described ? QString::fromLatin1(description) : fallbackText();
     const std::optional<QByteArray> read = RegularFile::read(stored + QStringLiteral(".txt"));
-    if (!read)
+    if (!read || !RegularFile::isAscii(*read))
         return fallbackText();
-    const QByteArray &bytes = *read;
-    // A strict ASCII reading: a file with any byte above 0x7F is refused as a whole, so a
-    // description in another encoding never shows as mojibake.
-    for (const char byte : bytes) {
-        if (static_cast<unsigned char>(byte) > 0x7F)
-            return fallbackText();
-    }
-    return QString::fromLatin1(bytes);
+    return QString::fromLatin1(*read);
 }
 
 QString Map::fallbackText() const {
@@ -64,8 +77,26 @@ QString Map::fallbackText() const {
     return text;
 }
 
+namespace {
+
+QString tick(bool present) {
+    return present ? QString(QChar(0x2713)) : QString();
+}
+
+}  // namespace
+
 QString Map::tickIfExists(const QString &suffix) const {
-    if (!QFileInfo::exists(stored + suffix))
-        return QString();
-    return QString(QChar(0x2713));
+    return tick(QFileInfo::exists(stored + suffix));
+}
+
+QString Map::hasImage() const {
+    return known ? tick(marks.image) : tickIfExists(QStringLiteral(".jpg"));
+}
+
+QString Map::hasText() const {
+    return known ? tick(marks.text) : tickIfExists(QStringLiteral(".txt"));
+}
+
+QString Map::hasCfg() const {
+    return known ? tick(marks.cfg) : tickIfExists(QStringLiteral(".cfg"));
 }

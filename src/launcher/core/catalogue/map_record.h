@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QMetaType>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class Bundle;
 
 // One map file or demo recording found on disk. The record keeps where the file lies (its path
 // without extension) and two flags; the table's values are derived from the files beside it
-// (stored path + ".jpg", ".txt", ".cfg") and read afresh on every request, never cached.
+// (stored path + ".jpg", ".txt", ".cfg"). A record the scan made carries what the scan found
+// beside the file (its companions), so that its marks and description read no file; any other
+// record reads them afresh on every request. The preview is always decoded on request.
 // A plain value: made on the scan thread, then read on the main thread only.
 class Map {
     Q_GADGET
@@ -31,15 +35,36 @@ class Map {
     // The bundle's image "Main" for a demo (else "Nomap"), and "Nomap" for a map.
     static std::shared_ptr<const Fallbacks> fallbacksFrom(const Bundle &bundle);
 
+    // What stood beside the file when the scan listed its folder.
+    struct Companions {
+        // Anything (file, folder, a link to one) at stored path + ".jpg", ".txt", ".cfg".
+        bool image = false;
+        bool text = false;
+        bool cfg = false;
+        // The ".txt" read whole as a regular file of plain ASCII; else the fallback text shows.
+        std::optional<QByteArray> description;
+    };
+
     Map() = default;
     // `path` is the found file's full path; its extension is removed here. Without fallbacks a
     // record with no preview has a null image.
     Map(const QString &path, bool user, bool demo,
         std::shared_ptr<const Fallbacks> fallbacks = nullptr);
+    // A record whose companions were found by the scan: its marks and text read no file.
+    Map(const QString &path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks,
+        Companions companions);
 
     QString storedPath() const { return stored; }
     bool demo() const { return isDemo; }
     bool user() const { return isUser; }
+    // Whether the companions are known (the scan made the record).
+    bool companionsKnown() const { return known; }
+    // Whether a picture of its own may stand beside the file: known absent, or perhaps there.
+    bool mayHaveOwnImage() const { return !known || marks.image; }
+    // The picture of its own decoded from stored path + ".jpg", null when it has none that reads.
+    QImage ownImage() const;
+    // The picture shown when the record's own cannot be read.
+    QImage fallbackImage() const;
 
     // The play request: the stored path for a map, `-xdemo "<stored path>"` for a demo.
     QString path() const;
@@ -55,9 +80,9 @@ class Map {
 
     // U+2713 when anything (file, folder) exists at stored path + suffix, else "".
     QString tickIfExists(const QString &suffix) const;
-    QString hasImage() const { return tickIfExists(QStringLiteral(".jpg")); }
-    QString hasText() const { return tickIfExists(QStringLiteral(".txt")); }
-    QString hasCfg() const { return tickIfExists(QStringLiteral(".cfg")); }
+    QString hasImage() const;
+    QString hasText() const;
+    QString hasCfg() const;
 
     // The same file found the same way; the fallbacks are the scan's, not the record's.
     bool operator==(const Map &other) const {
@@ -70,6 +95,14 @@ class Map {
     QString stored;
     bool isDemo = false;
     bool isUser = false;
+    bool known = false;
+    struct {
+        bool image = false;
+        bool text = false;
+        bool cfg = false;
+        bool described = false;
+    } marks;
+    QByteArray description;  // ASCII, when `marks.described`
     std::shared_ptr<const Fallbacks> fallbacks;
 };
 

@@ -88,8 +88,4 @@ QStringList server(const ServerSettings &s) {
     return v;
 }
 
-QString demoRequest(const QString &path) {
-    return QStringLiteral("-xdemo \"%1\"").arg(path);
-}
-
 }  // namespace GameCommandLine

@@ -40,11 +40,6 @@ struct ServerSettings {
 QStringList client(const ClientSettings &settings, const std::optional<QString> &request);
 QStringList server(const ServerSettings &settings);
 
-// The play request that plays the demo recording at `path` (without its extension): the game's
-// demo command with the path between double quotes. A path holding a double quote cannot be
-// quoted so; callers leave such demos out.
-QString demoRequest(const QString &path);
-
 // The non-empty pieces of `text` between single spaces; other blanks stay inside the pieces.
 QStringList splitOptions(const QString &text);
 

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArrayList>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "core/catalogue/MapWalker.h"
+
+// Reads the descriptions beside the records a walk finds, on a few threads of its own, while the
+// walk goes on, and hands the records on in the order found. Opening and reading a small file
+// costs more than listing a folder's entry, so one thread alone would hold the walk back.
+// The threads live as long as the readers, one run after another.
+class DescriptionReaders {
+  public:
+    // Called with each record and its search text, in the order found, on one reader thread
+    // at a time.
+    using Out = std::function<void(Map record, QByteArray searchText)>;
+    // Made on the reader threads, side by side; none gives every record an empty text.
+    using SearchText = std::function<QByteArray(const Map &record)>;
+    // Called on a reader thread, while nothing is handed on, every few milliseconds.
+    using Quiet = std::function<void()>;
+
+    explicit DescriptionReaders(int threads = 3);
+    DescriptionReaders(const DescriptionReaders &) = delete;
+    DescriptionReaders &operator=(const DescriptionReaders &) = delete;
+    ~DescriptionReaders();
+
+    // A run: what `add` is given goes to `out` until `finish`. Once `stop` is requested, what is
+    // not read yet is dropped.
+    void begin(Out out, SearchText text, Quiet quiet, std::stop_token stop);
+    // Waits while many folders' records wait to be read, so their folders' descriptors stay few.
+    void add(MapWalker::Finds finds);
+    // Returns once every record added has gone out, or was dropped for a stop.
+    void finish();
+
+  private:
+    struct Job {
+        quint64 run;
+        quint64 number;
+        MapWalker::Finds finds;
+    };
+    struct Read {
+        std::vector<Map> records;
+        QByteArrayList texts;
+    };
+    void work(std::stop_token stop);
+    // Hands on the read jobs that are next in order; `lock` is held.
+    void handOn();
+
+    std::mutex lock;
+    std::condition_variable_any wake;   // a job to read, or the end
+    std::condition_variable_any moved;  // a job taken or handed on
+    std::deque<Job> jobs;
+    std::map<quint64, Read> read;  // by job number, waiting for those before
+    quint64 run = 0;               // raised by each begin; a job of an older run is dropped
+    quint64 added = 0;
+    quint64 handed = 0;
+    bool running = false;
+    Out out;
+    SearchText searchText;
+    Quiet quiet;
+    std::stop_token runStop;
+    std::vector<std::jthread> threads;  // last, so they are joined before the rest goes
+};
