@@ -19,10 +19,11 @@ cat >"$steps" <<'STEPS'
 sleep 2
 Tab
 Tab
-Down
+Tab
 Tab
 Down
 Tab
+Down
 Tab
 Tab
 # Maps: the page's name, the count after typing in Find, an empty result, the table
@@ -75,6 +76,7 @@ sleep 2
 ctrl+5
 # Back to Main
 ctrl+1
+sleep 2
 STEPS
 
 "$here/run-on-bus.sh" "$build/Launcher.app" "$build/fixtures/vantamere.app" \
