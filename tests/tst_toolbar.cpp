@@ -341,9 +341,9 @@ void ToolBarTest::firstWindowFitsItsPage() {
     // A text that comes to need more room on the page on show widens the window, uncut.
     auto *wide = new QLabel(QString(120, u'W'), main);
     main->layout()->addWidget(wide);
-    QTRY_VERIFY(wide->isVisible() && main->width() >= main->minimumSizeHint().width() &&
+    QTRY_VERIFY(wide->isVisible() && outlets(launcher).window()->width() > opened.width());
+    QTRY_VERIFY(main->width() >= main->minimumSizeHint().width() &&
                 main->height() >= main->minimumSizeHint().height());
-    QVERIFY(outlets(launcher).window()->width() > opened.width());
 }
 
 QTEST_MAIN(ToolBarTest)
