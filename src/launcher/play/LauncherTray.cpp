@@ -157,7 +157,9 @@ void LauncherTray::setPlayEnabled(bool enabled) {
 }
 
 bool LauncherTray::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == window && event->type() == QEvent::Close && isShown() && ops.serverRunning &&
+    // The event type first: the window's own events come here while it is being destroyed too,
+    // when it is no longer a main window to compare with.
+    if (event->type() == QEvent::Close && watched == window && isShown() && ops.serverRunning &&
         ops.serverRunning()) {
         event->ignore();
         window->hide();
