@@ -3,10 +3,18 @@
 
 #include <QMap>
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 
 namespace {
+
+// UTF-8 to text keeping a byte-order mark where it stands: QString::fromUtf8 drops one at the
+// start of what it is given, and a value's text may begin with one after an escape.
+QString utf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
 
 const QByteArray emptyList = QByteArrayLiteral("@Invalid()");
 
@@ -42,7 +50,7 @@ int hexValue(char c) {
 bool unescapeInto(QByteArrayView text, qsizetype &pos, QString &out, char stop) {
     QByteArray raw;
     const auto flush = [&] {
-        out += QString::fromUtf8(raw);
+        out += utf8(raw);
         raw.clear();
     };
     while (pos < text.size()) {
@@ -157,7 +165,7 @@ QVariant decodedItem(const QString &text) {
         for (const QChar c : inner)
             if (c.unicode() > 0xff)
                 return inner;
-        return QString::fromUtf8(inner.toLatin1());
+        return utf8(inner.toLatin1());
     }
     if (text.startsWith(QLatin1String("@String(")))
         return text.mid(8, text.size() - 9);
@@ -303,7 +311,7 @@ IniDocument IniDocument::parse(const QByteArray &contents) {
             continue;
         }
         if (view.startsWith('[') && view.endsWith(']')) {
-            section = QString::fromUtf8(view.mid(1, view.size() - 2).trimmed());
+            section = utf8(view.mid(1, view.size() - 2).trimmed());
             line.section = section;
             doc.lines.append(line);
             continue;
@@ -314,7 +322,7 @@ IniDocument IniDocument::parse(const QByteArray &contents) {
             doc.lines.append(line);
             continue;
         }
-        line.key = fullKey(section, QString::fromUtf8(view.left(eq).trimmed()));
+        line.key = fullKey(section, utf8(view.left(eq).trimmed()));
         const QByteArray raw = view.mid(eq + 1).trimmed();
         const QVariant value = decodeValue(raw);
         doc.opaque.remove(line.key);
@@ -342,14 +350,14 @@ QVariant IniDocument::decodeValue(QByteArrayView text) {
             }
             return texts;
         }
-        return QString::fromUtf8(text);
+        return utf8(text);
     }
     // Earlier versions escaped backslashes and quotes without quoting the value; a value with
     // a bare quote or an escape they never wrote is the user's own text.
     QString out;
     qsizetype pos = 0;
     if (!text.contains('\\') || !unescapeInto(text, pos, out, 0))
-        out = QString::fromUtf8(text);
+        out = utf8(text);
     if (out.startsWith(u'@') && !out.startsWith(QLatin1String("@@")))
         return decodedItem(out);
     // Qt's writer puts a list of texts unquoted when none needs quotes, each "@" at an item's
@@ -377,9 +385,8 @@ QByteArray IniDocument::encodeValue(const QVariant &value) {
             return parts.join(", ");
         }
         default: {
-            const QString text = value.typeId() == QMetaType::QByteArray
-                                     ? QString::fromUtf8(value.toByteArray())
-                                     : value.toString();
+            const QString text = value.typeId() == QMetaType::QByteArray ? utf8(value.toByteArray())
+                                                                         : value.toString();
             // A leading "@" is doubled, as Qt's writer does, so no reader takes it for a form.
             if (text.startsWith(u'@')) {
                 const QString doubled = u'@' + text;
