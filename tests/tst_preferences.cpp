@@ -353,6 +353,8 @@ class PreferencesTest : public QObject {
         QTest::newRow("CR LF, no last line end")
             << QByteArray("[General]\r\nname=Ana")
             << QByteArray("[General]\r\nname=Bea\r\nversion=2");
+        QTest::newRow("a key that is a UTF-8 sequence cut short")
+            << QByteArray("\xDB=v\nname=Ana\n") << QByteArray("\xDB=v\nname=Bea\nversion=2\n");
     }
     void rewriteKeepsTheFilesForm() {
         QFETCH(QByteArray, before);

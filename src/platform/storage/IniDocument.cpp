@@ -10,9 +10,11 @@
 namespace {
 
 // UTF-8 to text keeping a byte-order mark where it stands: QString::fromUtf8 drops one at the
-// start of what it is given, and a value's text may begin with one after an escape.
+// start of what it is given, and a value's text may begin with one after an escape. Stateless,
+// so a sequence cut short at the end becomes a replacement character instead of vanishing.
 QString utf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
     return decoder(bytes);
 }
 
