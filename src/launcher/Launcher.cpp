@@ -108,10 +108,10 @@ void Launcher::takeOutlets() {
     keys = binder->listModel(QStringLiteral("keys"));
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
-    commandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("commandLine"));
-    serverCommandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandLine"));
+    commandDisplay = binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay"));
+    serverCommandDisplay = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay"));
     // Sized as they are built, before their page is measured for the window.
-    for (QPlainTextEdit *display : {commandLine, serverCommandLine})
+    for (QPlainTextEdit *display : {commandDisplay, serverCommandDisplay})
         if (display)
             fitCommandDisplay(display);
     ConsoleView *const before =

@@ -17,7 +17,7 @@
 
 #include "WindowDescription.h"
 #include "core/documents/DroppedItems.h"
-#include "core/launch/GameCommandLine.h"
+#include "core/launch/GameArguments.h"
 #include "core/launch/GameFolderSearch.h"
 #include "core/launch/GameStart.h"
 
@@ -191,8 +191,8 @@ class Launcher : public QObject {
     QComboBox *resolutions = nullptr;
     QPushButton *multiplayer = nullptr;
     ConsoleView *console = nullptr;
-    QPlainTextEdit *commandLine = nullptr;
-    QPlainTextEdit *serverCommandLine = nullptr;
+    QPlainTextEdit *commandDisplay = nullptr;
+    QPlainTextEdit *serverCommandDisplay = nullptr;
 
     // --- Fields -----------------------------------------------------------------------------
     QHash<QString, QAction *> toolBarItems;
@@ -219,8 +219,8 @@ class Launcher : public QObject {
     void takeOutlets();
 
     // --- Play requests and their game arguments (LauncherRequests.cpp) ---
-    GameCommandLine::ClientSettings clientSettings() const;
-    GameCommandLine::ServerSettings serverSettings() const;
+    GameArguments::ClientSettings clientSettings() const;
+    GameArguments::ServerSettings serverSettings() const;
     // The text of the field bound to `key` as it stands, or `stored` when none is bound.
     QString editedText(const QString &key, const QString &stored) const;
     // The "Run through" command and the extra environment, as they stand in their fields.

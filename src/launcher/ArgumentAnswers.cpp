@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CommandLine.h"
+#include "ArgumentAnswers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/DisplayProbe.h"
 
-namespace CommandLine {
+namespace ArgumentAnswers {
 
 namespace {
 
@@ -30,7 +30,8 @@ void print(FILE *stream, const QString &lines) {
     std::fflush(stream);
 }
 
-// A line for a game folder given on the command line or in the environment that holds no game.
+// A line for a game folder given among the launcher arguments or in the environment that holds no
+// game.
 void reportGameFolder(const QString &program, const QString &where, const QString &folder) {
     const GameFolderSearch::Verdict verdict = GameFolderSearch::check(folder);
     if (verdict != GameFolderSearch::Verdict::HoldsGame)
@@ -112,4 +113,4 @@ void warn(const QStringList &arguments, const char *key, const QString &detail) 
     print(stderr, detail.isNull() ? line : line.arg(detail));
 }
 
-}  // namespace CommandLine
+}  // namespace ArgumentAnswers
