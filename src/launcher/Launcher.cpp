@@ -17,6 +17,7 @@
 #include "console/ConsoleView.h"
 #include "console/ServerConsole.h"
 #include "core/catalogue/FileRoles.h"
+#include "core/documents/WebAddress.h"
 #include "core/launch/ClientLaunch.h"
 #include "core/launch/DisplayModesWait.h"
 #include "core/pages/ApplicationImages.h"
@@ -44,6 +45,7 @@
 #include "platform/widgets/WindowBinder.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
+#include "play/ClientStarter.h"
 #include "play/GameStatusPanel.h"
 #include "play/LauncherTray.h"
 #include "profiles/ProfilesPanel.h"
@@ -80,6 +82,8 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
         this);
     connect(serverConsole, &ServerConsole::serverEnded, afterPlay->afterPlay(),
             &AfterPlay::serverEnded);
+    clientStarter =
+        std::make_unique<ClientStarter>(*clients, *afterPlay->afterPlay(), svc.alerts, window);
     gameFolders = new GameFolderChooser(window, svc.alerts, this);
     fileAlert = new MisplacedFileAlert(
         window, svc.alerts, [this](int returnCode) { openPackageFolder(returnCode); }, this);
@@ -137,14 +141,6 @@ Launcher::~Launcher() {
     // A sheet closed with the window is no answer to act on.
     delete gameFolders;
     delete fileAlert;
-    // The page on show belongs to the window; hand it back to the description, which owns them
-    // all. Anything else there (the window's own placeholder) stays the window's to delete.
-    if (!window)
-        return;
-    const QWidget *shown = window->centralWidget();
-    for (const QWidget *page : {view1, view2, view3, view4, view5})
-        if (shown && shown == page)
-            window->takeCentralWidget();
 }
 
 QString Launcher::cwd() {
@@ -225,15 +221,7 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
-    new PreferencesWriteNotice(
-        prefs,
-        [this, &prefs](const QString &why) {
-            const Bundle &strings = Bundle::main();
-            svc.alerts->beginCriticalAlertSheet(
-                window, strings.localizedString("PrefsNotSavedAlertTitle"), QString(), QString(),
-                strings.localizedString("PrefsNotSavedAlertMesg").arg(prefs.filePath(), why));
-        },
-        this);
+    PreferencesWriteNotice::alerting(prefs, svc.alerts, window, this);
     GameFolderChooser::showFolderInUse(view1);
     LauncherTray::Operations tray;
     tray.play = [this] { playAction(nullptr); };
@@ -257,13 +245,8 @@ void Launcher::observeValueForKeyPath(const QString &keyPath) {
 }
 
 void Launcher::showForum(QObject *) {
-    // Only a web address: the strings file is not ours to trust with what gets opened.
-    const QUrl url(Bundle::main().localizedString("forumURL"), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return;
-    svc.workspace->openUrl(url);
+    if (const auto url = WebAddress::fromText(Bundle::main().localizedString("forumURL")))
+        svc.workspace->openUrl(*url);
 }
 
 void Launcher::setOpenRequests(OpenRequests *requests) {

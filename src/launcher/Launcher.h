@@ -24,6 +24,7 @@
 class AfterPlayControls;
 class Alerts;
 class ClientLaunch;
+class ClientStarter;
 class ConsoleView;
 class DisplayList;
 class DisplayModesWait;
@@ -208,6 +209,7 @@ class Launcher : public QObject {
     ClientLaunch *clients = nullptr;
     ServerConsole *serverConsole = nullptr;
     AfterPlayControls *afterPlay = nullptr;
+    std::unique_ptr<ClientStarter> clientStarter;
     DisplayModesWait *modesWait = nullptr;
     GameFolderChooser *gameFolders = nullptr;
     MisplacedFileAlert *fileAlert = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/widgets/Alerts.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
+#include "play/ClientStarter.h"
 #include "profiles/LaunchSettingsTexts.h"
 
 namespace {
@@ -35,12 +36,7 @@ bool Launcher::launchGame(const QStringList &arguments) {
     if (clients->endingWithClient())
         return false;
     const GameStart start = gameStart(arguments);
-    if (start.kind == GameStart::Kind::Server)
-        return startServer(start);
-    // One watched game at a time.
-    if (afterPlay->afterPlay()->refusesStart())
-        return false;
-    return startClient(start);
+    return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
 }
 
 GameStart Launcher::gameStart(const QStringList &arguments) const {
@@ -51,42 +47,21 @@ GameStart Launcher::gameStart(const QStringList &arguments) const {
 }
 
 bool Launcher::startClient(const GameStart &start) {
-    // A "Run through" command that cannot run is named, not taken for a missing game.
-    if (const QString problem = LaunchSettingsTexts::wrapperProblem(start.wrapper);
-        !problem.isEmpty() && start.program) {
-        svc.alerts->beginCriticalAlertSheet(
-            window, expand(localized("ClientAlertTitle")), QString(), QString(),
-            expand(localized("WrapperAlertMesg")).arg(*start.program, problem));
-        return false;
-    }
-    const bool watched = afterPlay->afterPlay()->prepareStart();
-    if (!clients->launch(start, watched)) {
-        svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
-                                            QString(), QString(),
-                                            expand(localized("ClientAlertMesg")));
-        return false;
-    }
-    // AfterPlay has taken the client from the launch's `started`.
-    if (watched)
-        return true;
-    if (server == -1) {
+    const ClientStarter::Outcome outcome = clientStarter->start(start);
+    if (outcome == ClientStarter::Outcome::Started && server == -1) {
         clients->endWithClient();
         if (openRequests)
             openRequests->close();
         svc.terminate();
     }
-    return true;
+    return outcome != ClientStarter::Outcome::NotStarted;
 }
 
 bool Launcher::startServer(const GameStart &start) {
     if (server != -1)
         return false;
-    ServerRun *run = serverConsole->makeRun();
-    server = run->start(start.program, start.arguments, start.workingDirectory,
-                        QDateTime::currentDateTime());
+    server = serverConsole->start(start);
     if (server == -1) {
-        if (console)
-            console->appendLine(expand(localized("ServerAlertMesg")));
         killServer();
         return false;
     }
