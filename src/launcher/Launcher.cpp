@@ -46,6 +46,7 @@
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
 #include "play/ClientStarter.h"
+#include "play/EditedSettings.h"
 #include "play/GameStatusPanel.h"
 #include "play/LauncherTray.h"
 #include "profiles/ProfilesPanel.h"
@@ -69,6 +70,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
+    edited = std::make_unique<EditedSettings>(*binder);
     window = description.window.get();
     pages = new PageSwitcher(
         window, [this](int tag) { return pageForTag(tag); }, this);
@@ -111,6 +113,7 @@ void Launcher::takeOutlets() {
     maps = binder->listModel(QStringLiteral("maps"));
     keys = binder->listModel(QStringLiteral("keys"));
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
+    edited->setResolutions(resolutions);
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
     commandDisplay = binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay"));
     serverCommandDisplay = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay"));
@@ -177,6 +180,7 @@ void Launcher::awakeWindow() {
     if (view1 && !profiles)
         profiles = new ProfilesPanel(view1, resolutions, Preferences::standard(), svc.alerts,
                                      window, this);
+    edited->setProfiles(profiles);
     initToolBar();
     new WindowPalette(window, this);
 }

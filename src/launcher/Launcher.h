@@ -28,6 +28,7 @@ class ClientStarter;
 class ConsoleView;
 class DisplayList;
 class DisplayModesWait;
+class EditedSettings;
 class GameFolderChooser;
 class ListModel;
 class MapCatalogue;
@@ -200,6 +201,9 @@ class Launcher : public QObject {
     pid_t server = -1;
     QHash<QString, QString> fileRoles;
 
+    // Before the description: the window's end may still ask for the settings as they stand.
+    std::unique_ptr<EditedSettings> edited;
+    std::unique_ptr<ClientStarter> clientStarter;
     WindowDescription description;
     LauncherServices svc;
     WindowBinder *binder = nullptr;
@@ -209,7 +213,6 @@ class Launcher : public QObject {
     ClientLaunch *clients = nullptr;
     ServerConsole *serverConsole = nullptr;
     AfterPlayControls *afterPlay = nullptr;
-    std::unique_ptr<ClientStarter> clientStarter;
     DisplayModesWait *modesWait = nullptr;
     GameFolderChooser *gameFolders = nullptr;
     MisplacedFileAlert *fileAlert = nullptr;
@@ -221,11 +224,8 @@ class Launcher : public QObject {
     void takeOutlets();
 
     // --- Play requests and their game arguments (LauncherRequests.cpp) ---
-    GameArguments::ClientSettings clientSettings() const;
+    // The settings as the window has them now (play/EditedSettings.h).
     GameArguments::ServerSettings serverSettings() const;
-    // The text of the field bound to `key` as it stands, or `stored` when none is bound.
-    QString editedText(const QString &key, const QString &stored) const;
-    // The "Run through" command and the extra environment, as they stand in their fields.
     GameStart::ClientExtras clientExtras() const;
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
@@ -237,8 +237,6 @@ class Launcher : public QObject {
     // --- Processes (LauncherProcesses.cpp) ---
     // The output of `reader` has ended (its text goes to the console directly).
     void serverDataAvailable(ServerRun *reader);
-    // Commits the text being edited in the window, so that a request uses what was typed.
-    void endEditing();
     bool startClient(const GameStart &start);
     bool startServer(const GameStart &start);
 

@@ -104,13 +104,3 @@ void Launcher::openGameLog(QObject *) {
 void Launcher::sendCommand(const QString &command) {
     serverConsole->send(command);
 }
-
-void Launcher::endEditing() {
-    // Commits what is being typed. The focus stays where it is: a button pressed with the
-    // keyboard keeps it for the next press, a field for more typing.
-    QWidget *focused = window ? window->focusWidget() : nullptr;
-    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
-        spin->interpretText();
-    else if (auto *edit = qobject_cast<QLineEdit *>(focused))
-        emit edit->editingFinished();
-}
