@@ -324,7 +324,7 @@ void ServerConsoleTest::commandsTheTerminalDoesNotTake() {
     QVERIFY(f.waitForLine(QStringLiteral("vantamere server started\r")));
     const QString command(length, u'k');
     for (int i = 0; i < count; ++i)
-        f.launcher->sendCommand(command);
+        outlets(f.launcher).owner<ServerConsole>()->send(command);
     QVERIFY(f.waitForLineStarting(message));
     // The window goes on: the server's output still arrives.
     QVERIFY(f.waitForLine(QStringLiteral("tick 1\r")));

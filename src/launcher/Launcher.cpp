@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Launcher.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -152,14 +151,6 @@ QString Launcher::cwd() {
     return found ? found->folder : GameFolderPlaces::besideBundle();
 }
 
-std::optional<GameFolderSearch::Candidate> Launcher::gameFolder() {
-    return GameFolderPlaces::found();
-}
-
-void Launcher::setGameFolderOption(const QString &folder) {
-    GameFolderPlaces::setOption(folder);
-}
-
 std::optional<QString> Launcher::userdir() {
     return UserFolder::path();
 }
@@ -237,7 +228,7 @@ void Launcher::awakeSettings() {
 
 void Launcher::applicationDidFinishLaunching() {
     // Only a folder that holds the game counts: an empty one would fail at Play.
-    if (!gameFolder())
+    if (!GameFolderPlaces::found())
         gameFolders->showMissingGameAlert();
 }
 

@@ -68,12 +68,9 @@ class Launcher : public QObject {
                       QObject *parent = nullptr);
     ~Launcher() override;
 
-    // --- Game locations (Launcher.cpp; the places in gamefolder/GameFolderPlaces.h) ---------
+    // --- Game locations (Launcher.cpp; the places in gamefolder/GameFolderPlaces.h) -------
     // The game folder: the first place that holds the game, else "vantamere" beside the bundle.
     static QString cwd();
-    static std::optional<GameFolderSearch::Candidate> gameFolder();
-    // The folder given with --game-folder, an absolute path; set before the window is built.
-    static void setGameFolderOption(const QString &folder);
     // The user folder, or none when the user's data folder cannot be found.
     static std::optional<QString> userdir();
     // Whether the user folder is in use (the "userdir" preference).
@@ -117,10 +114,9 @@ class Launcher : public QObject {
     GameStart gameStart(const QStringList &arguments) const;
     void killServer();
     void applicationWillTerminate();
-    // The console's Open Log, Open Game Log of After Play, a command to the running server.
+    // The console's Open Log, and Open Game Log of After Play.
     Q_INVOKABLE void openLog(QObject *sender);
     Q_INVOKABLE void openGameLog(QObject *sender);
-    void sendCommand(const QString &command);
 
     // --- Game settings (LauncherSettings.cpp) ---------------------------------------------
     QHash<QString, QString> readConfigFiles();
@@ -166,8 +162,6 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
-    // The start of clients: its `started` tells of each client on its way.
-    ClientLaunch *clientLaunch() const { return clients; }
     // The window, for the program around the controller to show and bring forward.
     QMainWindow *mainWindow() const { return window; }
     // The running server's process id, -1 when none runs.

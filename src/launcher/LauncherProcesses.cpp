@@ -1,9 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QDateTime>
-#include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 
 #include <unistd.h>
@@ -16,11 +11,9 @@
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
-#include "platform/widgets/Alerts.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
 #include "play/ClientStarter.h"
-#include "profiles/LaunchSettingsTexts.h"
 
 namespace {
 
@@ -99,8 +92,4 @@ void Launcher::openLog(QObject *) {
 
 void Launcher::openGameLog(QObject *) {
     afterPlay->afterPlay()->openGameLog();
-}
-
-void Launcher::sendCommand(const QString &command) {
-    serverConsole->send(command);
 }
