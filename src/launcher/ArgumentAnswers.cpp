@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "Launcher.h"
 #include "core/documents/LauncherArguments.h"
 #include "core/launch/GameFolderSearch.h"
 #include "core/settings/Extras.h"
+#include "gamefolder/GameFolderPlaces.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/DisplayProbe.h"
 
@@ -36,7 +36,7 @@ void reportGameFolder(const QString &program, const QString &where, const QStrin
     const GameFolderSearch::Verdict verdict = GameFolderSearch::check(folder);
     if (verdict != GameFolderSearch::Verdict::HoldsGame)
         print(stderr, text("GameFolderArgumentMesg")
-                          .arg(program, where, folder, Launcher::gameFolderReason(verdict)));
+                          .arg(program, where, folder, GameFolderPlaces::reason(verdict)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "Launcher.h"
 #include "core/documents/GameAddress.h"
+#include "core/launch/DisplayModesWait.h"
 #include "core/launch/GameArguments.h"
 #include "core/settings/PreferenceKeys.h"
 #include "platform/storage/Preferences.h"
@@ -10,12 +11,9 @@
 #include "profiles/ProfilesPanel.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
-    // What is played is what the pop-up shows, never a size it has not offered yet: a start asked
-    // for before the displays have answered waits for them, the window live meanwhile.
-    if (resolutionsPending) {
-        playWhenResolutionsKnown(request);
+    // Asked for before the displays have answered, it waits for them, the window live meanwhile.
+    if (modesWait->defer(request))
         return true;
-    }
     return launchGame(clientArguments(request));
 }
 
