@@ -208,13 +208,17 @@ class ArchitectureTest : public QObject {
         QVERIFY2(bare ? existsSomewhere(name) : treePathExists(name), qPrintable(name));
     }
 
-    // Includes run downward only: the platform knows nothing of the launcher, and the launcher's
-    // logic nothing of widgets or of the controller.
+    // Includes run downward only: the platform knows nothing of the launcher, its services
+    // nothing of widgets, and the launcher's logic nothing of widgets or of the controller.
     void platformIncludesOnlyThePlatform() {
         QStringList upward;
-        for (const Include &i : includesBelow(QStringLiteral("src/platform")))
-            if (i.quoted && !i.target.startsWith(QLatin1String("platform/")))
+        for (const Include &i : includesBelow(QStringLiteral("src/platform"))) {
+            const bool service = !i.file.startsWith(QLatin1String("src/platform/widgets/"));
+            const bool ours = i.target.startsWith(QLatin1String("platform/")) &&
+                              !(service && i.target.startsWith(QLatin1String("platform/widgets/")));
+            if (i.quoted ? !ours : service && isWidgetsHeader(i.target))
                 upward << i.file + QStringLiteral(": ") + i.target;
+        }
         QVERIFY2(upward.isEmpty(), qPrintable(upward.join(u'\n')));
     }
     void coreIncludesNoWidgetNorController() {
