@@ -85,12 +85,12 @@ GameStart shownStart(const QStringList &arguments, const GameStart::ClientExtras
         arguments, environ, extras);
 }
 
-ShownInputs serverInputs(const GameCommandLine::ServerSettings &settings) {
+ShownInputs serverInputs(const GameArguments::ServerSettings &settings) {
     QHash<QString, QString> written;
     if (!settings.password.isEmpty())
         written.insert(QStringLiteral("-p") + settings.password,
                        QStringLiteral("-p\"${%1:?}\"").arg(passwordVariable));
-    return {shownStart(GameCommandLine::server(settings)), written};
+    return {shownStart(GameArguments::server(settings)), written};
 }
 
 // The inputs each display shows now; a display whose inputs are unchanged is left alone.
@@ -137,7 +137,7 @@ void Launcher::fitCommandDisplay(QPlainTextEdit *display) {
 }
 
 void Launcher::setUpCommandDisplays() {
-    for (QPlainTextEdit *display : {commandLine, serverCommandLine}) {
+    for (QPlainTextEdit *display : {commandDisplay, serverCommandDisplay}) {
         if (!display)
             continue;
         display->setReadOnly(true);
@@ -181,8 +181,8 @@ void Launcher::setUpCommandDisplays() {
 }
 
 void Launcher::showCommands() {
-    showIfChanged(commandLine, {shownStart(clientArguments(std::nullopt), clientExtras()), {}});
-    showIfChanged(serverCommandLine, serverInputs(serverSettings()));
+    showIfChanged(commandDisplay, {shownStart(clientArguments(std::nullopt), clientExtras()), {}});
+    showIfChanged(serverCommandDisplay, serverInputs(serverSettings()));
 }
 
 void Launcher::copyCommand(QObject *) {
