@@ -4,11 +4,9 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +16,6 @@
 #include "WindowDescription.h"
 #include "core/documents/DroppedItems.h"
 #include "core/launch/GameArguments.h"
-#include "core/launch/GameFolderSearch.h"
 #include "core/launch/GameStart.h"
 
 class AfterPlayControls;
@@ -68,12 +65,11 @@ class Launcher : public QObject {
                       QObject *parent = nullptr);
     ~Launcher() override;
 
-    // --- Game locations (Launcher.cpp; the places in gamefolder/GameFolderPlaces.h) -------
-    // The game folder: the first place that holds the game, else "vantamere" beside the bundle.
+    // --- Game locations (Launcher.cpp) ----------------------------------------------------
+    // The game folder: the first place that holds the game, else "vantamere" beside the bundle;
+    // the user folder (none without a data folder); whether it is in use ("userdir").
     static QString cwd();
-    // The user folder, or none when the user's data folder cannot be found.
     static std::optional<QString> userdir();
-    // Whether the user folder is in use (the "userdir" preference).
     static bool hasUserdir();
 
     // --- Play requests and their game arguments (LauncherRequests.cpp) ---------------------
@@ -203,7 +199,7 @@ class Launcher : public QObject {
     WindowBinder *binder = nullptr;
     QPointer<OpenRequests> openRequests;
 
-    // --- The concerns' owners, made with the controller or, as noted, with their page -------
+    // --- The concerns' owners, made with the controller or as noted -----------------------
     ClientLaunch *clients = nullptr;
     ServerConsole *serverConsole = nullptr;
     AfterPlayControls *afterPlay = nullptr;
