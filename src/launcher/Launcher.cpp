@@ -35,6 +35,7 @@
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
+#include "play/CommandDisplays.h"
 #include "profiles/ProfilesPanel.h"
 #include "settings/PreferencesWriteNotice.h"
 
@@ -57,6 +58,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     window = description.window.get();
     pages = new PageSwitcher(
         window, [this](int tag) { return pageForTag(tag); }, this);
+    makeCommandDisplays();
     takeOutlets();
     setUpAfterPlay();
 }
@@ -72,12 +74,10 @@ void Launcher::takeOutlets() {
     keys = binder->listModel(QStringLiteral("keys"));
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
-    commandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("commandLine"));
-    serverCommandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandLine"));
-    // Sized as they are built, before their page is measured for the window.
-    for (QPlainTextEdit *display : {commandLine, serverCommandLine})
-        if (display)
-            fitCommandDisplay(display);
+    commandDisplays->setClientDisplay(binder->outlet<QPlainTextEdit>(QStringLiteral("commandLine")),
+                                      view1);
+    commandDisplays->setServerDisplay(
+        binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandLine")), view4);
     ConsoleView *const before =
         std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
 

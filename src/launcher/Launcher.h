@@ -25,7 +25,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMainWindow;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -42,6 +41,7 @@ class ListModel;
 class MapCatalogue;
 class OpenRequests;
 class PageSwitcher;
+class CommandDisplays;
 class ProfilesPanel;
 class ServerRun;
 class WindowBinder;
@@ -207,8 +207,6 @@ class Launcher : public QObject {
     QComboBox *resolutions = nullptr;
     QPushButton *multiplayer = nullptr;
     ConsoleView *console = nullptr;
-    QPlainTextEdit *commandLine = nullptr;
-    QPlainTextEdit *serverCommandLine = nullptr;
 
     // --- Fields -----------------------------------------------------------------------------
     QHash<QString, QAction *> toolBarItems;
@@ -229,9 +227,9 @@ class Launcher : public QObject {
     ProfilesPanel *profiles = nullptr;
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
+    void makeCommandDisplays();
     void setUpCommandDisplays();
-    static void fitCommandDisplay(QPlainTextEdit *display);
-    void showCommands();
+    CommandDisplays *commandDisplays = nullptr;
     void rememberServer(const QString &address);
 
     // --- Processes (LauncherProcesses.cpp) ---
