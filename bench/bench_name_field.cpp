@@ -53,7 +53,7 @@ int main(int argc, char **argv) {
     window->show();
     QApplication::setActiveWindow(window);
     auto *name = window->findChild<QLineEdit *>(QStringLiteral("name"));
-    auto *shown = window->findChild<QPlainTextEdit *>(QStringLiteral("commandLine"));
+    auto *shown = window->findChild<QPlainTextEdit *>(QStringLiteral("commandDisplay"));
     if (!name || !shown) {
         std::fprintf(stderr, "FAILED: no name field or command display on the Main page\n");
         return 1;

@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
     auto *display = new QPlainTextEdit;
     display->setReadOnly(true);
     const QString command =
-        window->findChild<QPlainTextEdit *>(QStringLiteral("commandLine"))->toPlainText();
+        window->findChild<QPlainTextEdit *>(QStringLiteral("commandDisplay"))->toPlainText();
     display->setPlainText(command);
     QObject::connect(shownBox, &QCheckBox::toggled, display, [display, command](bool on) {
         display->setPlainText(on ? command + QStringLiteral(" -t") : command);

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
-// Runs a fuzz target once on each file named on the command line: how the normal test suite
+// Runs a fuzz target once on each file named among its arguments: how the normal test suite
 // replays the seeds and every input that ever made a target fail.
 int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {

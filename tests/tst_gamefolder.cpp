@@ -245,7 +245,7 @@ class GameFolderTest : public QObject {
     // The option and the variable from the terminal: each that names no game folder gets one
     // line and is passed over; a relative option is taken from the working folder, a relative
     // variable is refused; the option without its folder is a usage error.
-    void commandLine_data() {
+    void launcherArguments_data() {
         QTest::addColumn<QStringList>("arguments");  // "~": the test's folder
         QTest::addColumn<QString>("variable");
         QTest::addColumn<int>("exitCode");
@@ -277,7 +277,7 @@ class GameFolderTest : public QObject {
             << QStringList{"--game-folder", "game", map} << "" << 0 << "" << true;
         QTest::newRow("the variable") << QStringList{map} << "~/game" << 0 << "" << true;
     }
-    void commandLine() {
+    void launcherArguments() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, variable);
         QFETCH(int, exitCode);

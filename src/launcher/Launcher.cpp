@@ -2,6 +2,7 @@
 #include "Launcher.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -14,16 +15,22 @@
 #include <unistd.h>
 
 #include "console/ConsoleView.h"
+#include "console/ServerConsole.h"
 #include "core/catalogue/FileRoles.h"
 #include "core/launch/ClientLaunch.h"
+#include "core/launch/DisplayModesWait.h"
 #include "core/pages/ApplicationImages.h"
-#include "core/pages/WindowBackground.h"
+#include "core/server/ServerRun.h"
 #include "core/settings/DefaultPlayerName.h"
 #include "core/settings/Extras.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/UserFolderMode.h"
 #include "core/settings/VersionUpgrade.h"
+#include "documents/MisplacedFileAlert.h"
+#include "gamefolder/GameFolderChooser.h"
+#include "gamefolder/GameFolderPlaces.h"
 #include "pages/PageSwitcher.h"
+#include "pages/WindowPalette.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/SdlDisplayList.h"
@@ -35,7 +42,11 @@
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
+#include "play/AfterPlay.h"
+#include "play/AfterPlayControls.h"
 #include "play/CommandDisplays.h"
+#include "play/GameStatusPanel.h"
+#include "play/LauncherTray.h"
 #include "profiles/ProfilesPanel.h"
 #include "settings/PreferencesWriteNotice.h"
 
@@ -52,6 +63,8 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
         svc.terminate = [] { QCoreApplication::quit(); };
 
     clients = new ClientLaunch(StateFolder::clientLogs(), this);
+    serverConsole = new ServerConsole(svc.workspace, this);
+    connect(serverConsole, &ServerConsole::outputEnded, this, &Launcher::serverDataAvailable);
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
@@ -60,7 +73,30 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
         window, [this](int tag) { return pageForTag(tag); }, this);
     makeCommandDisplays();
     takeOutlets();
-    setUpAfterPlay();
+    afterPlay = new AfterPlayControls(
+        window, clients, binder->outlet<GameStatusPanel>(QStringLiteral("gameStatus")),
+        svc.workspace,
+        [this] {
+            return QList<QWidget *>{view1, view2, view3, view4, view5};
+        },
+        this);
+    connect(serverConsole, &ServerConsole::serverEnded, afterPlay->afterPlay(),
+            &AfterPlay::serverEnded);
+    gameFolders = new GameFolderChooser(window, svc.alerts, this);
+    fileAlert = new MisplacedFileAlert(
+        window, svc.alerts, [this](int returnCode) { openPackageFolder(returnCode); }, this);
+    // What is played is what the pop-up shows, never a size it has not offered yet.
+    modesWait = new DisplayModesWait(this);
+    connect(modesWait, &DisplayModesWait::deferred, this, [this] {
+        if (window)
+            window->setCursor(Qt::BusyCursor);
+    });
+    connect(modesWait, &DisplayModesWait::known, this, [this] {
+        initResolutions();
+        if (window)
+            window->unsetCursor();
+    });
+    connect(modesWait, &DisplayModesWait::play, this, &Launcher::playFile);
 }
 
 void Launcher::takeOutlets() {
@@ -74,17 +110,17 @@ void Launcher::takeOutlets() {
     keys = binder->listModel(QStringLiteral("keys"));
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
-    commandDisplays->setClientDisplay(binder->outlet<QPlainTextEdit>(QStringLiteral("commandLine")),
-                                      view1);
+    commandDisplays->setClientDisplay(
+        binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay")), view1);
     commandDisplays->setServerDisplay(
-        binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandLine")), view4);
+        binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay")), view4);
     ConsoleView *const before =
         std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
 
     // The description's own views are ready once they are built, before the controller's use.
     if (console && console != before) {
         console->awakeFromNib();
-        setUpConsole(binder);
+        serverConsole->attach(console, view4, *binder);
     }
 }
 
@@ -98,7 +134,9 @@ void Launcher::buildLaterPages() {
 }
 
 Launcher::~Launcher() {
-    tearingDown = true;
+    // A sheet closed with the window is no answer to act on.
+    delete gameFolders;
+    delete fileAlert;
     // The page on show belongs to the window; hand it back to the description, which owns them
     // all. Anything else there (the window's own placeholder) stays the window's to delete.
     if (!window)
@@ -107,6 +145,20 @@ Launcher::~Launcher() {
     for (const QWidget *page : {view1, view2, view3, view4, view5})
         if (shown && shown == page)
             window->takeCentralWidget();
+}
+
+QString Launcher::cwd() {
+    // No game anywhere: the folder beside the bundle, where the alert tells the player to put it.
+    const auto found = GameFolderPlaces::found();
+    return found ? found->folder : GameFolderPlaces::besideBundle();
+}
+
+std::optional<GameFolderSearch::Candidate> Launcher::gameFolder() {
+    return GameFolderPlaces::found();
+}
+
+void Launcher::setGameFolderOption(const QString &folder) {
+    GameFolderPlaces::setOption(folder);
 }
 
 std::optional<QString> Launcher::userdir() {
@@ -130,21 +182,7 @@ void Launcher::awakeWindow() {
         profiles = new ProfilesPanel(view1, resolutions, Preferences::standard(), svc.alerts,
                                      window, this);
     initToolBar();
-
-    setWindowBackground();
-    // A new colour scheme while running gets its own background and text. The application hears
-    // of it; a window with a palette of its own does not.
-    qApp->installEventFilter(this);
-}
-
-void Launcher::setWindowBackground() {
-    window->setPalette(WindowBackground::adjusted(QApplication::palette(window)));
-}
-
-bool Launcher::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp && window)
-        setWindowBackground();
-    return QObject::eventFilter(watched, event);
+    new WindowPalette(window, this);
 }
 
 void Launcher::awakeSettings() {
@@ -173,7 +211,9 @@ void Launcher::awakeSettings() {
         prefs.setBool(PreferenceKeys::userdir, true);
 
     initMaps();
-    initResolutionsWhenReady();
+    // The window is shown while the displays are asked; the pop-up fills once they answer.
+    if (resolutions)
+        modesWait->start(*svc.displays);
     server = -1;
 
     if (openRequests) {
@@ -194,19 +234,24 @@ void Launcher::awakeSettings() {
                 strings.localizedString("PrefsNotSavedAlertMesg").arg(prefs.filePath(), why));
         },
         this);
-    showGameFolder();
-    setUpTray();
+    GameFolderChooser::showFolderInUse(view1);
+    LauncherTray::Operations tray;
+    tray.play = [this] { playAction(nullptr); };
+    tray.toggleServer = [this] { multiplayerAction(nullptr); };
+    tray.serverRunning = [this] { return server != -1; };
+    tray.quit = [this] { svc.terminate(); };
+    afterPlay->setUpTray(tray, profiles, binder->outlet<QCheckBox>(QStringLiteral("showInTray")));
 }
 
 void Launcher::applicationDidFinishLaunching() {
     // Only a folder that holds the game counts: an empty one would fail at Play.
     if (!gameFolder())
-        showMissingGameAlert();
+        gameFolders->showMissingGameAlert();
 }
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
     if (keyPath == PreferenceKeys::gameFolder.name)
-        showGameFolder();
+        GameFolderChooser::showFolderInUse(view1);
     if (keyPath == PreferenceKeys::userdir.name || keyPath == PreferenceKeys::gameFolder.name)
         initMaps();
 }

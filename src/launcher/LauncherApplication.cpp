@@ -7,7 +7,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 
-#include "CommandLine.h"
+#include "ArgumentAnswers.h"
 #include "core/documents/LauncherArguments.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Translations.h"
@@ -29,12 +29,13 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     QApplication::setApplicationName(QStringLiteral("vantamere"));
 
     // The options were judged before the application object was made.
-    const QList<OpenRequests::Request> operands = CommandLine::read(arguments, QDir::currentPath());
+    const QList<OpenRequests::Request> operands =
+        ArgumentAnswers::read(arguments, QDir::currentPath());
     const LauncherArguments::Parsed options = LauncherArguments::parse(arguments.mid(1));
     profile = options.profile;
     play = options.play;
     if (const std::optional<QString> folder =
-            CommandLine::gameFolder(arguments, QDir::currentPath()))
+            ArgumentAnswers::gameFolder(arguments, QDir::currentPath()))
         Launcher::setGameFolderOption(*folder);
 
     requests = std::make_unique<OpenRequests>();
@@ -43,7 +44,7 @@ int LauncherApplication::exec(const QStringList &processArguments) {
             // Only documents and addresses are handed over; the running launcher keeps its
             // own profile.
             if (profile || play)
-                CommandLine::warn(arguments, "ProfileNotHandedOverMesg", QString());
+                ArgumentAnswers::warn(arguments, "ProfileNotHandedOverMesg", QString());
             return 0;
         case OpenRequests::Role::Failed:
             return 1;
@@ -112,7 +113,7 @@ void LauncherApplication::chooseProfile() {
     ProfilesPanel *panel = controller->profilesPanel();
     if (!profile || (panel && panel->choose(*profile)))
         return;
-    CommandLine::warn(arguments, "NoSuchProfileMesg", *profile);
+    ArgumentAnswers::warn(arguments, "NoSuchProfileMesg", *profile);
     play = false;
 }
 
@@ -123,7 +124,7 @@ void LauncherApplication::playAtOnce() {
     // is not for.
     if (controller->gameStart(controller->clientArguments(std::nullopt)).kind ==
         GameStart::Kind::Server) {
-        CommandLine::warn(arguments, "PlayServerMesg", QString());
+        ArgumentAnswers::warn(arguments, "PlayServerMesg", QString());
         return;
     }
     controller->playFile(std::nullopt);

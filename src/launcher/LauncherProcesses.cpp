@@ -10,6 +10,7 @@
 
 #include "Launcher.h"
 #include "console/ConsoleView.h"
+#include "console/ServerConsole.h"
 #include "core/launch/ClientLaunch.h"
 #include "core/server/ServerRun.h"
 #include "core/settings/Extras.h"
@@ -17,6 +18,7 @@
 #include "platform/desktop/OpenRequests.h"
 #include "platform/widgets/Alerts.h"
 #include "play/AfterPlay.h"
+#include "play/AfterPlayControls.h"
 #include "profiles/LaunchSettingsTexts.h"
 
 namespace {
@@ -36,7 +38,7 @@ bool Launcher::launchGame(const QStringList &arguments) {
     if (start.kind == GameStart::Kind::Server)
         return startServer(start);
     // One watched game at a time.
-    if (afterPlay && afterPlay->refusesStart())
+    if (afterPlay->afterPlay()->refusesStart())
         return false;
     return startClient(start);
 }
@@ -57,7 +59,7 @@ bool Launcher::startClient(const GameStart &start) {
             expand(localized("WrapperAlertMesg")).arg(*start.program, problem));
         return false;
     }
-    const bool watched = afterPlay && afterPlay->prepareStart();
+    const bool watched = afterPlay->afterPlay()->prepareStart();
     if (!clients->launch(start, watched)) {
         svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
                                             QString(), QString(),
@@ -79,7 +81,7 @@ bool Launcher::startClient(const GameStart &start) {
 bool Launcher::startServer(const GameStart &start) {
     if (server != -1)
         return false;
-    ServerRun *run = makeServerRun();
+    ServerRun *run = serverConsole->makeRun();
     server = run->start(start.program, start.arguments, start.workingDirectory,
                         QDateTime::currentDateTime());
     if (server == -1) {
@@ -90,30 +92,42 @@ bool Launcher::startServer(const GameStart &start) {
     }
     if (multiplayer)
         multiplayer->setText(localized("Stop"));
-    serverRunning(true);
+    serverConsole->setRunning(true);
     return true;
 }
 
 void Launcher::serverDataAvailable(ServerRun *reader) {
     // The end of a server stopped before the one now running must leave the running one, its
     // button and the console alone.
-    if (reader == serverRun)
+    if (reader == serverConsole->latest())
         killServer();
 }
 
 void Launcher::killServer() {
-    if (server > 0 && serverRun && serverRun->processId() == server)
-        serverRun->stop();
+    if (ServerRun *run = serverConsole->latest(); server > 0 && run && run->processId() == server)
+        run->stop();
     server = -1;
     if (multiplayer)
         multiplayer->setText(localized("Start"));
-    serverRunning(false);
+    serverConsole->setRunning(false);
     if (console)
         console->appendText(QStringLiteral("\n \n"));
 }
 
 void Launcher::applicationWillTerminate() {
     killServer();
+}
+
+void Launcher::openLog(QObject *) {
+    serverConsole->openLog();
+}
+
+void Launcher::openGameLog(QObject *) {
+    afterPlay->afterPlay()->openGameLog();
+}
+
+void Launcher::sendCommand(const QString &command) {
+    serverConsole->send(command);
 }
 
 void Launcher::endEditing() {

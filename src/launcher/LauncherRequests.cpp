@@ -3,19 +3,17 @@
 
 #include "Launcher.h"
 #include "core/documents/GameAddress.h"
-#include "core/launch/GameCommandLine.h"
+#include "core/launch/DisplayModesWait.h"
+#include "core/launch/GameArguments.h"
 #include "core/settings/PreferenceKeys.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowBinder.h"
 #include "profiles/ProfilesPanel.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
-    // What is played is what the pop-up shows, never a size it has not offered yet: a start asked
-    // for before the displays have answered waits for them, the window live meanwhile.
-    if (resolutionsPending) {
-        playWhenResolutionsKnown(request);
+    // Asked for before the displays have answered, it waits for them, the window live meanwhile.
+    if (modesWait->defer(request))
         return true;
-    }
     return launchGame(clientArguments(request));
 }
 
@@ -23,8 +21,8 @@ QString Launcher::editedText(const QString &key, const QString &stored) const {
     return binder ? binder->editedText(key).value_or(stored) : stored;
 }
 
-GameCommandLine::ClientSettings Launcher::clientSettings() const {
-    auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), userdir());
+GameArguments::ClientSettings Launcher::clientSettings() const {
+    auto settings = GameArguments::ClientSettings::read(Preferences::standard(), userdir());
     if (resolutions && resolutions->currentIndex() >= 0)
         settings.resolutionTitle = resolutions->currentText();
     settings.name = editedText(PreferenceKeys::name, settings.name);
@@ -33,8 +31,8 @@ GameCommandLine::ClientSettings Launcher::clientSettings() const {
     return settings;
 }
 
-GameCommandLine::ServerSettings Launcher::serverSettings() const {
-    auto settings = GameCommandLine::ServerSettings::read(Preferences::standard(), userdir());
+GameArguments::ServerSettings Launcher::serverSettings() const {
+    auto settings = GameArguments::ServerSettings::read(Preferences::standard(), userdir());
     settings.options = editedText(PreferenceKeys::serverOptions, settings.options);
     settings.description = editedText(PreferenceKeys::serverDescription, settings.description);
     settings.password = editedText(PreferenceKeys::serverPassword, settings.password);
@@ -58,11 +56,11 @@ bool Launcher::playProfile(const QString &name) {
 }
 
 QStringList Launcher::clientArguments(const std::optional<QString> &request) const {
-    return GameCommandLine::client(clientSettings(), request);
+    return GameArguments::client(clientSettings(), request);
 }
 
 QStringList Launcher::serverArguments() const {
-    return GameCommandLine::server(serverSettings());
+    return GameArguments::server(serverSettings());
 }
 
 void Launcher::playAction(QObject *) {

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QComboBox>
-#include <QMainWindow>
-#include <utility>
 
 #include "Launcher.h"
 #include "core/pages/ResolutionList.h"
@@ -33,32 +31,6 @@ void Launcher::initResolutions() {
     const int index = ResolutionList::selectedIndex(remembered, resolutions->count());
     if (index >= 0)
         resolutions->setCurrentIndex(index);
-}
-
-void Launcher::initResolutionsWhenReady() {
-    if (!resolutions)
-        return;
-    // The window is shown while the displays are asked; the pop-up fills once they answer.
-    resolutionsPending = true;
-    QPointer<Launcher> self(this);
-    svc.displays->prepare([self] {
-        if (!self)
-            return;
-        self->resolutionsPending = false;
-        self->initResolutions();
-        if (self->window)
-            self->window->unsetCursor();
-        // In the order asked for, as they would have been made had the displays answered first.
-        for (const auto &request : std::exchange(self->playAfterResolutions, {}))
-            if (self)
-                self->playFile(request);
-    });
-}
-
-void Launcher::playWhenResolutionsKnown(const std::optional<QString> &request) {
-    playAfterResolutions.append(request);
-    if (window)
-        window->setCursor(Qt::BusyCursor);
 }
 
 void Launcher::addResolutionsForDisplay(quint32 display) {

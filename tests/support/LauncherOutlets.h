@@ -41,8 +41,10 @@ class LauncherOutlets {
     QComboBox *resolutions() const { return find<QComboBox>("resolutions"); }
     QPushButton *multiplayer() const { return find<QPushButton>("multiplayer"); }
     ConsoleView *console() const { return find<ConsoleView>("console"); }
-    QPlainTextEdit *commandLine() const { return find<QPlainTextEdit>("commandLine"); }
-    QPlainTextEdit *serverCommandLine() const { return find<QPlainTextEdit>("serverCommandLine"); }
+    QPlainTextEdit *commandDisplay() const { return find<QPlainTextEdit>("commandDisplay"); }
+    QPlainTextEdit *serverCommandDisplay() const {
+        return find<QPlainTextEdit>("serverCommandDisplay");
+    }
 
   private:
     static constexpr const char *pageNames[5] = {"view1", "view2", "view3", "view4", "view5"};

@@ -131,12 +131,12 @@ CommandDisplays::Inputs CommandDisplays::clientInputs(const QString &gameFolder)
 }
 
 CommandDisplays::Inputs CommandDisplays::serverInputs(const QString &gameFolder) {
-    const GameCommandLine::ServerSettings settings = sources.serverSettings();
+    const GameArguments::ServerSettings settings = sources.serverSettings();
     QHash<QString, QString> written;
     if (!settings.password.isEmpty())
         written.insert(QStringLiteral("-p") + settings.password,
                        QStringLiteral("-p\"${%1:?}\"").arg(passwordVariable));
-    return {startOf(gameFolder, GameCommandLine::server(settings)), written};
+    return {startOf(gameFolder, GameArguments::server(settings)), written};
 }
 
 QString CommandDisplays::clientCommand() {

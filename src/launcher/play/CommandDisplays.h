@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/launch/GameCommandLine.h"
+#include "core/launch/GameArguments.h"
 #include "core/launch/GameStart.h"
 #include "platform/bundle/ExecutableCache.h"
 
@@ -31,7 +31,7 @@ class CommandDisplays : public QObject {
         std::function<QString()> gameFolder;
         std::function<QStringList()> clientArguments;
         std::function<GameStart::ClientExtras()> clientExtras;
-        std::function<GameCommandLine::ServerSettings()> serverSettings;
+        std::function<GameArguments::ServerSettings()> serverSettings;
     };
 
     explicit CommandDisplays(Sources sources, QObject *parent = nullptr);

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "console/ServerConsole.h"
+
 #include <QAction>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <memory>
 #include <utility>
 
-#include "Launcher.h"
 #include "console/CommandField.h"
 #include "console/ConsoleFindBar.h"
 #include "console/ConsoleView.h"
@@ -19,7 +18,6 @@
 #include "platform/storage/StateFolder.h"
 #include "platform/widgets/AccessibleAnnouncement.h"
 #include "platform/widgets/WindowBinder.h"
-#include "play/AfterPlay.h"
 
 namespace {
 
@@ -33,43 +31,50 @@ constexpr qint64 serverLogBytesKept = 200 * 1024 * 1024;
 
 }  // namespace
 
-void Launcher::setUpConsole(WindowBinder *binder) {
-    serverCommand = binder->outlet<CommandField>(QStringLiteral("serverCommand"));
-    consoleFind = binder->outlet<ConsoleFindBar>(QStringLiteral("consoleFind"));
-    serverStatus = binder->outlet<QLabel>(QStringLiteral("serverStatus"));
-    if (console) {
-        openLogAction = new QAction(tr("Open Lo&g"), console);
-        connect(openLogAction, &QAction::triggered, this, [this] { openLog(console); });
-        console->addAction(openLogAction);
-        if (consoleFind)
-            consoleFind->attach(console, view4 ? view4 : console);
-    }
-    if (serverCommand) {
-        serverCommand->setEnabled(false);
-        connect(serverCommand, &CommandField::commandEntered, this, &Launcher::sendCommand);
-        connect(serverCommand, &CommandField::historyChanged, this, [](const QStringList &entries) {
+ServerConsole::ServerConsole(std::shared_ptr<Workspace> workspace, QObject *parent)
+    : QObject(parent), workspace(std::move(workspace)) {}
+
+void ServerConsole::attach(ConsoleView *view, QWidget *page, const WindowBinder &binder) {
+    console = view;
+    field = binder.outlet<CommandField>(QStringLiteral("serverCommand"));
+    status = binder.outlet<QLabel>(QStringLiteral("serverStatus"));
+    startStop = binder.outlet<QPushButton>(QStringLiteral("multiplayer"));
+    auto *openLogAction = new QAction(tr("Open Lo&g"), console);
+    connect(openLogAction, &QAction::triggered, this, &ServerConsole::openLog);
+    console->addAction(openLogAction);
+    if (auto *find = binder.outlet<ConsoleFindBar>(QStringLiteral("consoleFind")))
+        find->attach(console, page ? page : console.data());
+    if (field) {
+        field->setEnabled(false);
+        connect(field, &CommandField::commandEntered, this, &ServerConsole::send);
+        connect(field, &CommandField::historyChanged, this, [](const QStringList &entries) {
             CommandHistoryFile::save(CommandHistoryFile::path(), entries);
         });
     }
 }
 
-void Launcher::serverRunning(bool running) {
+ServerRun *ServerConsole::latest() const {
+    return run;
+}
+
+void ServerConsole::setRunning(bool on) {
+    running = on;
     // Said wherever the focus is; the end is said with its end line (the console's status).
     if (running && console)
         AccessibleAnnouncement::announce(console, localized("ServerStartedMesg"));
     // A button's new title goes unheard by screen readers of this Qt (its name change arrives
     // without the name): Start, become Stop under the focus, says so itself.
-    if (multiplayer && multiplayer->window()->focusWidget() == multiplayer)
-        AccessibleAnnouncement::announce(multiplayer, multiplayer->text().remove(u'&'));
-    if (!serverCommand)
+    if (startStop && startStop->window()->focusWidget() == startStop)
+        AccessibleAnnouncement::announce(startStop, startStop->text().remove(u'&'));
+    if (!field)
         return;
     // Read when first needed rather than at start-up.
     if (running && !std::exchange(historyLoaded, true))
-        serverCommand->setHistory(CommandHistoryFile::load(CommandHistoryFile::path()));
-    serverCommand->setEnabled(running);
+        field->setHistory(CommandHistoryFile::load(CommandHistoryFile::path()));
+    field->setEnabled(running);
 }
 
-ServerRun *Launcher::makeServerRun() {
+ServerRun *ServerConsole::makeRun() {
     ServerRun::Texts texts;
     texts.cannotStart = expand(localized("ServerAlertMesg"));
     texts.exited = localized("ServerExitedMesg");
@@ -89,63 +94,63 @@ ServerRun *Launcher::makeServerRun() {
         Bundle::main().bundlePath() + QStringLiteral("/Contents/MacOS/server-supervisor");
 
     // The run before goes quiet: what it still says belongs to a run no longer shown.
-    if (ServerRun *old = serverRun) {
+    if (ServerRun *old = run) {
         old->disconnect(this);
         if (console)
             old->disconnect(console);
-        if (serverStatus)
-            old->disconnect(serverStatus);
+        if (status)
+            old->disconnect(status);
         if (old->hasEnded())
             old->deleteLater();
         else
             connect(old, &ServerRun::ended, old, &QObject::deleteLater);
     }
-    auto *run = new ServerRun(settings, texts, this);
-    serverRun = run;
-    connect(run, &ServerRun::outputEnded, this, [this, run] { serverDataAvailable(run); });
+    auto *made = new ServerRun(settings, texts, this);
+    run = made;
+    connect(made, &ServerRun::outputEnded, this, [this, made] { emit outputEnded(made); });
     if (console) {
-        connect(run, &ServerRun::text, console, &ConsoleView::appendText);
-        connect(run, &ServerRun::notice, console, &ConsoleView::appendLine);
-        connect(run, &ServerRun::ended, console,
-                [console = console](ServerRun::End, const QString &line) {
+        connect(made, &ServerRun::text, console, &ConsoleView::appendText);
+        connect(made, &ServerRun::notice, console, &ConsoleView::appendLine);
+        connect(made, &ServerRun::ended, console,
+                [view = console.data()](ServerRun::End, const QString &line) {
                     if (line.isEmpty())
                         return;
-                    console->appendLine(line);
-                    console->setStatus(line);
+                    view->appendLine(line);
+                    view->setStatus(line);
                 });
     }
-    connect(run, &ServerRun::ended, this, [this](ServerRun::End, const QString &line) {
-        if (afterPlay && !line.isEmpty())
-            afterPlay->serverEnded(line);
+    connect(made, &ServerRun::ended, this, [this](ServerRun::End, const QString &line) {
+        if (!line.isEmpty())
+            emit serverEnded(line);
     });
-    if (serverStatus) {
-        serverStatus->clear();
-        serverStatus->setAccessibleName(QString());
-        connect(run, &ServerRun::statusChanged, serverStatus,
-                [label = serverStatus](const QString &status) {
-                    label->setText(status);
-                    label->setAccessibleName(status);
+    if (status) {
+        status->clear();
+        status->setAccessibleName(QString());
+        connect(made, &ServerRun::statusChanged, status,
+                [label = status.data()](const QString &text) {
+                    label->setText(text);
+                    label->setAccessibleName(text);
                     // A log notice or the end matters wherever the focus is.
-                    AccessibleAnnouncement::announce(label, status);
+                    AccessibleAnnouncement::announce(label, text);
                 });
     }
-    return run;
+    return made;
 }
 
-void Launcher::sendCommand(const QString &command) {
-    if (server > 0 && serverRun)
-        serverRun->send(command);
+void ServerConsole::send(const QString &command) {
+    if (running && run)
+        run->send(command);
 }
 
-void Launcher::openLog(QObject *) {
-    const QString latest = serverRun ? serverRun->logPath() : QString();
-    if (!latest.isEmpty() && QFileInfo::exists(latest)) {
-        services().workspace->openFile(latest);
+void ServerConsole::openLog() {
+    const QString latestLog = run ? run->logPath() : QString();
+    if (!latestLog.isEmpty() && QFileInfo::exists(latestLog)) {
+        workspace->openFile(latestLog);
         return;
     }
     // No run yet: the folder, made if need be so that there is something to show.
     const QString folder = StateFolder::serverLogs();
     QString error;
     if (StateFolder::makePrivate(folder, &error))
-        services().workspace->openFile(folder);
+        workspace->openFile(folder);
 }
