@@ -45,6 +45,7 @@
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
 #include "play/ClientStarter.h"
+#include "play/CommandDisplays.h"
 #include "play/EditedSettings.h"
 #include "play/GameStatusPanel.h"
 #include "play/LauncherTray.h"
@@ -73,6 +74,7 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     window = description.window.get();
     pages = new PageSwitcher(
         window, [this](int tag) { return pageForTag(tag); }, this);
+    makeCommandDisplays();
     takeOutlets();
     afterPlay = new AfterPlayControls(
         window, clients, binder->outlet<GameStatusPanel>(QStringLiteral("gameStatus")),
@@ -114,12 +116,10 @@ void Launcher::takeOutlets() {
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
     edited->setResolutions(resolutions);
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
-    commandDisplay = binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay"));
-    serverCommandDisplay = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay"));
-    // Sized as they are built, before their page is measured for the window.
-    for (QPlainTextEdit *display : {commandDisplay, serverCommandDisplay})
-        if (display)
-            fitCommandDisplay(display);
+    commandDisplays->setClientDisplay(
+        binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay")), view1);
+    commandDisplays->setServerDisplay(
+        binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay")), view4);
     ConsoleView *const before =
         std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
 

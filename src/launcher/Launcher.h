@@ -22,6 +22,7 @@ class AfterPlayControls;
 class Alerts;
 class ClientLaunch;
 class ClientStarter;
+class CommandDisplays;
 class ConsoleView;
 class DisplayList;
 class DisplayModesWait;
@@ -36,7 +37,6 @@ class ProfilesPanel;
 class QAction;
 class QComboBox;
 class QMainWindow;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -183,8 +183,6 @@ class Launcher : public QObject {
     QComboBox *resolutions = nullptr;
     QPushButton *multiplayer = nullptr;
     ConsoleView *console = nullptr;
-    QPlainTextEdit *commandDisplay = nullptr;
-    QPlainTextEdit *serverCommandDisplay = nullptr;
 
     // --- Fields -----------------------------------------------------------------------------
     QHash<QString, QAction *> toolBarItems;
@@ -219,9 +217,9 @@ class Launcher : public QObject {
     GameStart::ClientExtras clientExtras() const;
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
+    void makeCommandDisplays();
     void setUpCommandDisplays();
-    static void fitCommandDisplay(QPlainTextEdit *display);
-    void showCommands();
+    CommandDisplays *commandDisplays = nullptr;
     void rememberServer(const QString &address);
 
     // --- Processes (LauncherProcesses.cpp) ---
