@@ -26,6 +26,7 @@
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/UserFolderMode.h"
 #include "core/settings/VersionUpgrade.h"
+#include "documents/JoinedServers.h"
 #include "documents/MisplacedFileAlert.h"
 #include "gamefolder/GameFolderChooser.h"
 #include "gamefolder/GameFolderPlaces.h"
@@ -88,6 +89,8 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     clientStarter =
         std::make_unique<ClientStarter>(*clients, *afterPlay->afterPlay(), svc.alerts, window);
     gameFolders = new GameFolderChooser(window, svc.alerts, this);
+    joined = new JoinedServers(
+        window, [this](const QString &address) { getUrl(address); }, this);
     fileAlert = new MisplacedFileAlert(
         window, svc.alerts, [this](int returnCode) { openPackageFolder(returnCode); }, this);
     // What is played is what the pop-up shows, never a size it has not offered yet.

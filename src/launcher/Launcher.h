@@ -28,6 +28,7 @@ class DisplayList;
 class DisplayModesWait;
 class EditedSettings;
 class GameFolderChooser;
+class JoinedServers;
 class ListModel;
 class MapCatalogue;
 class MisplacedFileAlert;
@@ -100,7 +101,6 @@ class Launcher : public QObject {
     Q_INVOKABLE void joinAction(QObject *sender);
     // The servers joined lately, newest first, as "host" or "host:port".
     QStringList recentServers() const;
-    void forgetServer(const QString &entry);
     // What was dropped on the window, opened as the desktop's documents and addresses are.
     void openDropped(const QList<DroppedItems::Item> &items);
 
@@ -220,7 +220,7 @@ class Launcher : public QObject {
     void makeCommandDisplays();
     void setUpCommandDisplays();
     CommandDisplays *commandDisplays = nullptr;
-    void rememberServer(const QString &address);
+    JoinedServers *joined = nullptr;
 
     // --- Processes (LauncherProcesses.cpp) ---
     // The output of `reader` has ended (its text goes to the console directly).

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Launcher.h"
 #include "core/documents/DroppedItems.h"
-#include "core/documents/RecentServers.h"
 #include "core/launch/ClientLaunch.h"
-#include "core/settings/PreferenceKeys.h"
-#include "documents/JoinDialog.h"
+#include "documents/JoinedServers.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/WindowDropTarget.h"
 #include "play/CommandDisplays.h"
@@ -55,32 +53,11 @@ void Launcher::copyServerCommand(QObject *) {
 }
 
 QStringList Launcher::recentServers() const {
-    return RecentServers::fromStored(
-        Preferences::standard().objectForKey(PreferenceKeys::recentServers));
-}
-
-void Launcher::rememberServer(const QString &address) {
-    const std::optional<QString> entry = RecentServers::entryOfAddress(address);
-    if (entry)
-        Preferences::standard().setObject(PreferenceKeys::recentServers,
-                                          RecentServers::withJoined(recentServers(), *entry));
-}
-
-void Launcher::forgetServer(const QString &entry) {
-    const QStringList left = RecentServers::without(recentServers(), entry);
-    if (left.isEmpty())
-        Preferences::standard().removeObject(PreferenceKeys::recentServers);
-    else
-        Preferences::standard().setObject(PreferenceKeys::recentServers, left);
+    return joined->entries();
 }
 
 void Launcher::joinAction(QObject *) {
-    auto *dialog = new JoinDialog(recentServers(), window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &JoinDialog::removeRequested, this, &Launcher::forgetServer);
-    connect(dialog, &JoinDialog::joinRequested, this,
-            [this](const QString &entry) { getUrl(RecentServers::address(entry)); });
-    dialog->open();
+    joined->openDialog();
 }
 
 void Launcher::openDropped(const QList<DroppedItems::Item> &items) {

@@ -1,27 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QPushButton>
+#include <utility>
 
 #include <unistd.h>
 
 #include "Launcher.h"
-#include "console/ConsoleView.h"
 #include "console/ServerConsole.h"
 #include "core/launch/ClientLaunch.h"
-#include "core/server/ServerRun.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
 #include "play/ClientStarter.h"
-
-namespace {
-
-QString localized(const char *key) {
-    return Bundle::main().localizedString(QLatin1String(key));
-}
-
-}  // namespace
 
 bool Launcher::launchGame(const QStringList &arguments) {
     // The launcher is ending with the client it started: nothing asked for meanwhile (a second
@@ -54,14 +44,9 @@ bool Launcher::startServer(const GameStart &start) {
     if (server != -1)
         return false;
     server = serverConsole->start(start);
-    if (server == -1) {
+    if (server == -1)
         killServer();
-        return false;
-    }
-    if (multiplayer)
-        multiplayer->setText(localized("Stop"));
-    serverConsole->setRunning(true);
-    return true;
+    return server != -1;
 }
 
 void Launcher::serverDataAvailable(ServerRun *reader) {
@@ -72,14 +57,7 @@ void Launcher::serverDataAvailable(ServerRun *reader) {
 }
 
 void Launcher::killServer() {
-    if (ServerRun *run = serverConsole->latest(); server > 0 && run && run->processId() == server)
-        run->stop();
-    server = -1;
-    if (multiplayer)
-        multiplayer->setText(localized("Start"));
-    serverConsole->setRunning(false);
-    if (console)
-        console->appendText(QStringLiteral("\n \n"));
+    serverConsole->stop(std::exchange(server, -1));
 }
 
 void Launcher::applicationWillTerminate() {

@@ -3,6 +3,7 @@
 #include "core/documents/GameAddress.h"
 #include "core/launch/DisplayModesWait.h"
 #include "core/launch/GameArguments.h"
+#include "documents/JoinedServers.h"
 #include "platform/widgets/FocusedEdit.h"
 #include "play/EditedSettings.h"
 #include "profiles/ProfilesPanel.h"
@@ -59,5 +60,5 @@ void Launcher::getUrl(const QString &address) {
     if (!host)
         return;
     if (playFile(QStringLiteral("-xconnect ") + *host))
-        rememberServer(address);
+        joined->remember(address);
 }

@@ -142,9 +142,25 @@ ServerRun *ServerConsole::makeRun() {
 pid_t ServerConsole::start(const GameStart &start) {
     const pid_t started = makeRun()->start(start.program, start.arguments, start.workingDirectory,
                                            QDateTime::currentDateTime());
-    if (started == -1 && console)
-        console->appendLine(expand(localized("ServerAlertMesg")));
+    if (started == -1) {
+        if (console)
+            console->appendLine(expand(localized("ServerAlertMesg")));
+        return -1;
+    }
+    if (startStop)
+        startStop->setText(localized("Stop"));
+    setRunning(true);
     return started;
+}
+
+void ServerConsole::stop(pid_t server) {
+    if (server > 0 && run && run->processId() == server)
+        run->stop();
+    if (startStop)
+        startStop->setText(localized("Start"));
+    setRunning(false);
+    if (console)
+        console->appendText(QStringLiteral("\n \n"));
 }
 
 void ServerConsole::send(const QString &command) {

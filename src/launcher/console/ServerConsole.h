@@ -32,12 +32,13 @@ class ServerConsole : public QObject {
     void attach(ConsoleView *console, QWidget *page, const WindowBinder &binder);
     // A new run, wired; it becomes the latest.
     ServerRun *makeRun();
-    // Starts `start` in a new run: its process id, or -1 (and a line saying so) when there is
-    // none.
+    // Starts `start` in a new run: its process id, the button titled Stop and the command field
+    // on; or -1, and a line saying so, when no process could be made.
     pid_t start(const GameStart &start);
+    // Stops the latest run when it is `server`'s; the button says Start again, the command field
+    // goes off and a blank line parts the run from the next.
+    void stop(pid_t server);
     ServerRun *latest() const;
-    // A server of the latest run is running, or no longer: the command field follows.
-    void setRunning(bool running);
     // Writes a command and a line feed to the running server.
     void send(const QString &command);
     // Opens the latest run's log, or the logs' folder when there is none.
@@ -50,6 +51,9 @@ class ServerConsole : public QObject {
     void serverEnded(const QString &line);
 
   private:
+    // A server of the latest run is running, or no longer: the command field follows.
+    void setRunning(bool running);
+
     std::shared_ptr<Workspace> workspace;
     QPointer<ServerRun> run;
     QPointer<ConsoleView> console;

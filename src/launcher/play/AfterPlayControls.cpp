@@ -60,7 +60,7 @@ void AfterPlayControls::setUpTray(LauncherTray::Operations operations, ProfilesP
     connect(watch, &AfterPlay::gameRunningChanged, tray,
             [this](bool running) { tray->setPlayEnabled(!running); });
     connect(watch, &AfterPlay::serverHasEnded, tray, &LauncherTray::update);
-    new TraySetting(setting, tray, Preferences::standard(), this);
+    new TraySetting(setting, tray, this);
 }
 
 void AfterPlayControls::enableClientStarts(bool enabled) {

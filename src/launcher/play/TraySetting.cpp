@@ -9,11 +9,10 @@
 #include "platform/storage/Preferences.h"
 #include "play/LauncherTray.h"
 
-TraySetting::TraySetting(QCheckBox *setting, LauncherTray *tray, Preferences &preferences,
-                         QObject *parent)
-    : QObject(parent), setting(setting), tray(tray), prefs(preferences) {
+TraySetting::TraySetting(QCheckBox *setting, LauncherTray *tray, QObject *parent)
+    : QObject(parent), setting(setting), tray(tray) {
     connect(tray, &LauncherTray::availabilityChanged, this, &TraySetting::show);
-    connect(&prefs, &Preferences::changed, this, [this](const QString &key) {
+    connect(&Preferences::standard(), &Preferences::changed, this, [this](const QString &key) {
         if (key == PreferenceKeys::showInTray.name)
             show();
     });
@@ -50,5 +49,5 @@ void TraySetting::show() {
                                            "(StatusNotifierWatcher) answers on the session bus"));
     }
     if (tray)
-        tray->setWanted(prefs.boolForKey(PreferenceKeys::showInTray));
+        tray->setWanted(Preferences::standard().boolForKey(PreferenceKeys::showInTray));
 }

@@ -5,7 +5,6 @@
 #include <QPointer>
 
 class LauncherTray;
-class Preferences;
 class QCheckBox;
 
 // "Show in the tray" and the tray it asks for: the icon shown as the setting says, and the setting
@@ -14,13 +13,11 @@ class TraySetting : public QObject {
     Q_OBJECT
   public:
     // `setting` may be null (a window without it): the icon still follows the preference.
-    TraySetting(QCheckBox *setting, LauncherTray *tray, Preferences &preferences,
-                QObject *parent = nullptr);
+    TraySetting(QCheckBox *setting, LauncherTray *tray, QObject *parent = nullptr);
 
   private:
     void show();
 
     QPointer<QCheckBox> setting;
     QPointer<LauncherTray> tray;
-    Preferences &prefs;
 };
