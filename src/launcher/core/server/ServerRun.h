@@ -86,6 +86,8 @@ class ServerRun : public QObject {
   private:
     void openLog(const QDateTime &startTime);
     void keep(QByteArrayView bytes);
+    // Writes what the log has gathered; says so when that fails.
+    void flushLog();
     void flushCommands();
     void collected(int waitStatus);
     void setLogNotice(const QString &line);
@@ -104,4 +106,6 @@ class ServerRun : public QObject {
     QString logNotice;
     QString endLine;
     QTimer stopFallback;
+    // The log reaches the disk soon after the output, not only in whole blocks.
+    QTimer logFlush;
 };
