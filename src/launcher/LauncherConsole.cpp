@@ -104,7 +104,7 @@ ServerRun *Launcher::makeServerRun() {
     serverRun = run;
     connect(run, &ServerRun::outputEnded, this, [this, run] { serverDataAvailable(run); });
     if (console) {
-        connect(run, &ServerRun::text, console, &ConsoleView::appendText);
+        connect(run, &ServerRun::textUtf8, console, &ConsoleView::appendUtf8);
         connect(run, &ServerRun::notice, console, &ConsoleView::appendLine);
         connect(run, &ServerRun::ended, console,
                 [console = console](ServerRun::End, const QString &line) {

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QMetaMethod>
 #include <utility>
 
 #include <errno.h>
@@ -61,7 +62,11 @@ pid_t ServerRun::start(const std::optional<QString> &program, const QStringList 
     // Nothing is read before the event loop runs again, so the log misses no byte.
     openLog(startTime);
     connect(terminal, &ServerTerminal::received, this, &ServerRun::keep);
-    connect(terminal, &ServerTerminal::output, this, &ServerRun::text);
+    connect(terminal, &ServerTerminal::outputUtf8, this, [this](QByteArrayView bytes) {
+        emit textUtf8(bytes);
+        if (isSignalConnected(QMetaMethod::fromSignal(&ServerRun::text)))
+            emit text(QString::fromUtf8(bytes));
+    });
     // Whoever hears of the end finds the whole output in the log.
     connect(terminal, &ServerTerminal::ended, this, [this] {
         flushLog();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -73,7 +74,9 @@ class ServerRun : public QObject {
     void send(const QString &command);
 
   signals:
-    // The server's output as text (connect the console).
+    // The server's output as UTF-8 of whole characters, valid only during the call (connect the
+    // console directly), and as text (made only while anyone listens to it).
+    void textUtf8(QByteArrayView text);
     void text(const QString &text);
     // A line of the launcher's about this run: a refused command, the log's trouble.
     void notice(const QString &line);
