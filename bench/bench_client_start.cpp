@@ -18,7 +18,7 @@
 
 #include "Launcher.h"
 #include "core/launch/ClientEnvironment.h"
-#include "core/launch/GameCommandLine.h"
+#include "core/launch/GameArguments.h"
 #include "core/settings/PreferenceKeys.h"
 #include "platform/storage/Preferences.h"
 #include "support/BenchFigures.h"
@@ -73,9 +73,9 @@ int main(int argc, char **argv) {
 
     const QString folder = home.gameFolder();
     const QString program = folder + QStringLiteral("/vantamere.app/Contents/MacOS/vantamere");
-    auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), std::nullopt);
+    auto settings = GameArguments::ClientSettings::read(Preferences::standard(), std::nullopt);
     settings.resolutionTitle = QStringLiteral("1024 x 768");
-    const QStringList arguments = GameCommandLine::client(settings, std::nullopt);
+    const QStringList arguments = GameArguments::client(settings, std::nullopt);
     const QList<QByteArray> environment = ClientEnvironment::entries(environ);
 
     // The reference gets its vectors ready-made.

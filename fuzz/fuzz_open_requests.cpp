@@ -13,10 +13,10 @@
 #include "platform/desktop/HandOverMessage.h"
 #include "platform/desktop/OpenRequests.h"
 
-// What a later launcher (or any program of the user) hands over, and what a command line holds.
+// What a later launcher (or any program of the user) hands over, and what launcher arguments hold.
 // The first byte picks what is fed: 0 a message body to the decoder, which must give back what
 // it reads when encoded again; 1 the same body framed and sent over the channel's socket; 2 raw
-// bytes on the socket; 3 command-line arguments, one a line, to the option parser and to the
+// bytes on the socket; 3 launcher arguments, one a line, to the option parser and to the
 // request reader.
 namespace {
 

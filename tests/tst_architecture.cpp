@@ -132,6 +132,53 @@ QStringList loopIn(const QHash<QString, QSet<QString>> &graph) {
     return {};
 }
 
+// The build's own files: every CMakeLists.txt below the folders of ours, and cmake/*.cmake.
+QStringList buildFiles() {
+    QStringList files{QStringLiteral("CMakeLists.txt")};
+    for (const char *folder : {"src", "tests", "bench", "fuzz"}) {
+        QDirIterator it(root() + u'/' + QLatin1String(folder), {QStringLiteral("CMakeLists.txt")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(root()).relativeFilePath(it.next());
+    }
+    for (const QString &name : QDir(root() + QStringLiteral("/cmake")).entryList({"*.cmake"}))
+        files << QStringLiteral("cmake/") + name;
+    files.sort();
+    return files;
+}
+
+// The words of a CMake file, comments left out: what it names.
+QSet<QString> cmakeWords(const QString &text) {
+    static const QRegularExpression comment(QStringLiteral("#[^\\n]*"));
+    static const QRegularExpression separators(QStringLiteral("[\\s()\"]+"));
+    QString code = text;
+    code.remove(comment);
+    const QStringList words = code.split(separators, Qt::SkipEmptyParts);
+    return QSet<QString>(words.cbegin(), words.cend());
+}
+
+// Whether `file` (relative to the tree) is named by the CMakeLists.txt of its nearest folder
+// that has one: by its path from there, or, for a test, a benchmark or a fuzz target, by its
+// name in a list (tests/tst_<name>.cpp as <name>, bench/bench_<name>.cpp as <name>,
+// fuzz/fuzz_<name>.cpp as itself without .cpp). A word that ends in the path counts, so that
+// ${PROJECT_SOURCE_DIR}/... and ${CMAKE_CURRENT_SOURCE_DIR}/... do.
+bool listedInTheBuild(const QString &file) {
+    QString folder = QFileInfo(file).path();
+    while (!QFileInfo::exists(root() + u'/' + folder + QStringLiteral("/CMakeLists.txt")))
+        folder = QFileInfo(folder).path();
+    const QString listing = folder + QStringLiteral("/CMakeLists.txt");
+    const QSet<QString> words = cmakeWords(QString::fromUtf8(read(listing)));
+    const QString relative = QDir(root() + u'/' + folder).relativeFilePath(root() + u'/' + file);
+    static const QRegularExpression listedByName(
+        QStringLiteral("^(?:tests/tst_|bench/bench_|fuzz/(?=fuzz_))([a-z0-9_]+)\\.cpp$"));
+    if (const QRegularExpressionMatch m = listedByName.match(file); m.hasMatch())
+        return words.contains(m.captured(1));
+    for (const QString &word : words)
+        if (word == relative || word.endsWith(u'/' + relative))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 class ArchitectureTest : public QObject {
@@ -161,13 +208,17 @@ class ArchitectureTest : public QObject {
         QVERIFY2(bare ? existsSomewhere(name) : treePathExists(name), qPrintable(name));
     }
 
-    // Includes run downward only: the platform knows nothing of the launcher, and the launcher's
-    // logic nothing of widgets or of the controller.
+    // Includes run downward only: the platform knows nothing of the launcher, its services
+    // nothing of widgets, and the launcher's logic nothing of widgets or of the controller.
     void platformIncludesOnlyThePlatform() {
         QStringList upward;
-        for (const Include &i : includesBelow(QStringLiteral("src/platform")))
-            if (i.quoted && !i.target.startsWith(QLatin1String("platform/")))
+        for (const Include &i : includesBelow(QStringLiteral("src/platform"))) {
+            const bool service = !i.file.startsWith(QLatin1String("src/platform/widgets/"));
+            const bool ours = i.target.startsWith(QLatin1String("platform/")) &&
+                              !(service && i.target.startsWith(QLatin1String("platform/widgets/")));
+            if (i.quoted ? !ours : service && isWidgetsHeader(i.target))
                 upward << i.file + QStringLiteral(": ") + i.target;
+        }
         QVERIFY2(upward.isEmpty(), qPrintable(upward.join(u'\n')));
     }
     void coreIncludesNoWidgetNorController() {
@@ -208,6 +259,47 @@ class ArchitectureTest : public QObject {
         QVERIFY(isWidgetsHeader(QStringLiteral("QtWidgets/QLabel")));
         QVERIFY(!isWidgetsHeader(QStringLiteral("QString")));
         QVERIFY(!isWidgetsHeader(QStringLiteral("QImage")));
+    }
+
+    // The build lists its files, so that what it builds is what the notes and the lists say; a
+    // file left out of its list would go unbuilt, a test unrun.
+    void noBuildFileGlobs() {
+        static const QRegularExpression glob(QStringLiteral("file\\s*\\(\\s*GLOB"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QStringList globbing;
+        for (const QString &file : buildFiles())
+            if (QString::fromUtf8(read(file)).contains(glob))
+                globbing << file;
+        QVERIFY2(globbing.isEmpty(), qPrintable(globbing.join(u'\n')));
+    }
+    void everySourceIsListed() {
+        QStringList unlisted;
+        for (const char *folder : {"src", "tests", "bench", "fuzz"}) {
+            QDirIterator it(root() + u'/' + QLatin1String(folder),
+                            {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = QDir(root()).relativeFilePath(it.next());
+                if (!listedInTheBuild(file))
+                    unlisted << file;
+            }
+        }
+        QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u'\n')));
+    }
+    // The check itself: a test is listed by its name, a source by its path, and a comment lists
+    // nothing.
+    void theListingCheckReadsNamesAndPaths() {
+        const QSet<QString> words = cmakeWords(
+            QStringLiteral("core_tests(\n    consolelines # not gameend\n)\n"
+                           "add_library(x STATIC ${CMAKE_CURRENT_SOURCE_DIR}/a/B.cpp \"c/D.h\")"));
+        QVERIFY(words.contains(QStringLiteral("consolelines")));
+        QVERIFY(!words.contains(QStringLiteral("gameend")));
+        QVERIFY(words.contains(QStringLiteral("${CMAKE_CURRENT_SOURCE_DIR}/a/B.cpp")));
+        QVERIFY(words.contains(QStringLiteral("c/D.h")));
+        QVERIFY(listedInTheBuild(QStringLiteral("tests/tst_architecture.cpp")));
+        QVERIFY(listedInTheBuild(QStringLiteral("src/platform/widgets/Alerts.h")));
+        QVERIFY(!listedInTheBuild(QStringLiteral("tests/tst_nosuchtest.cpp")));
+        QVERIFY(!listedInTheBuild(QStringLiteral("src/launcher/core/launch/NoSuchUnit.cpp")));
     }
 
     void readmeLinksTheNotes() {

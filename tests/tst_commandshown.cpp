@@ -22,7 +22,7 @@ namespace {
 using Fixture = StartedLauncher;
 
 QString shown(const Fixture &f) {
-    return outlets(f.launcher).commandLine()->toPlainText();
+    return outlets(f.launcher).commandDisplay()->toPlainText();
 }
 
 // The interactive shells a player may paste into, each as its program and the arguments before
@@ -169,7 +169,7 @@ void CommandShownTest::serverCommandKeepsThePasswordOut() {
     prefs.setString(QStringLiteral("server_password"), password);
     prefs.setString(QStringLiteral("server_description"), QStringLiteral("My \"best\" $(game)"));
     prefs.setString(QStringLiteral("server_options"), QStringLiteral("--report --exit=0"));
-    const QString command = outlets(f.launcher).serverCommandLine()->toPlainText();
+    const QString command = outlets(f.launcher).serverCommandDisplay()->toPlainText();
     QCOMPARE(command, f.launcher->shownServerCommand());
     QVERIFY2(!command.contains(QStringLiteral("s3cr")), qPrintable(command));
 
@@ -199,10 +199,12 @@ void CommandShownTest::serverCommandKeepsThePasswordOut() {
     QVERIFY(field);
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("more"));
-    QVERIFY(
-        !outlets(f.launcher).serverCommandLine()->toPlainText().contains(QStringLiteral("more")));
+    QVERIFY(!outlets(f.launcher)
+                 .serverCommandDisplay()
+                 ->toPlainText()
+                 .contains(QStringLiteral("more")));
     QVERIFY(outlets(f.launcher)
-                .serverCommandLine()
+                .serverCommandDisplay()
                 ->toPlainText()
                 .contains(QStringLiteral("-p\"${VANTAMERE_SERVER_PASSWORD:?}\"")));
 }

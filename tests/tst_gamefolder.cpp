@@ -16,6 +16,7 @@
 #include "core/catalogue/MapScanner.h"
 #include "core/catalogue/map_record.h"
 #include "core/settings/Extras.h"
+#include "gamefolder/GameFolderPlaces.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
@@ -44,7 +45,7 @@ struct GameFolderInputs {
     QByteArray savedVariable = qgetenv("VANTAMERE_GAME_DIR");
     GameFolderInputs() { qunsetenv("VANTAMERE_GAME_DIR"); }
     ~GameFolderInputs() {
-        Launcher::setGameFolderOption(QString());
+        GameFolderPlaces::setOption(QString());
         savedVariable.isNull() ? qunsetenv("VANTAMERE_GAME_DIR")
                                : qputenv("VANTAMERE_GAME_DIR", savedVariable);
     }
@@ -133,11 +134,11 @@ class GameFolderTest : public QObject {
                                              {"user", home.userFolder() + "/game"}};
         for (const QString &place : holding)
             QVERIFY(installGameIn(places[place]));
-        Launcher::setGameFolderOption(places["option"]);
+        GameFolderPlaces::setOption(places["option"]);
         qputenv("VANTAMERE_GAME_DIR", QFile::encodeName(places["variable"]));
         Preferences::standard().setString("gameFolder", places["chosen"]);
 
-        const auto found = Launcher::gameFolder();
+        const auto found = GameFolderPlaces::found();
         QVERIFY(found);
         QCOMPARE(found->source, used);
         const QString folder = places[holding.first()];
@@ -245,7 +246,7 @@ class GameFolderTest : public QObject {
     // The option and the variable from the terminal: each that names no game folder gets one
     // line and is passed over; a relative option is taken from the working folder, a relative
     // variable is refused; the option without its folder is a usage error.
-    void commandLine_data() {
+    void launcherArguments_data() {
         QTest::addColumn<QStringList>("arguments");  // "~": the test's folder
         QTest::addColumn<QString>("variable");
         QTest::addColumn<int>("exitCode");
@@ -277,7 +278,7 @@ class GameFolderTest : public QObject {
             << QStringList{"--game-folder", "game", map} << "" << 0 << "" << true;
         QTest::newRow("the variable") << QStringList{map} << "~/game" << 0 << "" << true;
     }
-    void commandLine() {
+    void launcherArguments() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, variable);
         QFETCH(int, exitCode);

@@ -95,7 +95,7 @@ class LauncherArgumentsTest : public QObject {
         QCOMPARE(parsed.operands, operands);
     }
 
-    // The display probe reads the platform and X display asked for on the command line.
+    // The display probe reads the platform and X display asked for among the launcher arguments.
     void qtOptionValues() {
         const auto parsed = LauncherArguments::parse(
             {"--platform", "wayland;xcb", "-display", ":7", "-style=fusion", "-reverse"});

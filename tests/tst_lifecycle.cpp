@@ -188,7 +188,7 @@ class LifecycleTest : public QObject {
     // launcher that runs.
     void severalRequestsStartOneClient_data() {
         QTest::addColumn<bool>("handedOver");
-        QTest::newRow("on the first launcher's command line") << false;
+        QTest::newRow("among the first launcher's arguments") << false;
         QTest::newRow("handed to a running launcher") << true;
     }
     void severalRequestsStartOneClient() {
@@ -253,7 +253,7 @@ class LifecycleTest : public QObject {
     // no running launcher; an unknown option stops before the window; an argument that names
     // nothing to open gets a line of its own while the rest are still opened. "~" is the
     // installation, "%V" the version.
-    void commandLine_data() {
+    void launcherArguments_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("display");
         QTest::addColumn<int>("exitCode");
@@ -300,7 +300,7 @@ class LifecycleTest : public QObject {
         QTest::newRow("a file named like an option, after --")
             << QStringList{"--", "-arena.vmz"} << true << 0 << "" << QStringList{} << true;
     }
-    void commandLine() {
+    void launcherArguments() {
         QFETCH(QStringList, arguments);
         QFETCH(bool, display);
         QFETCH(int, exitCode);
@@ -383,9 +383,9 @@ class LifecycleTest : public QObject {
                  errors.constData());
     }
 
-    // A game address on the command line of the first launcher reaches the game once launching
+    // A game address among the first launcher's arguments reaches the game once launching
     // has finished.
-    void addressOnTheCommandLineConnects() {
+    void addressAmongTheLauncherArgumentsConnects() {
         Installation inst;
         QVERIFY(inst.make());
         QProcess launcher;

@@ -139,8 +139,8 @@ class ProfilesPanelTest : public QObject {
     void resolutionThisScreenLacks();
     void menuEntryFollowsTheProfile();
     void menuFolderThatCannotBeWritten();
-    void profileAndPlayFromTheCommandLine_data();
-    void profileAndPlayFromTheCommandLine();
+    void profileAndPlayFromTheLauncherArguments_data();
+    void profileAndPlayFromTheLauncherArguments();
 };
 
 void ProfilesPanelTest::twoProfilesStartTheirOwnVectors() {
@@ -263,7 +263,7 @@ void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
     QVERIFY2(note->text().contains(QStringLiteral("SDL_SINGLEDISPLAY")), qPrintable(note->text()));
     QVERIFY2(note->text().contains(QStringLiteral("Line 3")), qPrintable(note->text()));
 
-    const QString command = outlets(f.launcher).commandLine()->toPlainText();
+    const QString command = outlets(f.launcher).commandDisplay()->toPlainText();
     QCOMPARE(command, f.launcher->shownCommand());
     const auto [code, errors] = runInShell(command, f.home.path());
     QVERIFY2(code == 0, qPrintable(errors));
@@ -452,7 +452,7 @@ void ProfilesPanelTest::menuFolderThatCannotBeWritten() {
              qPrintable(f.alerts->shown.first().message));
 }
 
-void ProfilesPanelTest::profileAndPlayFromTheCommandLine_data() {
+void ProfilesPanelTest::profileAndPlayFromTheLauncherArguments_data() {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("advanced");
     QTest::addColumn<QString>("ignored");  // what the line on standard error holds, or ""
@@ -467,7 +467,7 @@ void ProfilesPanelTest::profileAndPlayFromTheCommandLine_data() {
                                         << "-d";
 }
 
-void ProfilesPanelTest::profileAndPlayFromTheCommandLine() {
+void ProfilesPanelTest::profileAndPlayFromTheLauncherArguments() {
     QFETCH(QString, profile);
     QFETCH(QString, advanced);
     QFETCH(QString, ignored);

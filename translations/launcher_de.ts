@@ -281,20 +281,8 @@
         <translation>Seiten</translation>
     </message>
     <message>
-        <source>Open Lo&amp;g</source>
-        <translation>&amp;Protokoll öffnen</translation>
-    </message>
-    <message>
         <source>(this desktop shows no tray)</source>
         <translation type="vanished">(dieser Desktop zeigt keinen Infobereich)</translation>
-    </message>
-    <message>
-        <source>This desktop shows no tray: no tray host (StatusNotifierWatcher) answers on the session bus</source>
-        <translation>Dieser Desktop zeigt keinen Infobereich: Kein Infobereich-Dienst (StatusNotifierWatcher) antwortet auf dem Sitzungsbus</translation>
-    </message>
-    <message>
-        <source>Show in the tray is not available: this desktop shows no tray.</source>
-        <translation>„Im Infobereich zeigen“ ist nicht verfügbar: Dieser Desktop zeigt keinen Infobereich.</translation>
     </message>
 </context>
 <context>
@@ -852,6 +840,13 @@
     </message>
 </context>
 <context>
+    <name>ServerConsole</name>
+    <message>
+        <source>Open Lo&amp;g</source>
+        <translation>&amp;Protokoll öffnen</translation>
+    </message>
+</context>
+<context>
     <name>ServerPage</name>
     <message>
         <source>Server</source>
@@ -996,6 +991,17 @@
     <message>
         <source>Options</source>
         <translation>Optionen</translation>
+    </message>
+</context>
+<context>
+    <name>TraySetting</name>
+    <message>
+        <source>Show in the tray is not available: this desktop shows no tray.</source>
+        <translation>„Im Infobereich zeigen“ ist nicht verfügbar: Dieser Desktop zeigt keinen Infobereich.</translation>
+    </message>
+    <message>
+        <source>This desktop shows no tray: no tray host (StatusNotifierWatcher) answers on the session bus</source>
+        <translation>Dieser Desktop zeigt keinen Infobereich: Kein Infobereich-Dienst (StatusNotifierWatcher) antwortet auf dem Sitzungsbus</translation>
     </message>
 </context>
 </TS>

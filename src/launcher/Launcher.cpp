@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Launcher.h"
 
-#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -14,16 +14,23 @@
 #include <unistd.h>
 
 #include "console/ConsoleView.h"
+#include "console/ServerConsole.h"
 #include "core/catalogue/FileRoles.h"
+#include "core/documents/WebAddress.h"
 #include "core/launch/ClientLaunch.h"
+#include "core/launch/DisplayModesWait.h"
 #include "core/pages/ApplicationImages.h"
-#include "core/pages/WindowBackground.h"
+#include "core/server/ServerRun.h"
 #include "core/settings/DefaultPlayerName.h"
 #include "core/settings/Extras.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/UserFolderMode.h"
 #include "core/settings/VersionUpgrade.h"
+#include "documents/MisplacedFileAlert.h"
+#include "gamefolder/GameFolderChooser.h"
+#include "gamefolder/GameFolderPlaces.h"
 #include "pages/PageSwitcher.h"
+#include "pages/WindowPalette.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
 #include "platform/desktop/SdlDisplayList.h"
@@ -35,6 +42,13 @@
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
 #include "platform/widgets/WindowBinder.h"
+#include "play/AfterPlay.h"
+#include "play/AfterPlayControls.h"
+#include "play/ClientStarter.h"
+#include "play/CommandDisplays.h"
+#include "play/EditedSettings.h"
+#include "play/GameStatusPanel.h"
+#include "play/LauncherTray.h"
 #include "profiles/ProfilesPanel.h"
 #include "settings/PreferencesWriteNotice.h"
 
@@ -51,14 +65,43 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
         svc.terminate = [] { QCoreApplication::quit(); };
 
     clients = new ClientLaunch(StateFolder::clientLogs(), this);
+    serverConsole = new ServerConsole(svc.workspace, this);
+    connect(serverConsole, &ServerConsole::outputEnded, this, &Launcher::serverDataAvailable);
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
+    edited = std::make_unique<EditedSettings>(*binder);
     window = description.window.get();
     pages = new PageSwitcher(
         window, [this](int tag) { return pageForTag(tag); }, this);
+    makeCommandDisplays();
     takeOutlets();
-    setUpAfterPlay();
+    afterPlay = new AfterPlayControls(
+        window, clients, binder->outlet<GameStatusPanel>(QStringLiteral("gameStatus")),
+        svc.workspace,
+        [this] {
+            return QList<QWidget *>{view1, view2, view3, view4, view5};
+        },
+        this);
+    connect(serverConsole, &ServerConsole::serverEnded, afterPlay->afterPlay(),
+            &AfterPlay::serverEnded);
+    clientStarter =
+        std::make_unique<ClientStarter>(*clients, *afterPlay->afterPlay(), svc.alerts, window);
+    gameFolders = new GameFolderChooser(window, svc.alerts, this);
+    fileAlert = new MisplacedFileAlert(
+        window, svc.alerts, [this](int returnCode) { openPackageFolder(returnCode); }, this);
+    // What is played is what the pop-up shows, never a size it has not offered yet.
+    modesWait = new DisplayModesWait(this);
+    connect(modesWait, &DisplayModesWait::deferred, this, [this] {
+        if (window)
+            window->setCursor(Qt::BusyCursor);
+    });
+    connect(modesWait, &DisplayModesWait::known, this, [this] {
+        initResolutions();
+        if (window)
+            window->unsetCursor();
+    });
+    connect(modesWait, &DisplayModesWait::play, this, &Launcher::playFile);
 }
 
 void Launcher::takeOutlets() {
@@ -71,20 +114,19 @@ void Launcher::takeOutlets() {
     maps = binder->listModel(QStringLiteral("maps"));
     keys = binder->listModel(QStringLiteral("keys"));
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
+    edited->setResolutions(resolutions);
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
-    commandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("commandLine"));
-    serverCommandLine = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandLine"));
-    // Sized as they are built, before their page is measured for the window.
-    for (QPlainTextEdit *display : {commandLine, serverCommandLine})
-        if (display)
-            fitCommandDisplay(display);
+    commandDisplays->setClientDisplay(
+        binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay")), view1);
+    commandDisplays->setServerDisplay(
+        binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay")), view4);
     ConsoleView *const before =
         std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
 
     // The description's own views are ready once they are built, before the controller's use.
     if (console && console != before) {
         console->awakeFromNib();
-        setUpConsole(binder);
+        serverConsole->attach(console, view4, *binder);
     }
 }
 
@@ -98,15 +140,15 @@ void Launcher::buildLaterPages() {
 }
 
 Launcher::~Launcher() {
-    tearingDown = true;
-    // The page on show belongs to the window; hand it back to the description, which owns them
-    // all. Anything else there (the window's own placeholder) stays the window's to delete.
-    if (!window)
-        return;
-    const QWidget *shown = window->centralWidget();
-    for (const QWidget *page : {view1, view2, view3, view4, view5})
-        if (shown && shown == page)
-            window->takeCentralWidget();
+    // A sheet closed with the window is no answer to act on.
+    delete gameFolders;
+    delete fileAlert;
+}
+
+QString Launcher::cwd() {
+    // No game anywhere: the folder beside the bundle, where the alert tells the player to put it.
+    const auto found = GameFolderPlaces::found();
+    return found ? found->folder : GameFolderPlaces::besideBundle();
 }
 
 std::optional<QString> Launcher::userdir() {
@@ -129,22 +171,9 @@ void Launcher::awakeWindow() {
     if (view1 && !profiles)
         profiles = new ProfilesPanel(view1, resolutions, Preferences::standard(), svc.alerts,
                                      window, this);
+    edited->setProfiles(profiles);
     initToolBar();
-
-    setWindowBackground();
-    // A new colour scheme while running gets its own background and text. The application hears
-    // of it; a window with a palette of its own does not.
-    qApp->installEventFilter(this);
-}
-
-void Launcher::setWindowBackground() {
-    window->setPalette(WindowBackground::adjusted(QApplication::palette(window)));
-}
-
-bool Launcher::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp && window)
-        setWindowBackground();
-    return QObject::eventFilter(watched, event);
+    new WindowPalette(window, this);
 }
 
 void Launcher::awakeSettings() {
@@ -173,7 +202,9 @@ void Launcher::awakeSettings() {
         prefs.setBool(PreferenceKeys::userdir, true);
 
     initMaps();
-    initResolutionsWhenReady();
+    // The window is shown while the displays are asked; the pop-up fills once they answer.
+    if (resolutions)
+        modesWait->start(*svc.displays);
     server = -1;
 
     if (openRequests) {
@@ -185,40 +216,32 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
-    new PreferencesWriteNotice(
-        prefs,
-        [this, &prefs](const QString &why) {
-            const Bundle &strings = Bundle::main();
-            svc.alerts->beginCriticalAlertSheet(
-                window, strings.localizedString("PrefsNotSavedAlertTitle"), QString(), QString(),
-                strings.localizedString("PrefsNotSavedAlertMesg").arg(prefs.filePath(), why));
-        },
-        this);
-    showGameFolder();
-    setUpTray();
+    PreferencesWriteNotice::alerting(prefs, svc.alerts, window, this);
+    GameFolderChooser::showFolderInUse(view1);
+    LauncherTray::Operations tray;
+    tray.play = [this] { playAction(nullptr); };
+    tray.toggleServer = [this] { multiplayerAction(nullptr); };
+    tray.serverRunning = [this] { return server != -1; };
+    tray.quit = [this] { svc.terminate(); };
+    afterPlay->setUpTray(tray, profiles, binder->outlet<QCheckBox>(QStringLiteral("showInTray")));
 }
 
 void Launcher::applicationDidFinishLaunching() {
     // Only a folder that holds the game counts: an empty one would fail at Play.
-    if (!gameFolder())
-        showMissingGameAlert();
+    if (!GameFolderPlaces::found())
+        gameFolders->showMissingGameAlert();
 }
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
     if (keyPath == PreferenceKeys::gameFolder.name)
-        showGameFolder();
+        GameFolderChooser::showFolderInUse(view1);
     if (keyPath == PreferenceKeys::userdir.name || keyPath == PreferenceKeys::gameFolder.name)
         initMaps();
 }
 
 void Launcher::showForum(QObject *) {
-    // Only a web address: the strings file is not ours to trust with what gets opened.
-    const QUrl url(Bundle::main().localizedString("forumURL"), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return;
-    svc.workspace->openUrl(url);
+    if (const auto url = WebAddress::fromText(Bundle::main().localizedString("forumURL")))
+        svc.workspace->openUrl(*url);
 }
 
 void Launcher::setOpenRequests(OpenRequests *requests) {

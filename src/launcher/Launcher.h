@@ -17,32 +17,33 @@
 
 #include "WindowDescription.h"
 #include "core/documents/DroppedItems.h"
-#include "core/launch/GameCommandLine.h"
+#include "core/launch/GameArguments.h"
 #include "core/launch/GameFolderSearch.h"
 #include "core/launch/GameStart.h"
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QMainWindow;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QWidget;
-
-class AfterPlay;
-class LauncherTray;
+class AfterPlayControls;
 class Alerts;
 class ClientLaunch;
-class CommandField;
-class ConsoleFindBar;
+class ClientStarter;
+class CommandDisplays;
 class ConsoleView;
 class DisplayList;
+class DisplayModesWait;
+class EditedSettings;
+class GameFolderChooser;
 class ListModel;
 class MapCatalogue;
+class MisplacedFileAlert;
 class OpenRequests;
 class PageSwitcher;
 class ProfilesPanel;
+class QAction;
+class QComboBox;
+class QMainWindow;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+class ServerConsole;
 class ServerRun;
 class WindowBinder;
 class Workspace;
@@ -58,8 +59,8 @@ struct LauncherServices {
 };
 
 // The launcher's one controller. It owns the window built from the window description, holds its
-// outlets, and wires the concerns (play requests, processes, configuration, maps, resolutions,
-// pages) to them. The concerns' logic lives in units of their own under core/ and platform/.
+// outlets, and wires the concerns' owners (game folder, play requests, client and server starts,
+// After Play, console, maps, resolutions, pages) to them and to each other.
 class Launcher : public QObject {
     Q_OBJECT
   public:
@@ -67,21 +68,9 @@ class Launcher : public QObject {
                       QObject *parent = nullptr);
     ~Launcher() override;
 
-    // --- Game locations (LauncherGameFolder.cpp) ------------------------------------------
-    // The game folder: the first place that holds the game (gameFolder()), else "vantamere"
-    // beside the launcher's bundle.
+    // --- Game locations (Launcher.cpp; the places in gamefolder/GameFolderPlaces.h) -------
+    // The game folder: the first place that holds the game, else "vantamere" beside the bundle.
     static QString cwd();
-    // Where the game was found, in the order the places are tried; none when no place holds it.
-    static std::optional<GameFolderSearch::Candidate> gameFolder();
-    static QList<GameFolderSearch::Candidate> gameFolderCandidates();
-    // The folder given with --game-folder, an absolute path; set before the window is built.
-    static void setGameFolderOption(const QString &folder);
-    // Why a folder is no game folder, in the player's language.
-    static QString gameFolderReason(GameFolderSearch::Verdict verdict);
-    // Asks for the game folder in a folder dialog; a folder that holds the game becomes the
-    // chosen one, any other is refused with the reason.
-    Q_INVOKABLE void chooseGameFolder(QObject *sender);
-    bool takeGameFolder(const QString &folder);
     // The user folder, or none when the user's data folder cannot be found.
     static std::optional<QString> userdir();
     // Whether the user folder is in use (the "userdir" preference).
@@ -125,15 +114,8 @@ class Launcher : public QObject {
     GameStart gameStart(const QStringList &arguments) const;
     void killServer();
     void applicationWillTerminate();
-
-    // --- The console's own controls (LauncherConsole.cpp) ---------------------------------
-    // Opens the latest server run's log, or the logs' folder when there is none.
+    // The console's Open Log, and Open Game Log of After Play.
     Q_INVOKABLE void openLog(QObject *sender);
-    // Writes a command and a line feed to the running server's terminal.
-    void sendCommand(const QString &command);
-
-    // --- After Play (LauncherAfterPlay.cpp) -------------------------------------------------
-    // Opens the newest client log, or their folder when there is none.
     Q_INVOKABLE void openGameLog(QObject *sender);
 
     // --- Game settings (LauncherSettings.cpp) ---------------------------------------------
@@ -180,8 +162,6 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
-    // The start of clients: its `started` tells of each client on its way.
-    ClientLaunch *clientLaunch() const { return clients; }
     // The window, for the program around the controller to show and bring forward.
     QMainWindow *mainWindow() const { return window; }
     // The running server's process id, -1 when none runs.
@@ -207,103 +187,54 @@ class Launcher : public QObject {
     QComboBox *resolutions = nullptr;
     QPushButton *multiplayer = nullptr;
     ConsoleView *console = nullptr;
-    QPlainTextEdit *commandLine = nullptr;
-    QPlainTextEdit *serverCommandLine = nullptr;
 
     // --- Fields -----------------------------------------------------------------------------
     QHash<QString, QAction *> toolBarItems;
     pid_t server = -1;
     QHash<QString, QString> fileRoles;
 
+    // Before the description: the window's end may still ask for the settings as they stand.
+    std::unique_ptr<EditedSettings> edited;
+    std::unique_ptr<ClientStarter> clientStarter;
     WindowDescription description;
     LauncherServices svc;
     WindowBinder *binder = nullptr;
+    QPointer<OpenRequests> openRequests;
+
+    // --- The concerns' owners, made with the controller or, as noted, with their page -------
+    ClientLaunch *clients = nullptr;
+    ServerConsole *serverConsole = nullptr;
+    AfterPlayControls *afterPlay = nullptr;
+    DisplayModesWait *modesWait = nullptr;
+    GameFolderChooser *gameFolders = nullptr;
+    MisplacedFileAlert *fileAlert = nullptr;
+    PageSwitcher *pages = nullptr;
+    ProfilesPanel *profiles = nullptr;  // awakeWindow
+    MapCatalogue *catalogue = nullptr;  // the first scan
+
+    // Takes the outlets found below the roots bound so far.
+    void takeOutlets();
 
     // --- Play requests and their game arguments (LauncherRequests.cpp) ---
-    GameCommandLine::ClientSettings clientSettings() const;
-    GameCommandLine::ServerSettings serverSettings() const;
-    // The text of the field bound to `key` as it stands, or `stored` when none is bound.
-    QString editedText(const QString &key, const QString &stored) const;
-    // The "Run through" command and the extra environment, as they stand in their fields.
+    // The settings as the window has them now (play/EditedSettings.h).
+    GameArguments::ServerSettings serverSettings() const;
     GameStart::ClientExtras clientExtras() const;
-    ProfilesPanel *profiles = nullptr;
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
+    void makeCommandDisplays();
     void setUpCommandDisplays();
-    static void fitCommandDisplay(QPlainTextEdit *display);
-    void showCommands();
+    CommandDisplays *commandDisplays = nullptr;
     void rememberServer(const QString &address);
 
     // --- Processes (LauncherProcesses.cpp) ---
     // The output of `reader` has ended (its text goes to the console directly).
     void serverDataAvailable(ServerRun *reader);
-    // Commits the text being edited in the window, so that a request uses what was typed.
-    void endEditing();
     bool startClient(const GameStart &start);
-    ClientLaunch *clients = nullptr;
     bool startServer(const GameStart &start);
-    // The most recently started run, kept after its end for its log; an older run is stale.
-    QPointer<ServerRun> serverRun;
-
-    // --- After Play (LauncherAfterPlay.cpp) ---
-    void setUpAfterPlay();
-    // The tray icon, as "Show in the tray" says, once the settings are filled in.
-    void setUpTray();
-    void showTraySetting();
-    LauncherTray *tray = nullptr;
-    // Play and the other client starts, disabled while a watched game runs.
-    void enableClientStarts(bool enabled);
-    AfterPlay *afterPlay = nullptr;
-    QList<QPointer<QWidget>> disabledStarts;
-
-    // --- Console (LauncherConsole.cpp) ---
-    void setUpConsole(WindowBinder *binder);
-    // A new run, its console, status and end wired; the run before it goes quiet.
-    ServerRun *makeServerRun();
-    // Enables the command field while a server runs.
-    void serverRunning(bool running);
-    CommandField *serverCommand = nullptr;
-    ConsoleFindBar *consoleFind = nullptr;
-    QAction *openLogAction = nullptr;
-    QLabel *serverStatus = nullptr;  // how the latest run ended, or what became of its log
-    bool historyLoaded = false;
-
-    // --- Resolutions (LauncherSettings.cpp) ---
-    // Start-up's fill: asks the displays without waiting and fills the pop-up when they answer.
-    void initResolutionsWhenReady();
-    bool resolutionsPending = false;
-    // Play requests that came before the fill: made once the pop-up shows the displays' sizes.
-    void playWhenResolutionsKnown(const std::optional<QString> &request);
-    QList<std::optional<QString>> playAfterResolutions;
-
-    // --- Maps (LauncherMaps.cpp) ---
-    // The Maps page's table, its scans and their hand-over; made on the first scan.
-    MapCatalogue *catalogue = nullptr;
-
-    // Takes the outlets found below the roots bound so far.
-    void takeOutlets();
 
     // --- Toolbar (LauncherToolBar.cpp) ---
     // The page numbered by `tag`, or null.
     QWidget *pageForTag(int tag) const;
     // Whether the window has that page, built or left for later.
     bool hasPage(int tag) const;
-    // Shows the pages: the window's frame, its animation, the pages' designed sizes.
-    PageSwitcher *pages = nullptr;
-
-    // --- Game folder (LauncherGameFolder.cpp) ---
-    static QString besideBundle();
-    void showMissingGameAlert();
-    // The Main page's line naming the game folder in use.
-    void showGameFolder();
-
-    // --- Life cycle (Launcher.cpp) ---
-    // The window's background and text colours for the application's palette.
-    void setWindowBackground();
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    QPointer<OpenRequests> openRequests;
-    // The misplaced file alert is on show; a second misplaced file meanwhile gets no second one.
-    bool fileAlertShowing = false;
-    // Set once destruction has begun: a sheet closed by it is no answer to act on.
-    bool tearingDown = false;
 };

@@ -7,8 +7,9 @@
 #include <QMainWindow>
 #include <QPixmap>
 
-#include "CommandLine.h"
+#include "ArgumentAnswers.h"
 #include "core/documents/LauncherArguments.h"
+#include "gamefolder/GameFolderPlaces.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
@@ -29,13 +30,14 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     QApplication::setApplicationName(QStringLiteral("vantamere"));
 
     // The options were judged before the application object was made.
-    const QList<OpenRequests::Request> operands = CommandLine::read(arguments, QDir::currentPath());
+    const QList<OpenRequests::Request> operands =
+        ArgumentAnswers::read(arguments, QDir::currentPath());
     const LauncherArguments::Parsed options = LauncherArguments::parse(arguments.mid(1));
     profile = options.profile;
     play = options.play;
     if (const std::optional<QString> folder =
-            CommandLine::gameFolder(arguments, QDir::currentPath()))
-        Launcher::setGameFolderOption(*folder);
+            ArgumentAnswers::gameFolder(arguments, QDir::currentPath()))
+        GameFolderPlaces::setOption(*folder);
 
     requests = std::make_unique<OpenRequests>();
     switch (requests->claim(operands)) {
@@ -43,7 +45,7 @@ int LauncherApplication::exec(const QStringList &processArguments) {
             // Only documents and addresses are handed over; the running launcher keeps its
             // own profile.
             if (profile || play)
-                CommandLine::warn(arguments, "ProfileNotHandedOverMesg", QString());
+                ArgumentAnswers::warn(arguments, "ProfileNotHandedOverMesg", QString());
             return 0;
         case OpenRequests::Role::Failed:
             return 1;
@@ -112,7 +114,7 @@ void LauncherApplication::chooseProfile() {
     ProfilesPanel *panel = controller->profilesPanel();
     if (!profile || (panel && panel->choose(*profile)))
         return;
-    CommandLine::warn(arguments, "NoSuchProfileMesg", *profile);
+    ArgumentAnswers::warn(arguments, "NoSuchProfileMesg", *profile);
     play = false;
 }
 
@@ -123,7 +125,7 @@ void LauncherApplication::playAtOnce() {
     // is not for.
     if (controller->gameStart(controller->clientArguments(std::nullopt)).kind ==
         GameStart::Kind::Server) {
-        CommandLine::warn(arguments, "PlayServerMesg", QString());
+        ArgumentAnswers::warn(arguments, "PlayServerMesg", QString());
         return;
     }
     controller->playFile(std::nullopt);

@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QDir>
-#include <QFileInfo>
-#include <cerrno>
-
-#include <sys/stat.h>
-
 #include "Launcher.h"
 #include "core/catalogue/DemoRequest.h"
 #include "core/documents/DocumentLocation.h"
-#include "core/settings/Extras.h"
+#include "documents/MisplacedFileAlert.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/diagnostics/LauncherLog.h"
 #include "platform/storage/UserFolder.h"
-#include "platform/widgets/Alerts.h"
 
 bool Launcher::applicationOpenFile(const QString &file) {
     const DocumentLocation::Document document = DocumentLocation::classify(fileRoles, file);
@@ -24,19 +17,7 @@ bool Launcher::applicationOpenFile(const QString &file) {
         DocumentLocation::placedPath(document, cwd(), hasUserdir(), userdir());
     if (!path) {
         // The sheet already on show answers for this file too: one question, one folder shown.
-        if (fileAlertShowing)
-            return false;
-        fileAlertShowing = true;
-        const Bundle &bundle = Bundle::main();
-        const QString text = expand(bundle.localizedString("FileAlertMesg"));
-        svc.alerts->beginCriticalAlertSheet(window, text, bundle.localizedString("Ok"),
-                                            bundle.localizedString("Cancel"), text,
-                                            [self = QPointer<Launcher>(this)](int returnCode) {
-                                                if (!self || self->tearingDown)
-                                                    return;
-                                                self->fileAlertShowing = false;
-                                                self->openPackageFolder(returnCode);
-                                            });
+        fileAlert->show();
         return false;
     }
 

@@ -1,54 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QComboBox>
-
 #include "Launcher.h"
 #include "core/documents/GameAddress.h"
-#include "core/launch/GameCommandLine.h"
-#include "core/settings/PreferenceKeys.h"
-#include "platform/storage/Preferences.h"
-#include "platform/widgets/WindowBinder.h"
+#include "core/launch/DisplayModesWait.h"
+#include "core/launch/GameArguments.h"
+#include "platform/widgets/FocusedEdit.h"
+#include "play/EditedSettings.h"
 #include "profiles/ProfilesPanel.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
-    // What is played is what the pop-up shows, never a size it has not offered yet: a start asked
-    // for before the displays have answered waits for them, the window live meanwhile.
-    if (resolutionsPending) {
-        playWhenResolutionsKnown(request);
+    // Asked for before the displays have answered, it waits for them, the window live meanwhile.
+    if (modesWait->defer(request))
         return true;
-    }
     return launchGame(clientArguments(request));
 }
 
-QString Launcher::editedText(const QString &key, const QString &stored) const {
-    return binder ? binder->editedText(key).value_or(stored) : stored;
-}
-
-GameCommandLine::ClientSettings Launcher::clientSettings() const {
-    auto settings = GameCommandLine::ClientSettings::read(Preferences::standard(), userdir());
-    if (resolutions && resolutions->currentIndex() >= 0)
-        settings.resolutionTitle = resolutions->currentText();
-    settings.name = editedText(PreferenceKeys::name, settings.name);
-    settings.advancedOptions =
-        editedText(PreferenceKeys::advancedOptions, settings.advancedOptions);
-    return settings;
-}
-
-GameCommandLine::ServerSettings Launcher::serverSettings() const {
-    auto settings = GameCommandLine::ServerSettings::read(Preferences::standard(), userdir());
-    settings.options = editedText(PreferenceKeys::serverOptions, settings.options);
-    settings.description = editedText(PreferenceKeys::serverDescription, settings.description);
-    settings.password = editedText(PreferenceKeys::serverPassword, settings.password);
-    return settings;
+GameArguments::ServerSettings Launcher::serverSettings() const {
+    return edited->server();
 }
 
 GameStart::ClientExtras Launcher::clientExtras() const {
-    const Preferences &prefs = Preferences::standard();
-    GameStart::ClientExtras extras;
-    extras.runThrough = editedText(PreferenceKeys::runThrough,
-                                   prefs.stringForKey(PreferenceKeys::runThrough).value_or(""));
-    extras.environment = profiles ? profiles->editedEnvironment()
-                                  : prefs.stringForKey(PreferenceKeys::environment).value_or("");
-    return extras;
+    return edited->clientExtras();
 }
 
 bool Launcher::playProfile(const QString &name) {
@@ -58,15 +29,15 @@ bool Launcher::playProfile(const QString &name) {
 }
 
 QStringList Launcher::clientArguments(const std::optional<QString> &request) const {
-    return GameCommandLine::client(clientSettings(), request);
+    return GameArguments::client(edited->client(), request);
 }
 
 QStringList Launcher::serverArguments() const {
-    return GameCommandLine::server(serverSettings());
+    return GameArguments::server(serverSettings());
 }
 
 void Launcher::playAction(QObject *) {
-    endEditing();
+    FocusedEdit::commit(window);
     playFile(std::nullopt);
 }
 
@@ -75,7 +46,7 @@ void Launcher::playRpg(QObject *) {
 }
 
 void Launcher::multiplayerAction(QObject *) {
-    endEditing();
+    FocusedEdit::commit(window);
     if (server != -1) {
         killServer();
         return;

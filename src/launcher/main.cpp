@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
-#include "CommandLine.h"
+#include "ArgumentAnswers.h"
 #include "LauncherApplication.h"
 
 int main(int argc, char *argv[]) {
@@ -9,7 +9,7 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (const std::optional<int> code = CommandLine::answerAlone(arguments))
+    if (const std::optional<int> code = ArgumentAnswers::answerAlone(arguments))
         return *code;
 
     QApplication app(argc, argv);

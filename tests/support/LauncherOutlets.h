@@ -20,7 +20,8 @@
 class LauncherOutlets {
   public:
     explicit LauncherOutlets(const Launcher &launcher)
-        : binder(launcher.findChild<WindowBinder *>(QString(), Qt::FindDirectChildrenOnly)) {}
+        : launcher(launcher),
+          binder(launcher.findChild<WindowBinder *>(QString(), Qt::FindDirectChildrenOnly)) {}
 
     template <class T>
     T *find(const char *name) const {
@@ -41,11 +42,21 @@ class LauncherOutlets {
     QComboBox *resolutions() const { return find<QComboBox>("resolutions"); }
     QPushButton *multiplayer() const { return find<QPushButton>("multiplayer"); }
     ConsoleView *console() const { return find<ConsoleView>("console"); }
-    QPlainTextEdit *commandLine() const { return find<QPlainTextEdit>("commandLine"); }
-    QPlainTextEdit *serverCommandLine() const { return find<QPlainTextEdit>("serverCommandLine"); }
+    QPlainTextEdit *commandDisplay() const { return find<QPlainTextEdit>("commandDisplay"); }
+    QPlainTextEdit *serverCommandDisplay() const {
+        return find<QPlainTextEdit>("serverCommandDisplay");
+    }
+
+    // The controller's owner of a concern (ServerConsole, AfterPlayControls, ...), for tests that
+    // go through its interface.
+    template <class T>
+    T *owner() const {
+        return launcher.findChild<T *>(QString(), Qt::FindDirectChildrenOnly);
+    }
 
   private:
     static constexpr const char *pageNames[5] = {"view1", "view2", "view3", "view4", "view5"};
+    const Launcher &launcher;
     const WindowBinder *binder;
 };
 

@@ -8,7 +8,7 @@
 
 class QSocketNotifier;
 
-// Documents and game addresses opened from the desktop. They come as command-line arguments, or
+// Documents and game addresses opened from the desktop. They come as launcher arguments, or
 // from a later launcher process of the same user, which hands its arguments over through a
 // per-user local stream socket and ends. Requests are held until launching has finished, then
 // delivered in the order they came. One per process; it owns its socket server.
@@ -42,10 +42,10 @@ class OpenRequests : public QObject {
         bool operator==(const Unusable &) const = default;
     };
 
-    // The requests among command-line operands: game addresses as written, existing files (also
-    // as file: addresses) as clean absolute paths against `workingDirectory`. Anything else is
-    // left out, and named in `unusable` when given: a missing file (or an empty argument, or
-    // an address of another kind) and a folder.
+    // The requests among the launcher arguments' operands: game addresses as written, existing
+    // files (also as file: addresses) as clean absolute paths against `workingDirectory`. Anything
+    // else is left out, and named in `unusable` when given: a missing file (or an empty argument,
+    // or an address of another kind) and a folder.
     static QList<Request> fromArguments(const QStringList &arguments,
                                         const QString &workingDirectory,
                                         QList<Unusable> *unusable = nullptr);

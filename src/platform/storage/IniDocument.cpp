@@ -485,8 +485,6 @@ QByteArray IniDocument::render(const QHash<QString, QVariant> &values) const {
     }
 
     QByteArray result;
-    if (byteOrderMark)
-        result += "\xEF\xBB\xBF";
     const auto put = [&result](const QByteArray &line, bool crlfEnd) {
         result += line;
         result += crlfEnd ? "\r\n" : "\n";
@@ -505,5 +503,9 @@ QByteArray IniDocument::render(const QHash<QString, QVariant> &values) const {
         if (result.endsWith('\r'))
             result.chop(1);
     }
+    // Readers take a mark at the start for the file's own: a first line that begins with one (its
+    // own lines before it were stray and dropped) keeps it behind the file's.
+    if (byteOrderMark || result.startsWith("\xEF\xBB\xBF"))
+        result.prepend("\xEF\xBB\xBF");
     return result;
 }

@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <optional>
 
-// The launcher's own command line: its options, and the files and addresses to open. Qt's own
-// options (-platform, -style, …) are known here too, so that the whole command line is judged
-// before the application object exists, with no display needed.
+// The launcher arguments: its options, and the files and addresses to open. Qt's own options
+// (-platform, -style, …) are known here too, so that all of them are judged before the application
+// object exists, with no display needed.
 namespace LauncherArguments {
 
 struct Parsed {

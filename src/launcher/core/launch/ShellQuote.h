@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// Texts written as words of a POSIX shell command line, so that the shell hands each one back
+// Texts written as words of a POSIX shell command, so that the shell hands each one back
 // unchanged. A word is left bare when it holds only characters no shell treats specially;
 // otherwise it goes between single quotes, a single quote in it written as '\''.
 namespace ShellQuote {
@@ -15,7 +15,7 @@ QString quote(const QString &word);
 // The words quoted and joined with single spaces.
 QString join(const QStringList &words);
 
-// A command line split into words by the shell's quoting rules, with nothing expanded: blanks
+// A shell command split into words by the shell's quoting rules, with nothing expanded: blanks
 // separate words, single quotes keep everything, double quotes keep all but \" \\ \$ \` and
 // a backslash keeps the next character. What a shell would do more (pipes, lists,
 // redirections, substitutions) is refused instead, since no shell runs the words. For every

@@ -8,7 +8,7 @@
 #include "platform/desktop/DisplayList.h"
 
 // The screen sizes the resolution pop-up offers: one "W x H" title per distinct size, in the
-// order first met, the first display's modes first. The game's command line splits the title at
+// order first met, the first display's modes first. The game arguments take the title apart at
 // " x ", so its form is fixed.
 namespace ResolutionList {
 

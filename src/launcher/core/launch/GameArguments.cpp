@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/launch/GameCommandLine.h"
+#include "core/launch/GameArguments.h"
 
 #include "core/settings/Extras.h"
 #include "core/settings/PreferenceKeys.h"
 #include "core/settings/UserFolderMode.h"
 #include "platform/storage/Preferences.h"
 
-namespace GameCommandLine {
+namespace GameArguments {
 
 ClientSettings ClientSettings::read(const Preferences &preferences,
                                     std::optional<QString> userFolder) {
@@ -88,4 +88,4 @@ QStringList server(const ServerSettings &s) {
     return v;
 }
 
-}  // namespace GameCommandLine
+}  // namespace GameArguments

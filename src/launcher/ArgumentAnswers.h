@@ -11,7 +11,7 @@
 // What the launcher answers on its terminal by itself: the help and the version on standard
 // output, an unknown option and each argument that names nothing to open on standard error. The
 // texts come from the bundle's strings table; the program is named as it was invoked.
-namespace CommandLine {
+namespace ArgumentAnswers {
 
 // Before the application object exists, so anywhere, with a display or none: --help or
 // --version print their text and give 0; an unknown option prints a short usage and gives 2;
@@ -32,4 +32,4 @@ std::optional<QString> gameFolder(const QStringList &arguments, const QString &w
 // table's text, filled with the program's name and `detail`.
 void warn(const QStringList &arguments, const char *key, const QString &detail);
 
-}  // namespace CommandLine
+}  // namespace ArgumentAnswers

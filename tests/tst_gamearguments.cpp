@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QTest>
 
-#include "core/launch/GameCommandLine.h"
+#include "core/launch/GameArguments.h"
 
-using GameCommandLine::ClientSettings;
-using GameCommandLine::ServerSettings;
+using GameArguments::ClientSettings;
+using GameArguments::ServerSettings;
 
 Q_DECLARE_METATYPE(ClientSettings)
 Q_DECLARE_METATYPE(ServerSettings)
@@ -39,7 +39,7 @@ const QString userFolder = QStringLiteral("/home/p/.local/share/vantamere");
 
 }  // namespace
 
-class GameCommandLineTest : public QObject {
+class GameArgumentsTest : public QObject {
     Q_OBJECT
   private slots:
     void client_data();
@@ -48,7 +48,7 @@ class GameCommandLineTest : public QObject {
     void server();
 };
 
-void GameCommandLineTest::client_data() {
+void GameArgumentsTest::client_data() {
     QTest::addColumn<ClientSettings>("settings");
     QTest::addColumn<std::optional<QString>>("request");
     QTest::addColumn<QStringList>("expected");
@@ -114,17 +114,17 @@ void GameCommandLineTest::client_data() {
         << QStringList{"-z32", "-a0", "-f0", name};
 }
 
-void GameCommandLineTest::client() {
+void GameArgumentsTest::client() {
     QFETCH(ClientSettings, settings);
     QFETCH(std::optional<QString>, request);
     QFETCH(QStringList, expected);
-    const QStringList actual = GameCommandLine::client(settings, request);
+    const QStringList actual = GameArguments::client(settings, request);
     for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
         QCOMPARE(actual.at(i), expected.at(i));
     QCOMPARE(actual.size(), expected.size());
 }
 
-void GameCommandLineTest::server_data() {
+void GameArgumentsTest::server_data() {
     QTest::addColumn<ServerSettings>("settings");
     QTest::addColumn<QStringList>("expected");
 
@@ -148,11 +148,11 @@ void GameCommandLineTest::server_data() {
         << serverWith([](auto &s) { s.userFolderMode = true; }) << QStringList{"-d"};
 }
 
-void GameCommandLineTest::server() {
+void GameArgumentsTest::server() {
     QFETCH(ServerSettings, settings);
     QFETCH(QStringList, expected);
-    QCOMPARE(GameCommandLine::server(settings), expected);
+    QCOMPARE(GameArguments::server(settings), expected);
 }
 
-QTEST_APPLESS_MAIN(GameCommandLineTest)
-#include "tst_gamecommandline.moc"
+QTEST_APPLESS_MAIN(GameArgumentsTest)
+#include "tst_gamearguments.moc"

@@ -9,7 +9,7 @@ class Preferences;
 
 // The game's argument vectors, built as values from what the window and the preferences say at
 // the moment of a request. The vectors hold the arguments after the program name.
-namespace GameCommandLine {
+namespace GameArguments {
 
 struct ClientSettings {
     std::optional<QString> resolutionTitle;  // the selected "W x H" title, if any
@@ -43,4 +43,4 @@ QStringList server(const ServerSettings &settings);
 // The non-empty pieces of `text` between single spaces; other blanks stay inside the pieces.
 QStringList splitOptions(const QString &text);
 
-}  // namespace GameCommandLine
+}  // namespace GameArguments

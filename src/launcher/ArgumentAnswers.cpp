@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CommandLine.h"
+#include "ArgumentAnswers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
-#include "Launcher.h"
 #include "core/documents/LauncherArguments.h"
 #include "core/launch/GameFolderSearch.h"
 #include "core/settings/Extras.h"
+#include "gamefolder/GameFolderPlaces.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/DisplayProbe.h"
 
-namespace CommandLine {
+namespace ArgumentAnswers {
 
 namespace {
 
@@ -30,12 +30,13 @@ void print(FILE *stream, const QString &lines) {
     std::fflush(stream);
 }
 
-// A line for a game folder given on the command line or in the environment that holds no game.
+// A line for a game folder given among the launcher arguments or in the environment that holds no
+// game.
 void reportGameFolder(const QString &program, const QString &where, const QString &folder) {
     const GameFolderSearch::Verdict verdict = GameFolderSearch::check(folder);
     if (verdict != GameFolderSearch::Verdict::HoldsGame)
         print(stderr, text("GameFolderArgumentMesg")
-                          .arg(program, where, folder, Launcher::gameFolderReason(verdict)));
+                          .arg(program, where, folder, GameFolderPlaces::reason(verdict)));
 }
 
 }  // namespace
@@ -112,4 +113,4 @@ void warn(const QStringList &arguments, const char *key, const QString &detail) 
     print(stderr, detail.isNull() ? line : line.arg(detail));
 }
 
-}  // namespace CommandLine
+}  // namespace ArgumentAnswers
