@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/console/ConsoleLines.h"
+#include "platform/terminal/Utf8ChunkDecoder.h"
 
 // The console's line list: how server text becomes lines, and the cap on how many are kept.
 class ConsoleLinesTest : public QObject {
@@ -121,10 +122,10 @@ void ConsoleLinesTest::utf8MakesTheLinesItsTextWould_data() {
 
     QTest::newRow("plain lines") << 0 << QByteArray("one\r\ntwo\r\n");
     QTest::newRow("non-ASCII") << 0 << QByteArray("caf\xC3\xA9 \xE2\x98\x83\n\xF0\x9F\x98\x80");
-    QTest::newRow("mark at the start is dropped") << 0
-                                                  << QByteArray(
-                                                         "\xEF\xBB\xBF"
-                                                         "first\nsecond");
+    QTest::newRow("mark at the start is kept") << 0
+                                               << QByteArray(
+                                                      "\xEF\xBB\xBF"
+                                                      "first\nsecond");
     QTest::newRow("mark alone at the start") << 3 << QByteArray("\xEF\xBB\xBF\nnext");
     QTest::newRow("mark after a line feed is kept") << 0
                                                     << QByteArray(
@@ -153,11 +154,11 @@ void ConsoleLinesTest::utf8MakesTheLinesItsTextWould() {
         asText.appendLine(QStringLiteral("old %1").arg(i));
         asUtf8.appendLine(QStringLiteral("old %1").arg(i));
     }
-    const ConsoleLines::Change text = asText.appendText(QString::fromUtf8(bytes));
+    const ConsoleLines::Change text = asText.appendText(Utf8ChunkDecoder::text(bytes));
     // Twice: the second time the slots' storage is reused.
     for (int round = 0; round < 2; ++round) {
         if (round == 1)
-            asText.appendText(QString::fromUtf8(bytes));
+            asText.appendText(Utf8ChunkDecoder::text(bytes));
         const ConsoleLines::Change utf8 = asUtf8.appendUtf8(bytes);
         QCOMPARE(asUtf8.lines(), asText.lines());
         if (round == 0) {

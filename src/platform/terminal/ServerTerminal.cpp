@@ -185,7 +185,7 @@ void ServerTerminal::emitOutput(QByteArrayView text) {
     // A console keeps only the last lines of a flood: the whole text is made only for whoever
     // asks for it.
     if (isSignalConnected(QMetaMethod::fromSignal(&ServerTerminal::output)))
-        emit output(QString::fromUtf8(text));
+        emit output(Utf8ChunkDecoder::text(text));
 }
 
 void ServerTerminal::finishOutput() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/terminal/Utf8ChunkDecoder.h"
 
+#include <QStringDecoder>
 #include <utility>
 
 namespace {
@@ -30,12 +31,19 @@ qsizetype completeLength(QByteArrayView bytes) {
 
 }  // namespace
 
+QString Utf8ChunkDecoder::text(QByteArrayView bytes) {
+    // QString::fromUtf8 would drop a mark at the start of each read.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                  QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
 QString Utf8ChunkDecoder::decode(QByteArrayView chunk) {
-    return QString::fromUtf8(take(chunk));
+    return text(take(chunk));
 }
 
 QString Utf8ChunkDecoder::finish() {
-    return QString::fromUtf8(rest());
+    return text(rest());
 }
 
 QByteArrayView Utf8ChunkDecoder::take(QByteArrayView chunk) {

@@ -20,6 +20,9 @@ class Utf8ChunkDecoder {
     QByteArrayView take(QByteArrayView chunk);
     // What finish() would decode.
     QByteArray rest();
+    // The text of such bytes. A byte-order mark is a character like any other here: where the
+    // reads fall must not decide whether it is kept.
+    static QString text(QByteArrayView bytes);
 
   private:
     QByteArray pending;

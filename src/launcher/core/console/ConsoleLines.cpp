@@ -63,9 +63,9 @@ ConsoleLines::Change ConsoleLines::appendText(QStringView text) {
 
 ConsoleLines::Change ConsoleLines::appendUtf8(QByteArrayView text) {
     // A line feed is never part of a longer UTF-8 sequence, so the bytes split where the text
-    // would. Decoding the whole text drops a byte-order mark at its very start, and only there.
+    // would.
     qsizetype found = 0;
-    for (qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0; start <= text.size();) {
+    for (qsizetype start = 0; start <= text.size();) {
         const void *feed = std::memchr(text.data() + start, '\n', size_t(text.size() - start));
         const qsizetype end = feed ? static_cast<const char *>(feed) - text.data() : text.size();
         notePiece(start, end, &found);

@@ -37,7 +37,7 @@ class ConsoleLines {
     // never joined with the previous or next text; carriage returns stay in their piece.
     Change appendText(QStringView text);
     // The same for UTF-8 `text` whose characters are whole: the lines appendText makes of its
-    // decoded text, though only the lines that stay are decoded.
+    // text (a byte-order mark kept as a character), though only the lines that stay are decoded.
     Change appendUtf8(QByteArrayView text);
     // Removes every line.
     void clear();

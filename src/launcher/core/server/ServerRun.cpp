@@ -14,6 +14,7 @@
 #include "platform/diagnostics/LauncherLog.h"
 #include "platform/storage/LogWriter.h"
 #include "platform/terminal/ServerTerminal.h"
+#include "platform/terminal/Utf8ChunkDecoder.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ pid_t ServerRun::start(const std::optional<QString> &program, const QStringList 
     connect(terminal, &ServerTerminal::outputUtf8, this, [this](QByteArrayView bytes) {
         emit textUtf8(bytes);
         if (isSignalConnected(QMetaMethod::fromSignal(&ServerRun::text)))
-            emit text(QString::fromUtf8(bytes));
+            emit text(Utf8ChunkDecoder::text(bytes));
     });
     // Whoever hears of the end finds the whole output in the log.
     connect(terminal, &ServerTerminal::ended, this, [this] {
