@@ -32,11 +32,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include "Launcher.h"
 #include "core/catalogue/map_record.h"
@@ -59,22 +57,14 @@ namespace {
 using MapTrees::entriesPerFolder;
 using MapTrees::recordsPerFolder;
 
-bool writeFile(const std::string &path, const QByteArray &bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return close(fd) == 0 && ok;
-}
-
 // One folder of `entries` empty files, a fifth of them maps.
 bool makeWideFolder(const QString &where, int entries) {
     const std::string root = QFile::encodeName(where).toStdString();
     if (mkdir(root.c_str(), 0755) != 0)
         return false;
     for (int i = 0; i < entries; ++i)
-        if (!writeFile(root + "/" + MapTrees::mapName(quint32(i)) + (i % 5 == 0 ? ".vmz" : ".dat"),
-                       ""))
+        if (!MapTrees::writeFile(
+                root + "/" + MapTrees::mapName(quint32(i)) + (i % 5 == 0 ? ".vmz" : ".dat"), ""))
             return false;
     return true;
 }

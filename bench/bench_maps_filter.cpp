@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Launcher.h"
+#include "core/catalogue/PreviewCache.h"
 #include "platform/lists/ListModel.h"
 #include "support/BenchFigures.h"
 #include "support/MapTrees.h"
@@ -224,6 +225,12 @@ int main(int argc, char *argv[]) {
         settle(20);
     }
     const double scanSeconds = double(sinceStart.elapsed()) / 1e3;
+    // The words of the search texts are indexed beside the scan; until the index has caught up
+    // the search reads the texts of the records it does not cover yet.
+    QElapsedTimer indexing;
+    indexing.start();
+    maps->waitUntilSearchIndexed();
+    const double indexLateMs = double(indexing.nsecsElapsed()) / 1e6;
     // The text as the scan left it is typed away, untimed.
     while (next % keys.size() != 0) {
         const Key &key = keys[next++ % keys.size()];
@@ -259,8 +266,15 @@ int main(int argc, char *argv[]) {
     }
 
     std::printf("keystroke -> paint, %d records (load %s)\n", expected, qPrintable(loadAverage()));
-    std::printf("  the scan listed every record %.1f s after it started, typed into meanwhile\n",
-                scanSeconds);
+    std::printf(
+        "  the scan listed every record %.1f s after it started, typed into meanwhile; "
+        "the search index caught up %.1f ms after the last record\n",
+        scanSeconds, indexLateMs);
+    std::printf(
+        "  memory kept for the search: texts %.1f MB, the index of their words %.1f MB; "
+        "previews at most %.1f MB\n",
+        double(maps->searchTextBytes()) / 1048576.0, double(maps->searchIndexBytes()) / 1048576.0,
+        double(PreviewCache::defaultBudgetBytes) / 1048576.0);
     if (scanning.search.size() >= 5)
         print("scanning", scanning);
     else

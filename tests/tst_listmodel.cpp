@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/lists/ListModel.h"
+#include "platform/lists/WordFilter.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ class ListModelTest : public QObject {
     void filter();
     void filterKeepsSortAndSelection();
     void filterAsTyped();
+    void filterIndexed_data();
+    void filterIndexed();
     void oneLineCells();
 };
 
@@ -356,6 +359,85 @@ void ListModelTest::filterAsTyped() {
         shown.sort();
         want.sort();
         QCOMPARE(shown, want);
+    }
+}
+
+// A list of thousands, handed over in batches with the search texts made where the records
+// were, as a scan does: the words of those texts are indexed on the side, and every query shows
+// exactly the records whose texts hold every word, whether the index has caught up, stopped at
+// a batch that came without texts, or was let go of when records were removed.
+void ListModelTest::filterIndexed_data() {
+    QTest::addColumn<bool>("waited");    // the index caught up before typing
+    QTest::addColumn<int>("bare");       // the batch handed over without texts, or -1
+    QTest::addColumn<bool>("removing");  // a record removed, then more arrive
+    QTest::newRow("indexed") << true << -1 << false;
+    QTest::newRow("catching up") << false << -1 << false;
+    QTest::newRow("a batch without texts") << true << 3 << false;
+    QTest::newRow("records removed") << true << -1 << true;
+}
+
+void ListModelTest::filterIndexed() {
+    QFETCH(bool, waited);
+    QFETCH(int, bare);
+    QFETCH(bool, removing);
+    const QStringList keys{QStringLiteral("key"), QStringLiteral("text")};
+    ListModel model(keys);
+    model.setSortKey(QStringLiteral("key"));
+    model.setFilterKeys(keys);
+    // Words of the texts run together, repeat, and stand between blanks of every kind.
+    const QStringList pieces{"harbor", "Canyon", "canyons", "night", "Fjörd", "né",
+                             "a",      "ab",     "b",       "x-ray", "dune",  "m1",
+                             "\t",     "\r\n",   "  ",      "\n",    ",",     "ca"};
+    quint32 seed = 11;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    QVariantList records;
+    const auto batchOf = [&](int n, bool withTexts) {
+        QVariantList batch;
+        QByteArrayList texts;
+        for (int i = 0; i < n; ++i) {
+            QString text;
+            for (int k = 0; k < 5; ++k)
+                text += pieces.at(next() % pieces.size()) + (next() % 3 ? " " : "");
+            batch.append(described(QStringLiteral("m%1").arg(records.size() + i, 0, 16), text));
+            texts.append(ListModel::searchTextOf(batch.last(), keys));
+        }
+        records += batch;
+        model.addObjects(batch, withTexts ? texts : QByteArrayList());
+    };
+    for (int b = 0; b < 6; ++b)
+        batchOf(600, b != bare);
+    if (removing) {
+        const QVariant gone = records.takeAt(17);
+        model.removeObjects({gone});
+        batchOf(600, true);
+    }
+    if (waited)
+        model.waitUntilSearchIndexed();
+    const auto expected = [&](const QString &typed) {
+        QStringList shown;
+        const QStringList words = WordFilter::words(typed);
+        for (const QVariant &r : records) {
+            const QString hay = WordFilter::fold(ListModel::valueOf(r, "key").toString() + '\n' +
+                                                 ListModel::valueOf(r, "text").toString());
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                shown << ListModel::valueOf(r, "key").toString();
+        }
+        shown.sort();
+        return shown;
+    };
+    const QStringList steps{"c",      "ca",          "can",   "canyon", "canyons", "canyon",
+                            "",       "NIGHT",       "né",    "ne",     "fjord",   "x-",
+                            "x-ray",  "a b",         "ab",    "b a",    "m1",      "m1 ca",
+                            "yon ca", "harbor dune", "dunes", "r,",     "a,",      ""};
+    for (const QString &typed : steps) {
+        model.setFilterText(typed);
+        QStringList shown = keysOf(model.arrangedObjects());
+        shown.sort();
+        QCOMPARE(shown, expected(typed));
     }
 }
 

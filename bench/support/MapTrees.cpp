@@ -22,14 +22,6 @@ constexpr int fanOut = 10;  // subfolders of a folder, themselves entries of it
 const char *const vocabulary[] = {"harbor", "canyon", "fortress", "duel",       "night",
                                   "frozen", "temple", "ruins",    "deathmatch", "castle"};
 
-bool writeFile(const std::string &path, const QByteArray &bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return close(fd) == 0 && ok;
-}
-
 QByteArray previewJpeg(int seed) {
     QImage image(160, 120, QImage::Format_RGB32);
     image.fill(QColor::fromHsv(seed * 37 % 360, 160, 200));
@@ -52,6 +44,14 @@ QString kept(int entries) {
 }  // namespace
 
 namespace MapTrees {
+
+bool writeFile(const std::string &path, const QByteArray &bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return close(fd) == 0 && ok;
+}
 
 // Names in an order unrelated to the walk's, so that arrivals land all over the sorted table.
 std::string mapName(quint32 n) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <string>
@@ -17,6 +18,8 @@ constexpr int recordsPerFolder = 20;
 constexpr int recordsIn(int entries) {
     return entries / entriesPerFolder * recordsPerFolder;
 }
+// Writes `bytes` to a new or emptied file at `path` (encoded); false when it could not.
+bool writeFile(const std::string &path, const QByteArray &bytes);
 // Makes the tree at `where` (which must not exist); false when a file could not be written.
 bool make(const QString &where, int entries);
 // The name (without extension) and the description of record number `n`, in the order made.

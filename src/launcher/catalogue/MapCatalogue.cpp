@@ -25,6 +25,9 @@ namespace {
 constexpr int mapRowHeight = 48;
 // While a scan fills the list, the table repaints this often rather than after every batch.
 constexpr int scanPaintMilliseconds = 100;
+// A keystroke in the search holds the scan's records back this long: its result is painted
+// first.
+constexpr int typingHoldMilliseconds = 10;
 
 // What the Maps search looks in.
 QStringList mapSearchKeys() {
@@ -133,9 +136,13 @@ void MapCatalogue::setUpTable(QTableView *view) {
                    [this] { emit rescanRequested(); });
 
     painting = new PaintThrottle(table, scanPaintMilliseconds, this);
-    // While a scan holds the table's repaints back, what was typed still shows at once.
-    if (field)
+    // While a scan holds the table's repaints back, what was typed still shows at once, and
+    // the records still to come wait until it has.
+    if (field) {
         connect(field, &QLineEdit::textChanged, painting, &PaintThrottle::paintSoon);
+        connect(field, &QLineEdit::textChanged, scanner,
+                [this] { scanner->holdBack(typingHoldMilliseconds); });
+    }
 
     // Double-click and Return play the map, like the Play button.
     connect(table, &QAbstractItemView::activated, this, &MapCatalogue::playRequested);
@@ -170,10 +177,9 @@ void MapCatalogue::scanFinished() {
     if (painting)
         painting->setActive(false);
     if (page && page->isVisible() && maps)
-        AccessibleAnnouncement::announce(page,
-                                         Bundle::main()
-                                             .localizedString(QStringLiteral("MapsScanEnded"))
-                                             .arg(maps->contentCount()));
+        AccessibleAnnouncement::announce(page, Bundle::main()
+                                                   .localizedString(QStringLiteral("MapsScanEnded"))
+                                                   .arg(maps->contentCount()));
     if (prog) {
         // Idle, the bar would only take room: it shows while a scan runs.
         prog->setRange(0, 1);

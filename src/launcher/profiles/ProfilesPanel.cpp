@@ -177,14 +177,23 @@ void ProfilesPanel::fill() {
     const QSignalBlocker blocker(popup);
     const std::optional<QString> current = store.chosen();
     const bool changed = isChanged();
-    popup->clear();
-    popup->addItem(tr("Default"), QString());
+    QList<std::pair<QString, QString>> items{{tr("Default"), QString()}};
     int index = 0;
     for (const QString &name : store.names()) {
         const bool isCurrent = current && sameName(*current, name);
-        popup->addItem(isCurrent && changed ? tr("%1 (changed)").arg(name) : name, name);
+        items.append({isCurrent && changed ? tr("%1 (changed)").arg(name) : name, name});
         if (isCurrent)
-            index = popup->count() - 1;
+            index = int(items.size()) - 1;
+    }
+    // Most settings changes leave the pop-up as it is: refilled, it would be drawn again.
+    bool same = popup->count() == items.size();
+    for (int i = 0; same && i < popup->count(); ++i)
+        same = popup->itemText(i) == items[i].first &&
+               popup->itemData(i).toString() == items[i].second;
+    if (!same) {
+        popup->clear();
+        for (const auto &[text, name] : items)
+            popup->addItem(text, name);
     }
     popup->setCurrentIndex(index);
     if (saveButton)

@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <QPixmap>
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 #include "platform/lists/WordFilter.h"
@@ -14,6 +15,9 @@ namespace {
 
 // How many queries' matches are remembered.
 constexpr size_t rememberedQueries = 12;
+// A narrower query within fewer records than this reads their texts; within more, the index
+// answers for all the records.
+constexpr size_t indexedFrom = 2048;
 
 bool isImage(const QVariant &value) {
     const int type = value.typeId();
@@ -193,9 +197,11 @@ void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &sear
         makeKey(entries.back());
     }
     searched.resize(entries.size());
-    if (searchTexts.size() == batch.size())
+    if (searchTexts.size() == batch.size()) {
         for (qsizetype i = 0; i < searchTexts.size(); ++i)
             searched.set(first + Id(i), searchTexts.at(i));
+        wordIndex.add(first, searchTexts);
+    }
     std::vector<Id> arrived(size_t(batch.size()));
     std::iota(arrived.begin(), arrived.end(), first);
     const auto less = [this](Id a, Id b) { return before(a, b); };
@@ -235,6 +241,8 @@ void ListModel::removeObjects(const QVariantList &toRemove) {
     if (toRemove.isEmpty() || entries.empty())
         return;
     contentChanged();
+    // Records are numbered anew: the index no longer holds, and is not made again.
+    wordIndex.clear();
     std::vector<bool> gone(entries.size(), false);
     if (toRemove.size() == rows().size() && toRemove == arrangedObjects()) {
         if (!filtering) {
@@ -322,6 +330,7 @@ void ListModel::removeAllObjects() {
     held.clear();
     // Gives the memory back, so rescans do not grow.
     searched.clear();
+    wordIndex.clear();
     if (entries.size() < 10000) {
         std::deque<Entry>().swap(entries);
     } else {
@@ -374,6 +383,7 @@ void ListModel::setFilterKeys(const QStringList &names) {
     contentChanged();
     filterNames = names;
     searched.forget();
+    wordIndex.clear();
     if (filtering)
         refilter(false);
 }
@@ -426,15 +436,64 @@ bool ListModel::shows(Id id) {
         classes |= WordFilter::byteClasses(w);
         suffice = suffice && WordFilter::classesSuffice(w);
     }
-    return matches(id, classes, suffice);
+    return matches(id, classes, suffice, wordBytes);
 }
 
-bool ListModel::matches(Id id, quint64 classes, bool classesSuffice) {
+bool ListModel::matches(Id id, quint64 classes, bool classesSuffice, const QByteArrayList &of) {
     const std::string_view text = searchText(id);
     // Most texts lack a byte of some word, which the classes tell without reading the text.
     if ((searched.classes(id) & classes) != classes)
         return false;
-    return classesSuffice || WordFilter::matches(text, wordBytes);
+    return classesSuffice || WordFilter::matches(text, of);
+}
+
+std::vector<quint64> ListModel::matchingRecords() {
+    // Texts not handed over are made now, as a filter over them would.
+    if (!searchTextsKnown())
+        for (Id id = 0; id < entries.size(); ++id)
+            searchText(id);
+    std::vector<std::string_view> looked;  // the words the index answers
+    QByteArrayList read;                   // the others, of one byte
+    quint64 readClasses = 0;
+    bool readSuffice = true;
+    quint64 classes = 0;
+    bool suffice = true;
+    for (const QByteArray &word : wordBytes) {
+        const std::string_view w(word.constData(), size_t(word.size()));
+        classes |= WordFilter::byteClasses(w);
+        suffice = suffice && WordFilter::classesSuffice(w);
+        if (SearchIndex::answers(w)) {
+            looked.push_back(w);
+        } else {
+            read.append(word);
+            readClasses |= WordFilter::byteClasses(w);
+            readSuffice = readSuffice && WordFilter::classesSuffice(w);
+        }
+    }
+    std::vector<quint64> bits;
+    const Id covered = looked.empty() ? 0 : wordIndex.match(looked, bits);
+    bits.resize((entries.size() + 63) / 64, 0);
+    // Most texts lack a byte of some word, which their classes tell without reading them.
+    const auto keep = [&](Id from, Id to, quint64 c, bool enough, const QByteArrayList &of) {
+        searched.keepHolding(from, to, c, bits);
+        if (enough)
+            return;
+        for (size_t b = from / 64; b < bits.size() && b * 64 < to; ++b)
+            for (quint64 w = bits[b]; w; w &= w - 1) {
+                const Id id = Id(b * 64 + size_t(std::countr_zero(w)));
+                if (id >= from && id < to && !WordFilter::matches(searched.at(id), of))
+                    bits[b] &= ~(quint64(1) << (id % 64));
+            }
+    };
+    if (!read.isEmpty() && covered > 0)
+        keep(0, covered, readClasses, readSuffice, read);
+    // Records past those indexed are read.
+    if (covered < entries.size()) {
+        for (Id id = covered; id < entries.size(); ++id)
+            bits[id / 64] |= quint64(1) << (id % 64);
+        keep(covered, Id(entries.size()), classes, suffice, wordBytes);
+    }
+    return bits;
 }
 
 std::vector<ListModel::Id> ListModel::matching(bool narrowing) {
@@ -460,23 +519,32 @@ std::vector<ListModel::Id> ListModel::matching(bool narrowing) {
         if (WordFilter::narrows(r.words, words) && (!within || r.rows.size() < within->size()))
             within = &r.rows;
     std::vector<Id> kept;
-    if (within) {
+    if (within && within->size() < indexedFrom) {
         kept.reserve(within->size());
         for (const Id id : *within)
-            if (matches(id, classes, suffice))
+            if (matches(id, classes, suffice, wordBytes))
                 kept.push_back(id);
         return kept;
     }
-    // Otherwise every record, matched in arrival order, where the texts lie one after the
-    // other, then taken in the table's order.
-    std::vector<char> candidate(entries.size());
-    for (Id id = 0; id < candidate.size(); ++id)
-        candidate[id] = matches(id, classes, suffice);
-    kept.reserve(entries.size());
-    all.forEach([&](Id &id) {
-        if (candidate[id])
-            kept.push_back(id);
-    });
+    // Otherwise every record, looked up in the index or matched in arrival order, where the
+    // texts lie one after the other, then taken in the table's order.
+    const std::vector<quint64> bits = matchingRecords();
+    const auto has = [&](Id id) { return Id(bits[id / 64] >> (id % 64) & 1); };
+    size_t n = 0;
+    if (within) {
+        kept.resize(within->size());
+        for (const Id id : *within) {
+            kept[n] = id;
+            n += has(id);
+        }
+    } else {
+        kept.resize(size_t(all.size()));
+        all.forEach([&](Id &id) {
+            kept[n] = id;
+            n += has(id);
+        });
+    }
+    kept.resize(n);
     return kept;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/lists/RowOrder.h"
+#include "platform/lists/SearchIndex.h"
 #include "platform/lists/SearchTexts.h"
 
 // The records behind a table, as an array controller keeps them, and the model the table shows.
@@ -67,6 +68,11 @@ class ListModel : public QAbstractTableModel {
     void setSearchTexts(qsizetype first, const QByteArrayList &texts);
     // Whether every record's search text is made.
     bool searchTextsKnown() const { return searched.knownCount() == entries.size(); }
+    // The memory the search texts and the index of their words hold, in bytes.
+    size_t searchTextBytes() const { return searched.bytesHeld(); }
+    size_t searchIndexBytes() const { return wordIndex.bytesHeld(); }
+    // Waits until the words of every search text handed over are indexed.
+    void waitUntilSearchIndexed() const { wordIndex.waitUntilIndexed(); }
     QString filterText() const { return filter; }
 
     // What an assistive technology reads for a column's cell, in place of the value shown.
@@ -114,7 +120,10 @@ class ListModel : public QAbstractTableModel {
     void refilter(bool narrowing);
     // The records the words match, in the table's order.
     std::vector<Id> matching(bool narrowing);
-    bool matches(Id id, quint64 classes, bool classesSuffice);
+    bool matches(Id id, quint64 classes, bool classesSuffice, const QByteArrayList &words);
+    // One bit a record, in arrival order: whether it matches the words. The index answers for
+    // the records it covers, the others are read.
+    std::vector<quint64> matchingRecords();
     // The content changed: results remembered for earlier words no longer hold.
     void contentChanged() { remembered.clear(); }
     std::vector<Id> selectedIds() const;
@@ -127,9 +136,10 @@ class ListModel : public QAbstractTableModel {
     Qt::SortOrder order = Qt::AscendingOrder;
     mutable std::optional<QCollator> collator;
     std::deque<Entry> entries;
-    SearchTexts searched;  // each entry's folded filter values in UTF-8
-    RowOrder all;          // every record, arranged
-    RowOrder matched;      // the filter's matches, arranged, while a filter is set
+    SearchTexts searched;   // each entry's folded filter values in UTF-8
+    SearchIndex wordIndex;  // the words of the texts handed over with their records
+    RowOrder all;           // every record, arranged
+    RowOrder matched;       // the filter's matches, arranged, while a filter is set
     bool filtering = false;
     // Selected records the filter hides, selected again once shown; forgotten when the user
     // chooses anew.

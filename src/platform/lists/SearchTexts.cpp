@@ -41,3 +41,11 @@ void SearchTexts::renumber(const std::vector<quint32> &renumbered, size_t count)
 void SearchTexts::clear() {
     *this = SearchTexts();
 }
+
+void SearchTexts::keepHolding(quint32 from, quint32 to, quint64 classes,
+                              std::vector<quint64> &bits) const {
+    for (quint32 id = from; id < to; ++id) {
+        const quint64 lacking = (byteClasses[id] & classes) != classes;
+        bits[id / 64] &= ~(lacking << (id % 64));
+    }
+}

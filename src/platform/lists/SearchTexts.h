@@ -22,6 +22,13 @@ class SearchTexts {
     // The classes of bytes a record's text holds (WordFilter::byteClasses); 0 when unknown.
     quint64 classes(quint32 id) const { return byteClasses[id]; }
     size_t knownCount() const { return made; }
+    // Clears the bits (one a record) of the records from `from` to before `to` whose texts lack
+    // a class of `classes`.
+    void keepHolding(quint32 from, quint32 to, quint64 classes, std::vector<quint64> &bits) const;
+    size_t bytesHeld() const {
+        return bytes.capacity() + (start.capacity() + length.capacity()) * sizeof(quint32) +
+               byteClasses.capacity() * sizeof(quint64);
+    }
     // Forgets every text (the records keep their numbers).
     void forget();
     // Keeps the texts of the records still there, renumbered: `renumbered[old]` is the new

@@ -149,7 +149,17 @@ void MapScanner::post(Handover handover) {
     QMetaObject::invokeMethod(this, &MapScanner::deliver, Qt::QueuedConnection);
 }
 
+void MapScanner::holdBack(int milliseconds) {
+    heldUntil = QDeadlineTimer(milliseconds, Qt::PreciseTimer);
+}
+
 void MapScanner::deliver() {
+    if (!heldUntil.hasExpired()) {
+        // Still pending: the rest once the hold is over.
+        QTimer::singleShot(int(heldUntil.remainingTime()) + 1, Qt::PreciseTimer, this,
+                           &MapScanner::deliver);
+        return;
+    }
     QElapsedTimer spent;
     spent.start();
     for (;;) {

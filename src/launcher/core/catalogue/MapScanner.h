@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -63,6 +64,9 @@ class MapScanner : public QObject {
 
     // A scan started and its end not yet announced.
     bool isScanning() const { return scanning; }
+    // Holds the hand-over back for a while, so that what the user just did is answered and
+    // painted before more records arrive; the records wait in the queue meanwhile.
+    void holdBack(int milliseconds);
 
   signals:
     // Map records (QVariant holding Map) of the newest scan, in the order found, at most
@@ -114,6 +118,7 @@ class MapScanner : public QObject {
     QMutex queueLock;
     std::deque<Handover> queue;
     bool deliveryPending = false;
+    QDeadlineTimer heldUntil;  // read and written on the owning thread only
     std::mutex requestLock;
     std::condition_variable_any requested;
     std::optional<Request> pending;  // the scan asked for and not yet begun

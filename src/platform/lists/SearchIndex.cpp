@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/lists/SearchIndex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// The bytes QChar::isSpace counts as blanks among the first 128: a typed word holds none.
+constexpr bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr quint32 none = quint32(-1);
+
+// Texts indexed between two looks at whether a filter waits.
+constexpr qsizetype textsAtOnce = 64;
+
+quint32 pairOf(const char *at) {
+    return quint32(static_cast<unsigned char>(at[0])) << 8 | static_cast<unsigned char>(at[1]);
+}
+
+void setBit(std::vector<quint64> &bits, quint32 id) {
+    bits[id / 64] |= quint64(1) << (id % 64);
+}
+
+// Rising numbers, each kept as its distance from the one before in as few bytes as it takes:
+// a list of most records costs a byte a record.
+class Rising {
+  public:
+    void add(quint32 n) {
+        quint32 gap = n - last;
+        last = n;
+        ++count;
+        while (gap >= 0x80) {
+            bytes.push_back(quint8(gap | 0x80));
+            gap >>= 7;
+        }
+        bytes.push_back(quint8(gap));
+    }
+    template <class F>
+    void forEach(F f) const {
+        quint32 n = 0;
+        for (size_t i = 0; i < bytes.size();) {
+            quint32 gap = 0;
+            for (int shift = 0;; shift += 7) {
+                const quint8 b = bytes[i++];
+                gap |= quint32(b & 0x7f) << shift;
+                if (!(b & 0x80))
+                    break;
+            }
+            n += gap;
+            f(n);
+        }
+    }
+    quint32 size() const { return count; }
+    quint32 back() const { return last; }
+    size_t bytesHeld() const { return sizeof(Rising) + bytes.capacity(); }
+
+  private:
+    std::vector<quint8> bytes;
+    quint32 last = 0;
+    quint32 count = 0;
+};
+
+}  // namespace
+
+struct SearchIndex::Data {
+    struct Word {
+        quint32 start;  // in `bytes`
+        quint32 length;
+        quint32 first;   // the first record holding it
+        quint32 others;  // its later records' list in `lists`, or none
+    };
+    std::vector<char> bytes;
+    std::vector<Word> words;
+    std::vector<quint32> buckets;  // word number + 1 by hash; 0 is free
+    std::vector<Rising> lists;     // records of words, and words of pairs
+    // The list of the words holding a pair of bytes, or none.
+    std::vector<quint32> pairs = std::vector<quint32>(65536, none);
+    quint32 indexed = 0;
+
+    std::string_view wordAt(const Word &w) const { return {bytes.data() + w.start, w.length}; }
+    static size_t hashOf(std::string_view word) { return std::hash<std::string_view>()(word); }
+
+    void rehash(size_t size) {
+        buckets.assign(size, 0);
+        const size_t mask = size - 1;
+        for (quint32 n = 0; n < words.size(); ++n) {
+            size_t b = hashOf(wordAt(words[n])) & mask;
+            while (buckets[b])
+                b = (b + 1) & mask;
+            buckets[b] = n + 1;
+        }
+    }
+
+    void addWord(quint32 id, std::string_view word) {
+        if ((words.size() + 1) * 2 > buckets.size())
+            rehash(std::max<size_t>(1024, buckets.size() * 2));
+        const size_t mask = buckets.size() - 1;
+        size_t b = hashOf(word) & mask;
+        for (; buckets[b]; b = (b + 1) & mask) {
+            Word &w = words[buckets[b] - 1];
+            if (wordAt(w) != word)
+                continue;
+            // Once a record, however often it holds the word.
+            if (w.others == none) {
+                if (w.first != id) {
+                    w.others = quint32(lists.size());
+                    lists.emplace_back();
+                    lists.back().add(id);
+                }
+            } else if (lists[w.others].back() != id) {
+                lists[w.others].add(id);
+            }
+            return;
+        }
+        const quint32 number = quint32(words.size());
+        words.push_back({quint32(bytes.size()), quint32(word.size()), id, none});
+        bytes.insert(bytes.end(), word.begin(), word.end());
+        buckets[b] = number + 1;
+        for (size_t i = 0; i + 1 < word.size(); ++i) {
+            quint32 &list = pairs[pairOf(word.data() + i)];
+            if (list == none) {
+                list = quint32(lists.size());
+                lists.emplace_back();
+            }
+            // A pair the word holds twice is listed once.
+            if (lists[list].size() == 0 || lists[list].back() != number)
+                lists[list].add(number);
+        }
+    }
+
+    void addText(std::string_view text) {
+        const quint32 id = indexed;
+        size_t i = 0;
+        while (i < text.size()) {
+            while (i < text.size() && isBlank(text[i]))
+                ++i;
+            size_t end = i;
+            while (end < text.size() && !isBlank(text[end]))
+                ++end;
+            if (end > i)
+                addWord(id, text.substr(i, end - i));
+            i = end;
+        }
+        ++indexed;
+    }
+
+    // Sets the bits of the records holding `word`.
+    void mark(std::string_view word, std::vector<quint64> &bits) const {
+        // The words holding its rarest pair are the fewest to look at.
+        const Rising *fewest = nullptr;
+        for (size_t i = 0; i + 1 < word.size(); ++i) {
+            const quint32 list = pairs[pairOf(word.data() + i)];
+            if (list == none)
+                return;
+            if (!fewest || lists[list].size() < fewest->size())
+                fewest = &lists[list];
+        }
+        fewest->forEach([&](quint32 number) {
+            const Word &w = words[number];
+            if (w.length < word.size() || wordAt(w).find(word) == std::string_view::npos)
+                return;
+            setBit(bits, w.first);
+            if (w.others != none)
+                lists[w.others].forEach([&](quint32 id) { setBit(bits, id); });
+        });
+    }
+
+    size_t bytesHeld() const {
+        size_t held = sizeof(Data) + bytes.capacity() + words.capacity() * sizeof(Word) +
+                      (buckets.capacity() + pairs.capacity()) * sizeof(quint32) +
+                      (lists.capacity() - lists.size()) * sizeof(Rising);
+        for (const Rising &list : lists)
+            held += list.bytesHeld();
+        return held;
+    }
+};
+
+SearchIndex::SearchIndex() = default;
+
+SearchIndex::~SearchIndex() {
+    indexing.request_stop();
+    changed.notify_all();
+}
+
+bool SearchIndex::answers(std::string_view word) {
+    return word.size() >= 2 && std::none_of(word.begin(), word.end(), isBlank);
+}
+
+bool SearchIndex::add(quint32 first, const QByteArrayList &texts) {
+    std::lock_guard guard(lock);
+    if (broken || first != given) {
+        broken = true;
+        return false;
+    }
+    if (texts.isEmpty())
+        return true;
+    given += quint32(texts.size());
+    queue.push_back({generation, texts});
+    if (!indexing.joinable())
+        indexing = std::jthread([this](std::stop_token stop) { work(stop); });
+    changed.notify_all();
+    return true;
+}
+
+void SearchIndex::clear() {
+    std::lock_guard guard(lock);
+    ++generation;
+    given = 0;
+    broken = false;
+    queue.clear();
+    if (data)
+        discarded.push_back(std::move(data));
+    changed.notify_all();
+}
+
+void SearchIndex::work(std::stop_token stop) {
+    std::unique_lock guard(lock);
+    for (;;) {
+        if (!changed.wait(guard, stop, [this] { return !queue.empty() || !discarded.empty(); }))
+            return;
+        if (!discarded.empty()) {
+            // A list let go of is freed here, where it was made, and not by the window.
+            std::vector<std::unique_ptr<Data>> old = std::move(discarded);
+            discarded.clear();
+            guard.unlock();
+            old.clear();
+            guard.lock();
+            continue;
+        }
+        Batch batch = std::move(queue.front());
+        queue.pop_front();
+        busy = true;
+        if (!data)
+            data = std::make_unique<Data>();
+        for (qsizetype i = 0; i < batch.texts.size() && batch.generation == generation;) {
+            for (const qsizetype end = std::min(i + textsAtOnce, batch.texts.size()); i < end;
+                 ++i) {
+                const QByteArray &text = batch.texts.at(i);
+                data->addText(std::string_view(text.constData(), size_t(text.size())));
+            }
+            // A filter waiting for the lock gets it between two runs of texts.
+            guard.unlock();
+            guard.lock();
+        }
+        busy = false;
+        changed.notify_all();
+        // The batch's texts are let go of here, not under the lock.
+        guard.unlock();
+        batch.texts = {};
+        guard.lock();
+    }
+}
+
+quint32 SearchIndex::match(const std::vector<std::string_view> &words,
+                           std::vector<quint64> &bits) const {
+    std::lock_guard guard(lock);
+    const quint32 covered = data ? data->indexed : 0;
+    const size_t size = (covered + 63) / 64;
+    bits.assign(size, words.empty() ? ~quint64(0) : 0);
+    if (covered == 0)
+        return 0;
+    std::vector<quint64> more;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i == 0) {
+            data->mark(words[i], bits);
+            continue;
+        }
+        more.assign(size, 0);
+        data->mark(words[i], more);
+        for (size_t b = 0; b < size; ++b)
+            bits[b] &= more[b];
+    }
+    if (covered % 64)
+        bits.back() &= (quint64(1) << (covered % 64)) - 1;
+    return covered;
+}
+
+size_t SearchIndex::bytesHeld() const {
+    std::lock_guard guard(lock);
+    return data ? data->bytesHeld() : 0;
+}
+
+void SearchIndex::waitUntilIndexed() const {
+    std::unique_lock guard(lock);
+    changed.wait(guard, [this] { return queue.empty() && !busy; });
+}
