@@ -7,25 +7,14 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <vector>
 
-#include "Launcher.h"
-#include "WindowDescription.h"
-#include "core/settings/PreferenceKeys.h"
-#include "platform/storage/Preferences.h"
 #include "support/BenchFigures.h"
+#include "support/MainPageBench.h"
 #include "support/PaintWait.h"
-#include "support/TestSupport.h"
 
 namespace {
-
-void print(const char *what, const std::vector<double> &us) {
-    std::printf("%-40s min %8.1f us   median %8.1f us   p90 %8.1f us   (%zu runs)\n", what,
-                BenchFigures::minimum(us), BenchFigures::median(us),
-                BenchFigures::percentile(us, 0.9), us.size());
-}
 
 // A letter, then the key that takes it away again, so that the name stays short.
 void keystroke(QLineEdit *field, int i) {
@@ -40,35 +29,20 @@ void keystroke(QLineEdit *field, int i) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int pairs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 200;
+    const int pairs = MainPageBench::pairs(argc, argv);
 
-    TestHome home;
-    home.installGame();
-    Preferences::standard().setString(PreferenceKeys::name, QStringLiteral("Player"));
-    LauncherServices services;
-    services.terminate = [] {};
-    Launcher launcher(WindowDescription::load(), services);
-    launcher.awakeFromNib();
-    QMainWindow *window = launcher.mainWindow();
-    window->show();
-    QApplication::setActiveWindow(window);
-    auto *name = window->findChild<QLineEdit *>(QStringLiteral("name"));
-    auto *shown = window->findChild<QPlainTextEdit *>(QStringLiteral("commandDisplay"));
+    MainPageBench bench;
+    QApplication::setActiveWindow(bench.window());
+    auto *name = bench.control<QLineEdit>("name");
+    auto *shown = bench.control<QPlainTextEdit>("commandDisplay");
     if (!name || !shown) {
         std::fprintf(stderr, "FAILED: no name field or command display on the Main page\n");
         return 1;
     }
     name->setFocus();
 
-    QMainWindow reference;
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
     auto *plain = new QLineEdit(QStringLiteral("Player"));
-    layout->addWidget(plain);
-    layout->addStretch();
-    reference.setCentralWidget(page);
-    reference.resize(window->size());
-    reference.show();
+    bench.showReference({plain});
 
     std::vector<double> here, minimal;
     int followed = 0;
@@ -94,8 +68,8 @@ int main(int argc, char **argv) {
 
     std::printf("a keystroke in the player name, key to paint (load %s):\n",
                 qPrintable(BenchFigures::loadAverage()));
-    print("launcher: player name field", here);
-    print("reference: plain line edit", minimal);
+    MainPageBench::print("launcher: player name field", here);
+    MainPageBench::print("reference: plain line edit", minimal);
     std::printf("ratio of medians %.2f (target 1.3), of minima %.2f\n",
                 BenchFigures::median(here) / BenchFigures::median(minimal),
                 BenchFigures::minimum(here) / BenchFigures::minimum(minimal));

@@ -16,6 +16,7 @@
 #include "core/catalogue/MapScanner.h"
 #include "core/catalogue/map_record.h"
 #include "core/settings/Extras.h"
+#include "gamefolder/GameFolderPlaces.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
@@ -44,7 +45,7 @@ struct GameFolderInputs {
     QByteArray savedVariable = qgetenv("VANTAMERE_GAME_DIR");
     GameFolderInputs() { qunsetenv("VANTAMERE_GAME_DIR"); }
     ~GameFolderInputs() {
-        Launcher::setGameFolderOption(QString());
+        GameFolderPlaces::setOption(QString());
         savedVariable.isNull() ? qunsetenv("VANTAMERE_GAME_DIR")
                                : qputenv("VANTAMERE_GAME_DIR", savedVariable);
     }
@@ -133,11 +134,11 @@ class GameFolderTest : public QObject {
                                              {"user", home.userFolder() + "/game"}};
         for (const QString &place : holding)
             QVERIFY(installGameIn(places[place]));
-        Launcher::setGameFolderOption(places["option"]);
+        GameFolderPlaces::setOption(places["option"]);
         qputenv("VANTAMERE_GAME_DIR", QFile::encodeName(places["variable"]));
         Preferences::standard().setString("gameFolder", places["chosen"]);
 
-        const auto found = Launcher::gameFolder();
+        const auto found = GameFolderPlaces::found();
         QVERIFY(found);
         QCOMPARE(found->source, used);
         const QString folder = places[holding.first()];

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <csignal>
 
@@ -22,6 +23,8 @@
 #include "console/CommandField.h"
 #include "console/ConsoleFindBar.h"
 #include "console/ConsoleView.h"
+#include "console/ServerConsole.h"
+#include "core/server/ServerRun.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
 #include "support/FakeWorkspace.h"
@@ -115,6 +118,7 @@ class ServerConsoleTest : public QObject {
     void findBarFindsHighlightsAndScrolls();
     void selectedLinesAreCopied();
     void openLogOpensTheRunOrTheFolder();
+    void onlyTheLatestRunIsHeard();
 };
 
 void ServerConsoleTest::logHoldsEveryByte() {
@@ -320,7 +324,7 @@ void ServerConsoleTest::commandsTheTerminalDoesNotTake() {
     QVERIFY(f.waitForLine(QStringLiteral("vantamere server started\r")));
     const QString command(length, u'k');
     for (int i = 0; i < count; ++i)
-        f.launcher->sendCommand(command);
+        outlets(f.launcher).owner<ServerConsole>()->send(command);
     QVERIFY(f.waitForLineStarting(message));
     // The window goes on: the server's output still arrives.
     QVERIFY(f.waitForLine(QStringLiteral("tick 1\r")));
@@ -451,6 +455,31 @@ void ServerConsoleTest::openLogOpensTheRunOrTheFolder() {
     QVERIFY(button && button->isEnabled());
     button->click();
     QCOMPARE(f.workspace->opened.last(), f.logFolder() + u'/' + f.logs().first());
+}
+
+// Without a window: each new run silences the one before it, whose late ends reach neither the
+// controller (which would take the running server's button for its own) nor After Play.
+void ServerConsoleTest::onlyTheLatestRunIsHeard() {
+    TestHome home;
+    ServerConsole owner(std::make_shared<FakeWorkspace>());
+    QList<ServerRun *> outputEnded;
+    connect(&owner, &ServerConsole::outputEnded, this,
+            [&](ServerRun *run) { outputEnded.append(run); });
+    QSignalSpy serverEnded(&owner, &ServerConsole::serverEnded);
+    ServerRun *first = owner.makeRun();
+    ServerRun *second = owner.makeRun();
+    QCOMPARE(owner.latest(), second);
+    emit first->outputEnded();
+    emit first->ended(ServerRun::End::Exited, QStringLiteral("first ended"));
+    QVERIFY(outputEnded.isEmpty());
+    QVERIFY(serverEnded.isEmpty());
+
+    emit second->outputEnded();
+    emit second->ended(ServerRun::End::Unknown, QString());  // nothing to say
+    emit second->ended(ServerRun::End::Exited, QStringLiteral("second ended"));
+    QCOMPARE(outputEnded, QList<ServerRun *>{second});
+    QCOMPARE(serverEnded.size(), 1);
+    QCOMPARE(serverEnded.first().first().toString(), QStringLiteral("second ended"));
 }
 
 QTEST_MAIN(ServerConsoleTest)

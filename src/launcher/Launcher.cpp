@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Launcher.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -17,6 +16,7 @@
 #include "console/ConsoleView.h"
 #include "console/ServerConsole.h"
 #include "core/catalogue/FileRoles.h"
+#include "core/documents/WebAddress.h"
 #include "core/launch/ClientLaunch.h"
 #include "core/launch/DisplayModesWait.h"
 #include "core/pages/ApplicationImages.h"
@@ -44,6 +44,9 @@
 #include "platform/widgets/WindowBinder.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
+#include "play/ClientStarter.h"
+#include "play/CommandDisplays.h"
+#include "play/EditedSettings.h"
 #include "play/GameStatusPanel.h"
 #include "play/LauncherTray.h"
 #include "profiles/ProfilesPanel.h"
@@ -67,9 +70,11 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     binder = new WindowBinder(this, Preferences::standard(), Bundle::main(),
                               PreferenceKeys::types(), this);
     binder->bind(description.roots());
+    edited = std::make_unique<EditedSettings>(*binder);
     window = description.window.get();
     pages = new PageSwitcher(
         window, [this](int tag) { return pageForTag(tag); }, this);
+    makeCommandDisplays();
     takeOutlets();
     afterPlay = new AfterPlayControls(
         window, clients, binder->outlet<GameStatusPanel>(QStringLiteral("gameStatus")),
@@ -80,6 +85,8 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
         this);
     connect(serverConsole, &ServerConsole::serverEnded, afterPlay->afterPlay(),
             &AfterPlay::serverEnded);
+    clientStarter =
+        std::make_unique<ClientStarter>(*clients, *afterPlay->afterPlay(), svc.alerts, window);
     gameFolders = new GameFolderChooser(window, svc.alerts, this);
     fileAlert = new MisplacedFileAlert(
         window, svc.alerts, [this](int returnCode) { openPackageFolder(returnCode); }, this);
@@ -107,13 +114,12 @@ void Launcher::takeOutlets() {
     maps = binder->listModel(QStringLiteral("maps"));
     keys = binder->listModel(QStringLiteral("keys"));
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
+    edited->setResolutions(resolutions);
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
-    commandDisplay = binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay"));
-    serverCommandDisplay = binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay"));
-    // Sized as they are built, before their page is measured for the window.
-    for (QPlainTextEdit *display : {commandDisplay, serverCommandDisplay})
-        if (display)
-            fitCommandDisplay(display);
+    commandDisplays->setClientDisplay(
+        binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay")), view1);
+    commandDisplays->setServerDisplay(
+        binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay")), view4);
     ConsoleView *const before =
         std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
 
@@ -137,28 +143,12 @@ Launcher::~Launcher() {
     // A sheet closed with the window is no answer to act on.
     delete gameFolders;
     delete fileAlert;
-    // The page on show belongs to the window; hand it back to the description, which owns them
-    // all. Anything else there (the window's own placeholder) stays the window's to delete.
-    if (!window)
-        return;
-    const QWidget *shown = window->centralWidget();
-    for (const QWidget *page : {view1, view2, view3, view4, view5})
-        if (shown && shown == page)
-            window->takeCentralWidget();
 }
 
 QString Launcher::cwd() {
     // No game anywhere: the folder beside the bundle, where the alert tells the player to put it.
     const auto found = GameFolderPlaces::found();
     return found ? found->folder : GameFolderPlaces::besideBundle();
-}
-
-std::optional<GameFolderSearch::Candidate> Launcher::gameFolder() {
-    return GameFolderPlaces::found();
-}
-
-void Launcher::setGameFolderOption(const QString &folder) {
-    GameFolderPlaces::setOption(folder);
 }
 
 std::optional<QString> Launcher::userdir() {
@@ -181,6 +171,7 @@ void Launcher::awakeWindow() {
     if (view1 && !profiles)
         profiles = new ProfilesPanel(view1, resolutions, Preferences::standard(), svc.alerts,
                                      window, this);
+    edited->setProfiles(profiles);
     initToolBar();
     new WindowPalette(window, this);
 }
@@ -225,15 +216,7 @@ void Launcher::awakeSettings() {
     // Only now, after the switch above, so that the switch starts no second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
-    new PreferencesWriteNotice(
-        prefs,
-        [this, &prefs](const QString &why) {
-            const Bundle &strings = Bundle::main();
-            svc.alerts->beginCriticalAlertSheet(
-                window, strings.localizedString("PrefsNotSavedAlertTitle"), QString(), QString(),
-                strings.localizedString("PrefsNotSavedAlertMesg").arg(prefs.filePath(), why));
-        },
-        this);
+    PreferencesWriteNotice::alerting(prefs, svc.alerts, window, this);
     GameFolderChooser::showFolderInUse(view1);
     LauncherTray::Operations tray;
     tray.play = [this] { playAction(nullptr); };
@@ -245,7 +228,7 @@ void Launcher::awakeSettings() {
 
 void Launcher::applicationDidFinishLaunching() {
     // Only a folder that holds the game counts: an empty one would fail at Play.
-    if (!gameFolder())
+    if (!GameFolderPlaces::found())
         gameFolders->showMissingGameAlert();
 }
 
@@ -257,13 +240,8 @@ void Launcher::observeValueForKeyPath(const QString &keyPath) {
 }
 
 void Launcher::showForum(QObject *) {
-    // Only a web address: the strings file is not ours to trust with what gets opened.
-    const QUrl url(Bundle::main().localizedString("forumURL"), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return;
-    svc.workspace->openUrl(url);
+    if (const auto url = WebAddress::fromText(Bundle::main().localizedString("forumURL")))
+        svc.workspace->openUrl(*url);
 }
 
 void Launcher::setOpenRequests(OpenRequests *requests) {

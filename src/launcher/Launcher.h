@@ -24,9 +24,12 @@
 class AfterPlayControls;
 class Alerts;
 class ClientLaunch;
+class ClientStarter;
+class CommandDisplays;
 class ConsoleView;
 class DisplayList;
 class DisplayModesWait;
+class EditedSettings;
 class GameFolderChooser;
 class ListModel;
 class MapCatalogue;
@@ -37,7 +40,6 @@ class ProfilesPanel;
 class QAction;
 class QComboBox;
 class QMainWindow;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -66,12 +68,9 @@ class Launcher : public QObject {
                       QObject *parent = nullptr);
     ~Launcher() override;
 
-    // --- Game locations (Launcher.cpp; the places in gamefolder/GameFolderPlaces.h) ---------
+    // --- Game locations (Launcher.cpp; the places in gamefolder/GameFolderPlaces.h) -------
     // The game folder: the first place that holds the game, else "vantamere" beside the bundle.
     static QString cwd();
-    static std::optional<GameFolderSearch::Candidate> gameFolder();
-    // The folder given with --game-folder, an absolute path; set before the window is built.
-    static void setGameFolderOption(const QString &folder);
     // The user folder, or none when the user's data folder cannot be found.
     static std::optional<QString> userdir();
     // Whether the user folder is in use (the "userdir" preference).
@@ -115,10 +114,9 @@ class Launcher : public QObject {
     GameStart gameStart(const QStringList &arguments) const;
     void killServer();
     void applicationWillTerminate();
-    // The console's Open Log, Open Game Log of After Play, a command to the running server.
+    // The console's Open Log, and Open Game Log of After Play.
     Q_INVOKABLE void openLog(QObject *sender);
     Q_INVOKABLE void openGameLog(QObject *sender);
-    void sendCommand(const QString &command);
 
     // --- Game settings (LauncherSettings.cpp) ---------------------------------------------
     QHash<QString, QString> readConfigFiles();
@@ -164,8 +162,6 @@ class Launcher : public QObject {
     static inline const QString FlexibleSpaceItemIdentifier =
         QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
-    // The start of clients: its `started` tells of each client on its way.
-    ClientLaunch *clientLaunch() const { return clients; }
     // The window, for the program around the controller to show and bring forward.
     QMainWindow *mainWindow() const { return window; }
     // The running server's process id, -1 when none runs.
@@ -191,14 +187,15 @@ class Launcher : public QObject {
     QComboBox *resolutions = nullptr;
     QPushButton *multiplayer = nullptr;
     ConsoleView *console = nullptr;
-    QPlainTextEdit *commandDisplay = nullptr;
-    QPlainTextEdit *serverCommandDisplay = nullptr;
 
     // --- Fields -----------------------------------------------------------------------------
     QHash<QString, QAction *> toolBarItems;
     pid_t server = -1;
     QHash<QString, QString> fileRoles;
 
+    // Before the description: the window's end may still ask for the settings as they stand.
+    std::unique_ptr<EditedSettings> edited;
+    std::unique_ptr<ClientStarter> clientStarter;
     WindowDescription description;
     LauncherServices svc;
     WindowBinder *binder = nullptr;
@@ -219,24 +216,19 @@ class Launcher : public QObject {
     void takeOutlets();
 
     // --- Play requests and their game arguments (LauncherRequests.cpp) ---
-    GameArguments::ClientSettings clientSettings() const;
+    // The settings as the window has them now (play/EditedSettings.h).
     GameArguments::ServerSettings serverSettings() const;
-    // The text of the field bound to `key` as it stands, or `stored` when none is bound.
-    QString editedText(const QString &key, const QString &stored) const;
-    // The "Run through" command and the extra environment, as they stand in their fields.
     GameStart::ClientExtras clientExtras() const;
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
+    void makeCommandDisplays();
     void setUpCommandDisplays();
-    static void fitCommandDisplay(QPlainTextEdit *display);
-    void showCommands();
+    CommandDisplays *commandDisplays = nullptr;
     void rememberServer(const QString &address);
 
     // --- Processes (LauncherProcesses.cpp) ---
     // The output of `reader` has ended (its text goes to the console directly).
     void serverDataAvailable(ServerRun *reader);
-    // Commits the text being edited in the window, so that a request uses what was typed.
-    void endEditing();
     bool startClient(const GameStart &start);
     bool startServer(const GameStart &start);
 

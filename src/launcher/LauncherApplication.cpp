@@ -9,6 +9,7 @@
 
 #include "ArgumentAnswers.h"
 #include "core/documents/LauncherArguments.h"
+#include "gamefolder/GameFolderPlaces.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Translations.h"
 #include "platform/desktop/OpenRequests.h"
@@ -36,7 +37,7 @@ int LauncherApplication::exec(const QStringList &processArguments) {
     play = options.play;
     if (const std::optional<QString> folder =
             ArgumentAnswers::gameFolder(arguments, QDir::currentPath()))
-        Launcher::setGameFolderOption(*folder);
+        GameFolderPlaces::setOption(*folder);
 
     requests = std::make_unique<OpenRequests>();
     switch (requests->claim(operands)) {

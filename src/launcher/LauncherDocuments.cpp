@@ -1,10 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QDir>
-#include <QFileInfo>
-#include <cerrno>
-
-#include <sys/stat.h>
-
 #include "Launcher.h"
 #include "core/catalogue/DemoRequest.h"
 #include "core/documents/DocumentLocation.h"

@@ -1,9 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QDateTime>
-#include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 
 #include <unistd.h>
@@ -16,10 +11,9 @@
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/OpenRequests.h"
-#include "platform/widgets/Alerts.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
-#include "profiles/LaunchSettingsTexts.h"
+#include "play/ClientStarter.h"
 
 namespace {
 
@@ -35,12 +29,7 @@ bool Launcher::launchGame(const QStringList &arguments) {
     if (clients->endingWithClient())
         return false;
     const GameStart start = gameStart(arguments);
-    if (start.kind == GameStart::Kind::Server)
-        return startServer(start);
-    // One watched game at a time.
-    if (afterPlay->afterPlay()->refusesStart())
-        return false;
-    return startClient(start);
+    return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
 }
 
 GameStart Launcher::gameStart(const QStringList &arguments) const {
@@ -51,42 +40,21 @@ GameStart Launcher::gameStart(const QStringList &arguments) const {
 }
 
 bool Launcher::startClient(const GameStart &start) {
-    // A "Run through" command that cannot run is named, not taken for a missing game.
-    if (const QString problem = LaunchSettingsTexts::wrapperProblem(start.wrapper);
-        !problem.isEmpty() && start.program) {
-        svc.alerts->beginCriticalAlertSheet(
-            window, expand(localized("ClientAlertTitle")), QString(), QString(),
-            expand(localized("WrapperAlertMesg")).arg(*start.program, problem));
-        return false;
-    }
-    const bool watched = afterPlay->afterPlay()->prepareStart();
-    if (!clients->launch(start, watched)) {
-        svc.alerts->beginCriticalAlertSheet(window, expand(localized("ClientAlertTitle")),
-                                            QString(), QString(),
-                                            expand(localized("ClientAlertMesg")));
-        return false;
-    }
-    // AfterPlay has taken the client from the launch's `started`.
-    if (watched)
-        return true;
-    if (server == -1) {
+    const ClientStarter::Outcome outcome = clientStarter->start(start);
+    if (outcome == ClientStarter::Outcome::Started && server == -1) {
         clients->endWithClient();
         if (openRequests)
             openRequests->close();
         svc.terminate();
     }
-    return true;
+    return outcome != ClientStarter::Outcome::NotStarted;
 }
 
 bool Launcher::startServer(const GameStart &start) {
     if (server != -1)
         return false;
-    ServerRun *run = serverConsole->makeRun();
-    server = run->start(start.program, start.arguments, start.workingDirectory,
-                        QDateTime::currentDateTime());
+    server = serverConsole->start(start);
     if (server == -1) {
-        if (console)
-            console->appendLine(expand(localized("ServerAlertMesg")));
         killServer();
         return false;
     }
@@ -124,18 +92,4 @@ void Launcher::openLog(QObject *) {
 
 void Launcher::openGameLog(QObject *) {
     afterPlay->afterPlay()->openGameLog();
-}
-
-void Launcher::sendCommand(const QString &command) {
-    serverConsole->send(command);
-}
-
-void Launcher::endEditing() {
-    // Commits what is being typed. The focus stays where it is: a button pressed with the
-    // keyboard keeps it for the next press, a field for more typing.
-    QWidget *focused = window ? window->focusWidget() : nullptr;
-    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
-        spin->interpretText();
-    else if (auto *edit = qobject_cast<QLineEdit *>(focused))
-        emit edit->editingFinished();
 }

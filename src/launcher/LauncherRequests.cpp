@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QComboBox>
-
 #include "Launcher.h"
 #include "core/documents/GameAddress.h"
 #include "core/launch/DisplayModesWait.h"
 #include "core/launch/GameArguments.h"
-#include "core/settings/PreferenceKeys.h"
-#include "platform/storage/Preferences.h"
-#include "platform/widgets/WindowBinder.h"
+#include "platform/widgets/FocusedEdit.h"
+#include "play/EditedSettings.h"
 #include "profiles/ProfilesPanel.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
@@ -17,36 +14,12 @@ bool Launcher::playFile(const std::optional<QString> &request) {
     return launchGame(clientArguments(request));
 }
 
-QString Launcher::editedText(const QString &key, const QString &stored) const {
-    return binder ? binder->editedText(key).value_or(stored) : stored;
-}
-
-GameArguments::ClientSettings Launcher::clientSettings() const {
-    auto settings = GameArguments::ClientSettings::read(Preferences::standard(), userdir());
-    if (resolutions && resolutions->currentIndex() >= 0)
-        settings.resolutionTitle = resolutions->currentText();
-    settings.name = editedText(PreferenceKeys::name, settings.name);
-    settings.advancedOptions =
-        editedText(PreferenceKeys::advancedOptions, settings.advancedOptions);
-    return settings;
-}
-
 GameArguments::ServerSettings Launcher::serverSettings() const {
-    auto settings = GameArguments::ServerSettings::read(Preferences::standard(), userdir());
-    settings.options = editedText(PreferenceKeys::serverOptions, settings.options);
-    settings.description = editedText(PreferenceKeys::serverDescription, settings.description);
-    settings.password = editedText(PreferenceKeys::serverPassword, settings.password);
-    return settings;
+    return edited->server();
 }
 
 GameStart::ClientExtras Launcher::clientExtras() const {
-    const Preferences &prefs = Preferences::standard();
-    GameStart::ClientExtras extras;
-    extras.runThrough = editedText(PreferenceKeys::runThrough,
-                                   prefs.stringForKey(PreferenceKeys::runThrough).value_or(""));
-    extras.environment = profiles ? profiles->editedEnvironment()
-                                  : prefs.stringForKey(PreferenceKeys::environment).value_or("");
-    return extras;
+    return edited->clientExtras();
 }
 
 bool Launcher::playProfile(const QString &name) {
@@ -56,7 +29,7 @@ bool Launcher::playProfile(const QString &name) {
 }
 
 QStringList Launcher::clientArguments(const std::optional<QString> &request) const {
-    return GameArguments::client(clientSettings(), request);
+    return GameArguments::client(edited->client(), request);
 }
 
 QStringList Launcher::serverArguments() const {
@@ -64,7 +37,7 @@ QStringList Launcher::serverArguments() const {
 }
 
 void Launcher::playAction(QObject *) {
-    endEditing();
+    FocusedEdit::commit(window);
     playFile(std::nullopt);
 }
 
@@ -73,7 +46,7 @@ void Launcher::playRpg(QObject *) {
 }
 
 void Launcher::multiplayerAction(QObject *) {
-    endEditing();
+    FocusedEdit::commit(window);
     if (server != -1) {
         killServer();
         return;

@@ -88,3 +88,13 @@ QList<QWidget *> WindowDescription::roots() const {
             out.append(page.get());
     return out;
 }
+
+WindowDescription::~WindowDescription() {
+    // Anything else there (the window's own placeholder) stays the window's to delete.
+    if (!window)
+        return;
+    const QWidget *shown = window->centralWidget();
+    for (const std::unique_ptr<QWidget> &page : pages)
+        if (shown && shown == page.get())
+            window->takeCentralWidget();
+}

@@ -23,6 +23,12 @@ struct WindowDescription {
     // Builds the pages left for later, giving them.
     QList<QWidget *> buildLater();
 
+    WindowDescription() = default;
+    WindowDescription(WindowDescription &&) = default;
+    WindowDescription &operator=(WindowDescription &&) = default;
+    // Takes the page on show back from the window, so that each page is deleted once.
+    ~WindowDescription();
+
     // The window and every page, for walking all the controls.
     QList<QWidget *> roots() const;
 };

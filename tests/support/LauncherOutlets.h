@@ -20,7 +20,8 @@
 class LauncherOutlets {
   public:
     explicit LauncherOutlets(const Launcher &launcher)
-        : binder(launcher.findChild<WindowBinder *>(QString(), Qt::FindDirectChildrenOnly)) {}
+        : launcher(launcher),
+          binder(launcher.findChild<WindowBinder *>(QString(), Qt::FindDirectChildrenOnly)) {}
 
     template <class T>
     T *find(const char *name) const {
@@ -46,8 +47,16 @@ class LauncherOutlets {
         return find<QPlainTextEdit>("serverCommandDisplay");
     }
 
+    // The controller's owner of a concern (ServerConsole, AfterPlayControls, ...), for tests that
+    // go through its interface.
+    template <class T>
+    T *owner() const {
+        return launcher.findChild<T *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
   private:
     static constexpr const char *pageNames[5] = {"view1", "view2", "view3", "view4", "view5"};
+    const Launcher &launcher;
     const WindowBinder *binder;
 };
 

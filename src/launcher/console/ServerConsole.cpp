@@ -2,6 +2,7 @@
 #include "console/ServerConsole.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "console/CommandField.h"
 #include "console/ConsoleFindBar.h"
 #include "console/ConsoleView.h"
+#include "core/launch/GameStart.h"
 #include "core/server/ServerRun.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
@@ -109,7 +111,7 @@ ServerRun *ServerConsole::makeRun() {
     run = made;
     connect(made, &ServerRun::outputEnded, this, [this, made] { emit outputEnded(made); });
     if (console) {
-        connect(made, &ServerRun::text, console, &ConsoleView::appendText);
+        connect(made, &ServerRun::textUtf8, console, &ConsoleView::appendUtf8);
         connect(made, &ServerRun::notice, console, &ConsoleView::appendLine);
         connect(made, &ServerRun::ended, console,
                 [view = console.data()](ServerRun::End, const QString &line) {
@@ -135,6 +137,14 @@ ServerRun *ServerConsole::makeRun() {
                 });
     }
     return made;
+}
+
+pid_t ServerConsole::start(const GameStart &start) {
+    const pid_t started = makeRun()->start(start.program, start.arguments, start.workingDirectory,
+                                           QDateTime::currentDateTime());
+    if (started == -1 && console)
+        console->appendLine(expand(localized("ServerAlertMesg")));
+    return started;
 }
 
 void ServerConsole::send(const QString &command) {

@@ -6,7 +6,10 @@
 #include <QString>
 #include <memory>
 
+#include <sys/types.h>
+
 class CommandField;
+struct GameStart;
 class ConsoleView;
 class QAction;
 class QLabel;
@@ -29,6 +32,9 @@ class ServerConsole : public QObject {
     void attach(ConsoleView *console, QWidget *page, const WindowBinder &binder);
     // A new run, wired; it becomes the latest.
     ServerRun *makeRun();
+    // Starts `start` in a new run: its process id, or -1 (and a line saying so) when there is
+    // none.
+    pid_t start(const GameStart &start);
     ServerRun *latest() const;
     // A server of the latest run is running, or no longer: the command field follows.
     void setRunning(bool running);

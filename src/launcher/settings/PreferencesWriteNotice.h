@@ -4,7 +4,9 @@
 #include <QObject>
 #include <functional>
 
+class Alerts;
 class Preferences;
+class QWidget;
 
 // Tells the user, once each time it starts to happen, that their settings are not reaching the
 // disk (a full disk, a folder that cannot be written): standard error alone is not seen.
@@ -14,6 +16,11 @@ class PreferencesWriteNotice : public QObject {
     // `show` gets the reason; it is called at once when the store's last write already failed.
     PreferencesWriteNotice(Preferences &preferences, std::function<void(const QString &)> show,
                            QObject *parent = nullptr);
+
+    // One whose notice is the alert "PrefsNotSavedAlert…" on `window`.
+    static PreferencesWriteNotice *alerting(Preferences &preferences,
+                                            std::shared_ptr<Alerts> alerts, QWidget *window,
+                                            QObject *parent);
 
   private:
     void update(const QString &error);

@@ -15,6 +15,13 @@ class Utf8ChunkDecoder {
     // The stream has ended: what was held back, as replacement characters.
     QString finish();
 
+    // The same without decoding: the bytes decode() would decode, for a reader that makes text
+    // of only some of them. Valid until the next call.
+    QByteArrayView take(QByteArrayView chunk);
+    // What finish() would decode.
+    QByteArray rest();
+
   private:
     QByteArray pending;
+    QByteArray joined;  // what was held back and the chunk after it
 };

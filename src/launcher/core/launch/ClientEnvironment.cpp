@@ -57,16 +57,28 @@ QList<QByteArray> entries(const char *const *environment, const QList<QByteArray
                 return true;
         return false;
     };
+    // Each entry is measured once, not once for every pattern: the displays build this at every
+    // keystroke.
+    struct Variable {
+        QByteArrayView entry, name;
+    };
+    QList<Variable> variables;
+    for (const char *const *entry = environment; entry && *entry; ++entry) {
+        const QByteArrayView whole(*entry);
+        const QByteArrayView name = nameOf(whole);
+        // Only NAME=value entries.
+        if (name.size() != whole.size())
+            variables.append({whole, name});
+    }
     QList<QByteArray> added;
     for (const QByteArray &pattern : passedOn()) {
-        for (const char *const *entry = environment; entry && *entry; ++entry) {
-            const QByteArrayView name = nameOf(QByteArrayView(*entry));
-            // Only NAME=value entries, the first of a name that stands twice.
-            if (name.size() == qsizetype(qstrlen(*entry)) || !matches(pattern, name) ||
-                overridden(name) || added.contains(name))
+        for (const Variable &variable : variables) {
+            // The first of a name that stands twice.
+            if (!matches(pattern, variable.name) || overridden(variable.name) ||
+                added.contains(variable.name))
                 continue;
-            added.append(name.toByteArray());
-            out.append(QByteArray(*entry));
+            added.append(variable.name.toByteArray());
+            out.append(variable.entry.toByteArray());
         }
     }
     const QList<QByteArray> own = gameOwn();

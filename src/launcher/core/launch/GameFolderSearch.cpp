@@ -4,11 +4,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <unistd.h>
 
 #include "core/settings/Extras.h"
-#include "platform/bundle/Bundle.h"
+#include "platform/bundle/ExecutableCache.h"
+
+namespace {
+
+// The game folder is looked for at every change of a command shown: a bundle's property list is
+// read again only when the bundle has changed.
+std::optional<QString> executableOf(const QString &bundle) {
+    static QMutex mutex;
+    static QHash<QString, ExecutableCache> caches;
+    const QMutexLocker lock(&mutex);
+    // Folders tried one after the other leave no trail.
+    if (caches.size() > 16 && !caches.contains(bundle))
+        caches.clear();
+    return caches[bundle].executablePath(bundle);
+}
+
+}  // namespace
 
 namespace GameFolderSearch {
 
@@ -21,7 +39,7 @@ Verdict check(const QString &folder) {
     if (!info.isDir())
         return Verdict::NotAFolder;
     const std::optional<QString> executable =
-        Bundle::executablePath(folder + u'/' + expand(QStringLiteral(":s.app")));
+        executableOf(folder + u'/' + expand(QStringLiteral(":s.app")));
     if (!executable)
         return Verdict::NoGame;
     // What the start will need: the user may run it (root too needs an execute bit).
