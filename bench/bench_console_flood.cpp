@@ -163,12 +163,11 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
     texts.cannotStart = QStringLiteral("cannot start the writer");
     ServerRun run(settings, texts);
     Result result;
-    // The flood is ASCII: a character a byte.
-    QObject::connect(&run, &ServerRun::text, console, [&](const QString &text) {
+    QObject::connect(&run, &ServerRun::textUtf8, console, [&](QByteArrayView text) {
         ++result.chunks;
         result.bytes += text.size();
     });
-    QObject::connect(&run, &ServerRun::text, console, &ConsoleView::appendText);
+    QObject::connect(&run, &ServerRun::textUtf8, console, &ConsoleView::appendUtf8);
     QObject::connect(&run, &ServerRun::notice,
                      [](const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
 

@@ -30,6 +30,7 @@
 
 #include "Launcher.h"
 #include "core/catalogue/PreviewCache.h"
+#include "core/catalogue/map_record.h"
 #include "platform/lists/ListModel.h"
 #include "support/BenchFigures.h"
 #include "support/MapTrees.h"
@@ -270,11 +271,16 @@ int main(int argc, char *argv[]) {
         "  the scan listed every record %.1f s after it started, typed into meanwhile; "
         "the search index caught up %.1f ms after the last record\n",
         scanSeconds, indexLateMs);
+    // The descriptions the scan read, kept in their records: their bytes and, for each, a
+    // block of its own.
+    double descriptionBytes = 0;
+    for (const QVariant &record : maps->content())
+        descriptionBytes += double(record.value<Map>().text().size()) + 32;
     std::printf(
         "  memory kept for the search: texts %.1f MB, the index of their words %.1f MB; "
-        "previews at most %.1f MB\n",
+        "descriptions read %.1f MB; previews at most %.1f MB\n",
         double(maps->searchTextBytes()) / 1048576.0, double(maps->searchIndexBytes()) / 1048576.0,
-        double(PreviewCache::defaultBudgetBytes) / 1048576.0);
+        descriptionBytes / 1048576.0, double(PreviewCache::defaultBudgetBytes) / 1048576.0);
     if (scanning.search.size() >= 5)
         print("scanning", scanning);
     else

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/console/ConsoleLines.h"
+#include "platform/terminal/Utf8ChunkDecoder.h"
 
 // The console's line list: how server text becomes lines, and the cap on how many are kept.
 class ConsoleLinesTest : public QObject {
@@ -12,6 +13,8 @@ class ConsoleLinesTest : public QObject {
     void capDropsOldestLines_data();
     void capDropsOldestLines();
     void clearThenAppendKeepsOneLine();
+    void utf8MakesTheLinesItsTextWould_data();
+    void utf8MakesTheLinesItsTextWould();
 };
 
 void ConsoleLinesTest::splitsTextIntoLines_data() {
@@ -111,6 +114,60 @@ void ConsoleLinesTest::clearThenAppendKeepsOneLine() {
     QCOMPARE(change.before, 0);
     QCOMPARE(change.dropped, 0);
     QCOMPARE(change.count, 1);
+}
+
+void ConsoleLinesTest::utf8MakesTheLinesItsTextWould_data() {
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("plain lines") << 0 << QByteArray("one\r\ntwo\r\n");
+    QTest::newRow("non-ASCII") << 0 << QByteArray("caf\xC3\xA9 \xE2\x98\x83\n\xF0\x9F\x98\x80");
+    QTest::newRow("mark at the start is kept") << 0
+                                               << QByteArray(
+                                                      "\xEF\xBB\xBF"
+                                                      "first\nsecond");
+    QTest::newRow("mark alone at the start") << 3 << QByteArray("\xEF\xBB\xBF\nnext");
+    QTest::newRow("mark after a line feed is kept") << 0
+                                                    << QByteArray(
+                                                           "a\n\xEF\xBB\xBF\n\xEF\xBB\xBF"
+                                                           "b");
+    QTest::newRow("cut-short sequence before a line feed")
+        << 0 << QByteArray("a\xE2\x82\n\xF0\x9F\nb\xC3");
+    QTest::newRow("stray and overlong bytes")
+        << 0 << QByteArray("\x80\xFF\xC0\xAF\n\xED\xA0\x80\n\xF4\x90\x80\x80", 16);
+    QTest::newRow("NUL and lone carriage return") << 0 << QByteArray("a\0b\r\n\r", 7);
+    QTest::newRow("empty pieces") << 5 << QByteArray("\n\n\nx\n\n");
+    QByteArray flood;
+    for (int i = 0; i < 500; ++i)
+        flood += "line " + QByteArray::number(i) + (i % 7 ? "\r\n" : " \xC3\xA9\n");
+    QTest::newRow("more lines than are kept, onto a full list") << 201 << flood;
+}
+
+// A run hands the console its output as bytes; what it shows must be what decoding them first
+// would have shown, down to each replacement character, and what it says changed.
+void ConsoleLinesTest::utf8MakesTheLinesItsTextWould() {
+    QFETCH(int, held);
+    QFETCH(QByteArray, bytes);
+    ConsoleLines asText;
+    ConsoleLines asUtf8;
+    for (int i = 0; i < held; ++i) {
+        asText.appendLine(QStringLiteral("old %1").arg(i));
+        asUtf8.appendLine(QStringLiteral("old %1").arg(i));
+    }
+    const ConsoleLines::Change text = asText.appendText(Utf8ChunkDecoder::text(bytes));
+    // Twice: the second time the slots' storage is reused.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            asText.appendText(Utf8ChunkDecoder::text(bytes));
+        const ConsoleLines::Change utf8 = asUtf8.appendUtf8(bytes);
+        QCOMPARE(asUtf8.lines(), asText.lines());
+        if (round == 0) {
+            QCOMPARE(utf8.before, text.before);
+            QCOMPARE(utf8.added, text.added);
+            QCOMPARE(utf8.dropped, text.dropped);
+            QCOMPARE(utf8.count, text.count);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(ConsoleLinesTest)

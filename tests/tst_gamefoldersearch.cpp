@@ -63,6 +63,26 @@ class GameFolderSearchTest : public QObject {
         QCOMPARE(GameFolderSearch::check(folder), verdict);
     }
 
+    // Asked again and again for the same folder, as the command shown does, the verdict follows
+    // what happens to the bundle between the questions.
+    void verdictFollowsTheFolder() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = makeFolder(dir.filePath("vantamere"), "game");
+        const QString contents = folder + QStringLiteral("/vantamere.app/Contents");
+        QCOMPARE(GameFolderSearch::check(folder), Verdict::HoldsGame);
+        QVERIFY(QFile::rename(contents + "/MacOS/vantamere", contents + "/MacOS/renamed"));
+        QCOMPARE(GameFolderSearch::check(folder), Verdict::NoGame);
+        QVERIFY(writeFile(contents + "/Info.plist",
+                          "<plist><dict><key>CFBundleExecutable</key><string>renamed</string>"
+                          "</dict></plist>"));
+        QCOMPARE(GameFolderSearch::check(folder), Verdict::HoldsGame);
+        QVERIFY(QFile::setPermissions(contents + "/MacOS/renamed", QFile::ReadOwner));
+        QCOMPARE(GameFolderSearch::check(folder), Verdict::NotExecutable);
+        QVERIFY(QDir(folder).removeRecursively());
+        QCOMPARE(GameFolderSearch::check(folder), Verdict::Missing);
+    }
+
     // The first candidate holding the game wins, whatever lies after it; those that hold none,
     // or name nothing, are passed over.
     void firstHoldingTheGame_data() {

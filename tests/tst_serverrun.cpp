@@ -108,6 +108,7 @@ class ServerRunTest : public QObject {
     void nothingTheServerStartedOutlivesTheRun_data();
     void nothingTheServerStartedOutlivesTheRun();
     void logStaysWithinItsBound();
+    void logKeepsUpWithARunningServer();
 };
 
 void ServerRunTest::commandsGoWholeOrNotAtAll_data() {
@@ -331,6 +332,16 @@ void ServerRunTest::logStaysWithinItsBound() {
     r.run->stop();
     QVERIFY(r.waitEnded());
     QCOMPARE(r.run->status(), QStringLiteral("signal 9 (SIGKILL) \u2014 ") + notice);
+}
+
+void ServerRunTest::logKeepsUpWithARunningServer() {
+    Run r;
+    QVERIFY(r.start({"--say=first words"}) > 0);
+    QVERIFY(r.waitFor(QStringLiteral("first words\r\n")));
+    // Written in blocks, yet what the server said is on disk soon, long before it ends.
+    QVERIFY(QTest::qWaitFor([&] { return r.log().contains("first words\r\n"); }, 5000));
+    QVERIFY(r.run->isRunning());
+    QVERIFY(r.notices.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ServerRunTest)

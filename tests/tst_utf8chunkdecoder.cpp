@@ -27,6 +27,13 @@ void Utf8ChunkDecoderTest::decode_data() {
         << Chunks{"a\xE2\x82"} << QString::fromUtf8("a\uFFFD");
     QTest::newRow("stray continuation bytes")
         << Chunks{"\x80\x80", "z"} << QString::fromUtf8("\uFFFD\uFFFDz");
+    // Where a read falls does not decide whether the mark is kept.
+    QTest::newRow("byte-order mark starting a read") << Chunks{"abc",
+                                                               "\xEF\xBB\xBF"
+                                                               "d"}
+                                                     << QStringLiteral("abc\uFEFFd");
+    QTest::newRow("byte-order mark starting the output")
+        << Chunks{"\xEF\xBB\xBF" "a"} << QStringLiteral("\uFEFFa");
 }
 
 void Utf8ChunkDecoderTest::decode() {

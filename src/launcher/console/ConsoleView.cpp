@@ -131,6 +131,12 @@ void ConsoleView::appendText(const QString &text) {
         updateAfter(change);
 }
 
+void ConsoleView::appendUtf8(QByteArrayView text) {
+    const ConsoleLines::Change change = array.appendUtf8(text);
+    if (change.added > 0)
+        updateAfter(change);
+}
+
 void ConsoleView::appendLine(const QString &line) {
     updateAfter(array.appendLine(line));
 }

@@ -38,6 +38,8 @@ class ConsoleView : public QWidget {
     bool followsEnd() const { return endScroll; }
 
     void appendText(const QString &text);
+    // The same for UTF-8 whose characters are whole (a server run's textUtf8).
+    void appendUtf8(QByteArrayView text);
     void appendLine(const QString &line);
     // Empties the console (the window's Clear button and the context menu call it).
     Q_INVOKABLE void delete_(QObject *sender);

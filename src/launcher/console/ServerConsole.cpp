@@ -111,7 +111,7 @@ ServerRun *ServerConsole::makeRun() {
     run = made;
     connect(made, &ServerRun::outputEnded, this, [this, made] { emit outputEnded(made); });
     if (console) {
-        connect(made, &ServerRun::text, console, &ConsoleView::appendText);
+        connect(made, &ServerRun::textUtf8, console, &ConsoleView::appendUtf8);
         connect(made, &ServerRun::notice, console, &ConsoleView::appendLine);
         connect(made, &ServerRun::ended, console,
                 [view = console.data()](ServerRun::End, const QString &line) {

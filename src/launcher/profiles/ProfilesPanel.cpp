@@ -156,30 +156,34 @@ QStringList ProfilesPanel::offeredResolutions() const {
 }
 
 bool ProfilesPanel::isChanged() const {
-    const std::optional<QString> name = store.chosen();
-    if (!name)
-        return false;
-    const std::optional<Profile> profile = store.find(*name);
-    if (!profile)
-        return false;
+    const std::optional<Profile> profile = store.chosenAmong(store.profiles());
+    return profile && differsFrom(*profile);
+}
+
+bool ProfilesPanel::differsFrom(const Profile &profile) const {
     ProfileSettings live = ProfileSettings::live(prefs, liveResolution());
     // Before the pop-up is filled, or where this screen lacks the profile's size, the size on
     // show is no change of the player's.
     if (live.resolution.isEmpty() || pendingResolution ||
         (substitutedResolution && live.resolution == *substitutedResolution))
-        live.resolution = profile->settings.resolution;
-    return live != profile->settings;
+        live.resolution = profile.settings.resolution;
+    return live != profile.settings;
 }
 
 void ProfilesPanel::fill() {
     if (!popup)
         return;
     const QSignalBlocker blocker(popup);
-    const std::optional<QString> current = store.chosen();
-    const bool changed = isChanged();
+    // Read once: every setting changed asks again.
+    const QList<Profile> saved = store.profiles();
+    const std::optional<Profile> chosenProfile = store.chosenAmong(saved);
+    const std::optional<QString> current =
+        chosenProfile ? std::optional(chosenProfile->name) : std::nullopt;
+    const bool changed = chosenProfile && differsFrom(*chosenProfile);
     QList<std::pair<QString, QString>> items{{tr("Default"), QString()}};
     int index = 0;
-    for (const QString &name : store.names()) {
+    for (const Profile &profile : saved) {
+        const QString &name = profile.name;
         const bool isCurrent = current && sameName(*current, name);
         items.append({isCurrent && changed ? tr("%1 (changed)").arg(name) : name, name});
         if (isCurrent)

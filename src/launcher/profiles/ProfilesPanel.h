@@ -56,6 +56,8 @@ class ProfilesPanel : public QObject {
 
   private:
     void fill();
+    // Whether a control differs from `profile`, the chosen one.
+    bool differsFrom(const Profile &profile) const;
     void refresh();
     void saveChosen();
     void saveAs();

@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <QPixmap>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <numeric>
 
@@ -73,7 +74,25 @@ QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
     const QMetaObject *meta = record.metaType().metaObject();
     if (!meta)
         return {};
-    const int index = meta->indexOfProperty(name.toLatin1().constData());
+    // A table reads the same few values of the same kind of record many thousand times; looking
+    // a property up by its name each time costs more than reading it.
+    struct Known {
+        const QMetaObject *meta = nullptr;
+        QString name;
+        int index = -1;
+    };
+    thread_local std::array<Known, 8> known;
+    thread_local size_t nextKnown = 0;
+    int index = -1;
+    const auto found = std::find_if(known.begin(), known.end(), [&](const Known &k) {
+        return k.meta == meta && k.name == name;
+    });
+    if (found != known.end()) {
+        index = found->index;
+    } else {
+        index = meta->indexOfProperty(name.toLatin1().constData());
+        known[nextKnown++ % known.size()] = {meta, name, index};
+    }
     if (index < 0)
         return {};
     return meta->property(index).readOnGadget(record.constData());

@@ -191,7 +191,7 @@ bool SearchIndex::answers(std::string_view word) {
 }
 
 bool SearchIndex::add(quint32 first, const QByteArrayList &texts) {
-    std::lock_guard guard(lock);
+    std::lock_guard guard(queueLock);
     if (broken || first != given) {
         broken = true;
         return false;
@@ -207,57 +207,69 @@ bool SearchIndex::add(quint32 first, const QByteArrayList &texts) {
 }
 
 void SearchIndex::clear() {
-    std::lock_guard guard(lock);
+    std::lock_guard guard(queueLock);
     ++generation;
     given = 0;
     broken = false;
     queue.clear();
-    if (data)
-        discarded.push_back(std::move(data));
+    {
+        std::lock_guard held(dataLock);
+        if (data)
+            discarded.push_back(std::move(data));
+    }
     changed.notify_all();
 }
 
 void SearchIndex::work(std::stop_token stop) {
-    std::unique_lock guard(lock);
     for (;;) {
-        if (!changed.wait(guard, stop, [this] { return !queue.empty() || !discarded.empty(); }))
-            return;
-        if (!discarded.empty()) {
-            // A list let go of is freed here, where it was made, and not by the window.
-            std::vector<std::unique_ptr<Data>> old = std::move(discarded);
-            discarded.clear();
-            guard.unlock();
-            old.clear();
-            guard.lock();
-            continue;
-        }
-        Batch batch = std::move(queue.front());
-        queue.pop_front();
-        busy = true;
-        if (!data)
-            data = std::make_unique<Data>();
-        for (qsizetype i = 0; i < batch.texts.size() && batch.generation == generation;) {
-            for (const qsizetype end = std::min(i + textsAtOnce, batch.texts.size()); i < end;
-                 ++i) {
-                const QByteArray &text = batch.texts.at(i);
-                data->addText(std::string_view(text.constData(), size_t(text.size())));
+        Batch batch;
+        {
+            std::unique_lock guard(queueLock);
+            if (!changed.wait(guard, stop, [this] { return !queue.empty() || !discarded.empty(); }))
+                return;
+            if (!discarded.empty()) {
+                // A list let go of is freed here, where it was made, and not by the window.
+                std::vector<std::unique_ptr<Data>> old = std::move(discarded);
+                discarded.clear();
+                guard.unlock();
+                old.clear();
+                continue;
             }
-            // A filter waiting for the lock gets it between two runs of texts.
-            guard.unlock();
-            guard.lock();
+            batch = std::move(queue.front());
+            queue.pop_front();
+            busy = true;
         }
-        busy = false;
-        changed.notify_all();
-        // The batch's texts are let go of here, not under the lock.
-        guard.unlock();
+        for (qsizetype i = 0; i < batch.texts.size();) {
+            {
+                std::lock_guard held(dataLock);
+                if (batch.generation != generation)
+                    break;
+                if (!data)
+                    data = std::make_unique<Data>();
+                for (const qsizetype end = std::min(i + textsAtOnce, batch.texts.size()); i < end;
+                     ++i) {
+                    const QByteArray &text = batch.texts.at(i);
+                    data->addText(std::string_view(text.constData(), size_t(text.size())));
+                }
+            }
+            // A filter waiting for the index goes first.
+            while (asking.load())
+                std::this_thread::yield();
+        }
         batch.texts = {};
-        guard.lock();
+        {
+            std::lock_guard guard(queueLock);
+            busy = false;
+        }
+        changed.notify_all();
     }
 }
 
 quint32 SearchIndex::match(const std::vector<std::string_view> &words,
                            std::vector<quint64> &bits) const {
-    std::lock_guard guard(lock);
+    ++asking;
+    std::lock_guard guard(dataLock);
+    --asking;
     const quint32 covered = data ? data->indexed : 0;
     const size_t size = (covered + 63) / 64;
     bits.assign(size, words.empty() ? ~quint64(0) : 0);
@@ -280,11 +292,11 @@ quint32 SearchIndex::match(const std::vector<std::string_view> &words,
 }
 
 size_t SearchIndex::bytesHeld() const {
-    std::lock_guard guard(lock);
+    std::lock_guard guard(dataLock);
     return data ? data->bytesHeld() : 0;
 }
 
 void SearchIndex::waitUntilIndexed() const {
-    std::unique_lock guard(lock);
+    std::unique_lock guard(queueLock);
     changed.wait(guard, [this] { return queue.empty() && !busy; });
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArrayList>
 #include <QtGlobal>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -52,14 +53,18 @@ class SearchIndex {
     };
     void work(std::stop_token stop);
 
-    mutable std::mutex lock;
+    // What waits to be indexed; held only for a moment, so handing texts over never waits.
+    mutable std::mutex queueLock;
     mutable std::condition_variable_any changed;  // work to do, or work done
-    std::unique_ptr<Data> data;
     std::deque<Batch> queue;
     std::vector<std::unique_ptr<Data>> discarded;  // freed on the index's thread
-    quint64 generation = 0;
-    quint32 given = 0;  // texts handed to `add` since `clear`
+    std::atomic<quint64> generation = 0;           // raised by `clear`
+    quint32 given = 0;                             // texts handed to `add` since `clear`
     bool broken = false;
-    bool busy = false;      // the thread is indexing a batch
+    bool busy = false;  // the thread is indexing a batch
+    // The index itself, held by the thread a few dozen texts at a time and by a filter.
+    mutable std::mutex dataLock;
+    mutable std::atomic<int> asking = 0;  // filters waiting for `dataLock`
+    std::unique_ptr<Data> data;
     std::jthread indexing;  // last, so it is joined before the rest goes
 };

@@ -10,6 +10,8 @@ LogWriter::LogWriter(int descriptor, qint64 limitBytes, QByteArray closingLine)
     : descriptor(descriptor), limitBytes(limitBytes), closingLine(std::move(closingLine)) {}
 
 LogWriter::~LogWriter() {
+    QString ignored;
+    flush(&ignored);
     stop();
 }
 
@@ -17,18 +19,41 @@ void LogWriter::stop() {
     if (descriptor >= 0)
         ::close(descriptor);
     descriptor = -1;
+    gathered = QByteArray();
+}
+
+void LogWriter::gather(QByteArrayView bytes) {
+    if (gathered.capacity() == 0)
+        gathered.reserve(blockBytes);
+    gathered.append(bytes.data(), bytes.size());
+    size += bytes.size();
 }
 
 LogWriter::Outcome LogWriter::write(QByteArrayView bytes, QString *error) {
     if (descriptor < 0)
         return Outcome::Written;
-    if (fits(bytes.size()))
-        return writeAll(bytes, error) ? Outcome::Written : Outcome::Failed;
+    if (fits(bytes.size())) {
+        gather(bytes);
+        if (gathered.size() >= blockBytes && !flush(error))
+            return Outcome::Failed;
+        return Outcome::Written;
+    }
     const qint64 room = qMax(qint64(0), limitBytes - size - closingLine.size());
-    if (!writeAll(bytes.first(qMin(room, bytes.size())), error) || !writeAll(closingLine, error))
+    gather(bytes.first(qMin(room, bytes.size())));
+    gather(closingLine);
+    if (!flush(error))
         return Outcome::Failed;
     stop();
     return Outcome::Full;
+}
+
+bool LogWriter::flush(QString *error) {
+    if (descriptor < 0 || gathered.isEmpty())
+        return true;
+    const bool written = writeAll(gathered, error);
+    // The block's storage is kept for the next one.
+    gathered.resize(0);
+    return written;
 }
 
 bool LogWriter::writeAll(QByteArrayView bytes, QString *error) {
@@ -45,7 +70,6 @@ bool LogWriter::writeAll(QByteArrayView bytes, QString *error) {
         }
         data += n;
         left -= n;
-        size += n;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QMetaMethod>
 #include <algorithm>
 
 #include <errno.h>
@@ -171,12 +172,20 @@ void ServerTerminal::readAvailable() {
     if (taken > 0) {
         const QByteArrayView bytes(buffer.constData(), taken);
         emit received(bytes);
-        const QString text = decoder.decode(bytes);
-        if (!text.isEmpty())
-            emit output(text);
+        emitOutput(decoder.take(bytes));
     }
     if (end)
         finishOutput();
+}
+
+void ServerTerminal::emitOutput(QByteArrayView text) {
+    if (text.isEmpty())
+        return;
+    emit outputUtf8(text);
+    // A console keeps only the last lines of a flood: the whole text is made only for whoever
+    // asks for it.
+    if (isSignalConnected(QMetaMethod::fromSignal(&ServerTerminal::output)))
+        emit output(Utf8ChunkDecoder::text(text));
 }
 
 void ServerTerminal::finishOutput() {
@@ -185,9 +194,7 @@ void ServerTerminal::finishOutput() {
     writeNotifier.reset();
     close(master);
     master = -1;
-    const QString tail = decoder.finish();
-    if (!tail.isEmpty())
-        emit output(tail);
+    emitOutput(decoder.rest());
     emit ended();
     if (reapedStatus) {
         collectedStatus = reapedStatus;

@@ -63,6 +63,9 @@ class ServerTerminal : public QObject {
   signals:
     // The bytes of one read, as received; valid only during the call (connect directly).
     void received(QByteArrayView bytes);
+    // The output as text: as UTF-8 of whole characters (valid only during the call), and decoded
+    // (only while anyone listens to it).
+    void outputUtf8(QByteArrayView text);
     void output(const QString &text);
     // The output is over: the terminal's other side closed, or the server has been collected and
     // what it wrote has been read. The terminal is closed before this is emitted.
@@ -72,6 +75,7 @@ class ServerTerminal : public QObject {
 
   private:
     void readAvailable();
+    void emitOutput(QByteArrayView text);
     void finishOutput();
     // The server may have ended: collect it if so, else look again later (without a process
     // descriptor to wait on).

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/terminal/Utf8ChunkDecoder.h"
 
+#include <QStringDecoder>
+#include <utility>
+
 namespace {
 
 // How many bytes of a sequence start with `lead`; 1 for bytes that cannot start one.
@@ -28,22 +31,35 @@ qsizetype completeLength(QByteArrayView bytes) {
 
 }  // namespace
 
+QString Utf8ChunkDecoder::text(QByteArrayView bytes) {
+    // QString::fromUtf8 would drop a mark at the start of each read.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                  QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
 QString Utf8ChunkDecoder::decode(QByteArrayView chunk) {
-    if (pending.isEmpty()) {
-        // Usually nothing is held back: the chunk is decoded where it lies.
-        const qsizetype complete = completeLength(chunk);
-        pending.append(chunk.data() + complete, chunk.size() - complete);
-        return QString::fromUtf8(chunk.data(), complete);
-    }
-    pending.append(chunk.data(), chunk.size());
-    const qsizetype complete = completeLength(pending);
-    const QString text = QString::fromUtf8(pending.constData(), complete);
-    pending.remove(0, complete);
-    return text;
+    return text(take(chunk));
 }
 
 QString Utf8ChunkDecoder::finish() {
-    const QString text = QString::fromUtf8(pending);
-    pending.clear();
-    return text;
+    return text(rest());
+}
+
+QByteArrayView Utf8ChunkDecoder::take(QByteArrayView chunk) {
+    if (pending.isEmpty()) {
+        // Usually nothing is held back: the chunk is handed on where it lies.
+        const qsizetype complete = completeLength(chunk);
+        pending.append(chunk.data() + complete, chunk.size() - complete);
+        return chunk.first(complete);
+    }
+    joined.resize(0);
+    joined.append(pending).append(chunk.data(), chunk.size());
+    const qsizetype complete = completeLength(joined);
+    pending = joined.sliced(complete);
+    return QByteArrayView(joined).first(complete);
+}
+
+QByteArray Utf8ChunkDecoder::rest() {
+    return std::exchange(pending, QByteArray());
 }

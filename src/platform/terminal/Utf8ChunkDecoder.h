@@ -15,6 +15,16 @@ class Utf8ChunkDecoder {
     // The stream has ended: what was held back, as replacement characters.
     QString finish();
 
+    // The same without decoding: the bytes decode() would decode, for a reader that makes text
+    // of only some of them. Valid until the next call.
+    QByteArrayView take(QByteArrayView chunk);
+    // What finish() would decode.
+    QByteArray rest();
+    // The text of such bytes. A byte-order mark is a character like any other here: where the
+    // reads fall must not decide whether it is kept.
+    static QString text(QByteArrayView bytes);
+
   private:
     QByteArray pending;
+    QByteArray joined;  // what was held back and the chunk after it
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QStringView>
 #include <array>
@@ -34,6 +36,9 @@ class ConsoleLines {
     // Splits at every line feed and appends each non-empty piece as a line of its own. A piece is
     // never joined with the previous or next text; carriage returns stay in their piece.
     Change appendText(QStringView text);
+    // The same for UTF-8 `text` whose characters are whole: the lines appendText makes of its
+    // text (a byte-order mark kept as a character), though only the lines that stay are decoded.
+    Change appendUtf8(QByteArrayView text);
     // Removes every line.
     void clear();
 
@@ -46,10 +51,18 @@ class ConsoleLines {
   private:
     // The slot the next line goes into, the oldest line's once the ring is full.
     QString &nextSlot(bool *dropped);
+    // Records a piece of a text (empty ones are no lines), by where it starts and ends.
+    void notePiece(qsizetype start, qsizetype end, qsizetype *found);
+    // Appends the last `capacity` of `found` pieces noted, `fill` writing each into its slot.
+    template <class Fill>
+    Change appendPieces(qsizetype found, Fill fill);
 
     std::array<QString, capacity> ring;
     qsizetype head = 0;  // the oldest line's slot
     qsizetype count = 0;
     // Where the last `capacity` pieces of a text start and how long they are, itself a ring.
     std::array<std::pair<qsizetype, qsizetype>, capacity> pieces;
+    // Kept from call to call; Stateless, so that each line decodes on its own.
+    QStringDecoder utf8{QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                  QStringConverter::Flag::ConvertInitialBom};
 };

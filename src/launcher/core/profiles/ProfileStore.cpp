@@ -147,12 +147,20 @@ QStringList ProfileStore::names() const {
     return out;
 }
 
-std::optional<Profile> ProfileStore::find(const QString &name) const {
+namespace {
+
+std::optional<Profile> findIn(const QList<Profile> &saved, const QString &name) {
     const QString wanted = ProfileName::normalized(name);
-    for (const Profile &profile : profiles())
+    for (const Profile &profile : saved)
         if (profile.name.compare(wanted, Qt::CaseInsensitive) == 0)
             return profile;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Profile> ProfileStore::find(const QString &name) const {
+    return findIn(profiles(), name);
 }
 
 void ProfileStore::write(const QList<Profile> &list) {
@@ -221,12 +229,16 @@ void ProfileStore::remove(const QString &name) {
 }
 
 std::optional<QString> ProfileStore::chosen() const {
+    if (const std::optional<Profile> profile = chosenAmong(profiles()))
+        return profile->name;
+    return std::nullopt;
+}
+
+std::optional<Profile> ProfileStore::chosenAmong(const QList<Profile> &saved) const {
     const QString name = prefs.stringForKey(PreferenceKeys::profile).value_or(QString());
     if (name.isEmpty())
         return std::nullopt;
-    if (const std::optional<Profile> profile = find(name))
-        return profile->name;
-    return std::nullopt;
+    return findIn(saved, name);
 }
 
 void ProfileStore::setChosen(const std::optional<QString> &name) {

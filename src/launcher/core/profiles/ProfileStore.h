@@ -43,6 +43,8 @@ class ProfileStore {
 
     // The chosen profile's name; none for Default (also when the stored name is no profile).
     std::optional<QString> chosen() const;
+    // The chosen profile among `saved` (what profiles() gave), read once for several questions.
+    std::optional<Profile> chosenAmong(const QList<Profile> &saved) const;
     void setChosen(const std::optional<QString> &name);
 
     // Default's own settings, none until it was left for the first time.

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QMetaMethod>
 #include <utility>
 
 #include <errno.h>
@@ -13,11 +14,14 @@
 #include "platform/diagnostics/LauncherLog.h"
 #include "platform/storage/LogWriter.h"
 #include "platform/terminal/ServerTerminal.h"
+#include "platform/terminal/Utf8ChunkDecoder.h"
 
 namespace {
 
 // A supervised server that has not ended this long after Stop is ended outright.
 constexpr int stopFallbackMilliseconds = 3000;
+// How long the server's output may wait in the log's block before it is written.
+constexpr int logFlushMilliseconds = 100;
 
 }  // namespace
 
@@ -29,6 +33,9 @@ ServerRun::ServerRun(Settings settings, Texts texts, QObject *parent)
         if (terminal)
             terminal->kill();
     });
+    logFlush.setSingleShot(true);
+    logFlush.setInterval(logFlushMilliseconds);
+    connect(&logFlush, &QTimer::timeout, this, &ServerRun::flushLog);
 }
 
 ServerRun::~ServerRun() = default;
@@ -41,9 +48,8 @@ pid_t ServerRun::start(const std::optional<QString> &program, const QStringList 
     const QString game = program.value_or(QString());
     supervised = !settings.supervisor.isEmpty() && QFileInfo(settings.supervisor).isExecutable();
     if (!settings.supervisor.isEmpty() && !supervised)
-        qCWarning(launcherLog).noquote()
-            << "No server supervisor at" << settings.supervisor
-            << "; what the server starts may outlive it";
+        qCWarning(launcherLog).noquote() << "No server supervisor at" << settings.supervisor
+                                         << "; what the server starts may outlive it";
     const pid_t pid =
         supervised
             ? terminal->start(settings.supervisor, QStringList{texts.cannotStart, game} + arguments,
@@ -57,8 +63,16 @@ pid_t ServerRun::start(const std::optional<QString> &program, const QStringList 
     // Nothing is read before the event loop runs again, so the log misses no byte.
     openLog(startTime);
     connect(terminal, &ServerTerminal::received, this, &ServerRun::keep);
-    connect(terminal, &ServerTerminal::output, this, &ServerRun::text);
-    connect(terminal, &ServerTerminal::ended, this, &ServerRun::outputEnded);
+    connect(terminal, &ServerTerminal::outputUtf8, this, [this](QByteArrayView bytes) {
+        emit textUtf8(bytes);
+        if (isSignalConnected(QMetaMethod::fromSignal(&ServerRun::text)))
+            emit text(Utf8ChunkDecoder::text(bytes));
+    });
+    // Whoever hears of the end finds the whole output in the log.
+    connect(terminal, &ServerTerminal::ended, this, [this] {
+        flushLog();
+        emit outputEnded();
+    });
     connect(terminal, &ServerTerminal::collected, this, &ServerRun::collected);
     connect(terminal, &ServerTerminal::writable, this, &ServerRun::flushCommands);
     return pid;
@@ -133,6 +147,8 @@ void ServerRun::keep(QByteArrayView bytes) {
     QString error;
     switch (writer->write(bytes, &error)) {
         case LogWriter::Outcome::Written:
+            if (writer->hasGathered() && !logFlush.isActive())
+                logFlush.start();
             break;
         case LogWriter::Outcome::Failed:
             setLogNotice(texts.logFailed.arg(error));
@@ -141,6 +157,13 @@ void ServerRun::keep(QByteArrayView bytes) {
             setLogNotice(texts.logFull.arg(boundText()));
             break;
     }
+}
+
+void ServerRun::flushLog() {
+    logFlush.stop();
+    QString error;
+    if (writer && !writer->flush(&error))
+        setLogNotice(texts.logFailed.arg(error));
 }
 
 void ServerRun::setLogNotice(const QString &line) {

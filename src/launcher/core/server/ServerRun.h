@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -73,7 +74,9 @@ class ServerRun : public QObject {
     void send(const QString &command);
 
   signals:
-    // The server's output as text (connect the console).
+    // The server's output as UTF-8 of whole characters, valid only during the call (connect the
+    // console directly), and as text (made only while anyone listens to it).
+    void textUtf8(QByteArrayView text);
     void text(const QString &text);
     // A line of the launcher's about this run: a refused command, the log's trouble.
     void notice(const QString &line);
@@ -86,6 +89,8 @@ class ServerRun : public QObject {
   private:
     void openLog(const QDateTime &startTime);
     void keep(QByteArrayView bytes);
+    // Writes what the log has gathered; says so when that fails.
+    void flushLog();
     void flushCommands();
     void collected(int waitStatus);
     void setLogNotice(const QString &line);
@@ -104,4 +109,6 @@ class ServerRun : public QObject {
     QString logNotice;
     QString endLine;
     QTimer stopFallback;
+    // The log reaches the disk soon after the output, not only in whole blocks.
+    QTimer logFlush;
 };
