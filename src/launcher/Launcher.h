@@ -14,7 +14,6 @@
 #include <sys/types.h>
 
 #include "WindowDescription.h"
-#include "core/documents/DroppedItems.h"
 #include "core/launch/GameArguments.h"
 #include "core/launch/GameStart.h"
 
@@ -101,8 +100,6 @@ class Launcher : public QObject {
     Q_INVOKABLE void joinAction(QObject *sender);
     // The servers joined lately, newest first, as "host" or "host:port".
     QStringList recentServers() const;
-    // What was dropped on the window, opened as the desktop's documents and addresses are.
-    void openDropped(const QList<DroppedItems::Item> &items);
 
     // --- Game and server processes (LauncherProcesses.cpp) --------------------------------
     bool launchGame(const QStringList &arguments);

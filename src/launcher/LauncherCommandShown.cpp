@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Launcher.h"
-#include "core/documents/DroppedItems.h"
 #include "core/launch/ClientLaunch.h"
 #include "documents/JoinedServers.h"
+#include "documents/WindowDrops.h"
 #include "platform/storage/Preferences.h"
-#include "platform/widgets/WindowDropTarget.h"
 #include "play/CommandDisplays.h"
 
 QString Launcher::shownCommand() const {
@@ -27,21 +26,11 @@ void Launcher::makeCommandDisplays() {
 void Launcher::setUpCommandDisplays() {
     commandDisplays->follow(Preferences::standard(), binder, resolutions);
 
-    // A drop is taken when it holds something to open; its addresses come as text only when it
-    // carries no files or links.
-    const auto dropped = [this](const QList<QUrl> &urls, const QString &text) {
-        return urls.isEmpty() ? DroppedItems::fromText(text)
-                              : DroppedItems::fromUrls(urls, fileRoles);
-    };
-    if (window)
-        new WindowDropTarget(
-            window,
-            [dropped](const QList<QUrl> &urls, const QString &text) {
-                return !dropped(urls, text).isEmpty();
-            },
-            [this, dropped](const QList<QUrl> &urls, const QString &text) {
-                openDropped(dropped(urls, text));
-            });
+    WindowDrops::accept(
+        window, {.fileRoles = [this]() -> const QHash<QString, QString> & { return fileRoles; },
+                 .openFile = [this](const QString &file) { applicationOpenFile(file); },
+                 .openAddress = [this](const QString &address) { getUrl(address); },
+                 .ending = [this] { return clients->endingWithClient(); }});
 }
 
 void Launcher::copyCommand(QObject *) {
@@ -58,16 +47,4 @@ QStringList Launcher::recentServers() const {
 
 void Launcher::joinAction(QObject *) {
     joined->openDialog();
-}
-
-void Launcher::openDropped(const QList<DroppedItems::Item> &items) {
-    // One by one, as the desktop's documents: the first that starts a client ends the launcher.
-    for (const DroppedItems::Item &item : items) {
-        if (clients->endingWithClient())
-            break;
-        if (item.kind == DroppedItems::Item::Kind::File)
-            applicationOpenFile(item.text);
-        else
-            getUrl(item.text);
-    }
 }
