@@ -243,8 +243,9 @@ def main():
     keys("space")
     said = wait_for(lambda: [n for n in notices() if "Server was stopped" in n], 10)
     check("the server's end line is said", bool(said), str(notices()))
-    check("the focused Stop says it became Start",
-          any(n.split(". ")[0] == "Start" for n in notices()), str(notices()))
+    # The button's notice may come after the end line's, or be said together with it.
+    became = wait_for(lambda: [n for n in notices() if "Start" in n.split(". ")], 5)
+    check("the focused Stop says it became Start", bool(became), str(notices()))
 
     print("%d failed" % len(failures) if failures else "all passed")
     return 1 if failures else 0

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +15,7 @@ namespace {
 
 const QLatin1String barName("accessibleAnnouncements");
 constexpr qsizetype keptSpoken = 50;
+constexpr qsizetype keptNotices = 4;
 constexpr qint64 repeatMilliseconds = 2000;
 
 // The notification inside the bar: its name is the notice.
@@ -43,7 +45,7 @@ class NoticeAccessible : public QAccessibleWidget {
 // name before it. Takes no room, no focus and no clicks.
 class AnnouncementBar : public QWidget {
   public:
-    explicit AnnouncementBar(QWidget *window) : QWidget(window), notice(new Notice(this)) {
+    explicit AnnouncementBar(QWidget *window) : QWidget(window) {
         setObjectName(barName);
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -110,16 +112,21 @@ class AnnouncementBar : public QWidget {
         spoken << text;
         if (spoken.size() > keptSpoken)
             spoken.removeFirst();
-        notice->text = text;
         if (!QAccessible::isActive())
             return;
-        // Hidden and shown again: a screen reader says a notification each time it appears.
-        notice->hide();
+        // A notification of its own for each notice, said as it appears: a reader that asks
+        // for the name late, when the next notice has come, still gets this one's. The last
+        // few stay, for readers that ask later still.
+        auto *notice = new Notice(this);
+        notice->text = text;
         notice->show();
+        notices.append(notice);
+        while (notices.size() > keptNotices)
+            delete notices.takeFirst();
     }
 
     QElapsedTimer lastSaid;
-    Notice *notice;
+    QList<QPointer<Notice>> notices;
     QHash<const QObject *, Pending> pending;
     quint64 order = 0;
     QTimer timer;
