@@ -35,6 +35,26 @@ QString oneLine(QString text) {
     return text;
 }
 
+std::string_view viewOf(const QByteArray &word) {
+    return {word.constData(), size_t(word.size())};
+}
+
+// The byte classes a text must hold to match the words, and whether holding them suffices.
+struct WordClasses {
+    quint64 classes = 0;
+    bool suffice = true;
+    void add(std::string_view word) {
+        classes |= WordFilter::byteClasses(word);
+        suffice = suffice && WordFilter::classesSuffice(word);
+    }
+    static WordClasses of(const QByteArrayList &words) {
+        WordClasses result;
+        for (const QByteArray &word : words)
+            result.add(viewOf(word));
+        return result;
+    }
+};
+
 }  // namespace
 
 ListModel::ListModel(QStringList columns, QObject *parent)
@@ -448,14 +468,8 @@ std::string_view ListModel::searchText(Id id) {
 bool ListModel::shows(Id id) {
     if (words.isEmpty())
         return true;
-    quint64 classes = 0;
-    bool suffice = true;
-    for (const QByteArray &word : wordBytes) {
-        const std::string_view w(word.constData(), size_t(word.size()));
-        classes |= WordFilter::byteClasses(w);
-        suffice = suffice && WordFilter::classesSuffice(w);
-    }
-    return matches(id, classes, suffice, wordBytes);
+    const WordClasses need = WordClasses::of(wordBytes);
+    return matches(id, need.classes, need.suffice, wordBytes);
 }
 
 bool ListModel::matches(Id id, quint64 classes, bool classesSuffice, const QByteArrayList &of) {
@@ -473,22 +487,17 @@ std::vector<quint64> ListModel::matchingRecords() {
             searchText(id);
     std::vector<std::string_view> looked;  // the words the index answers
     QByteArrayList read;                   // the others, of one byte
-    quint64 readClasses = 0;
-    bool readSuffice = true;
-    quint64 classes = 0;
-    bool suffice = true;
+    WordClasses readClasses;
     for (const QByteArray &word : wordBytes) {
-        const std::string_view w(word.constData(), size_t(word.size()));
-        classes |= WordFilter::byteClasses(w);
-        suffice = suffice && WordFilter::classesSuffice(w);
+        const std::string_view w = viewOf(word);
         if (SearchIndex::answers(w)) {
             looked.push_back(w);
         } else {
             read.append(word);
-            readClasses |= WordFilter::byteClasses(w);
-            readSuffice = readSuffice && WordFilter::classesSuffice(w);
+            readClasses.add(w);
         }
     }
+    const WordClasses need = WordClasses::of(wordBytes);
     std::vector<quint64> bits;
     const Id covered = looked.empty() ? 0 : wordIndex.match(looked, bits);
     bits.resize((entries.size() + 63) / 64, 0);
@@ -505,12 +514,12 @@ std::vector<quint64> ListModel::matchingRecords() {
             }
     };
     if (!read.isEmpty() && covered > 0)
-        keep(0, covered, readClasses, readSuffice, read);
+        keep(0, covered, readClasses.classes, readClasses.suffice, read);
     // Records past those indexed are read.
     if (covered < entries.size()) {
         for (Id id = covered; id < entries.size(); ++id)
             bits[id / 64] |= quint64(1) << (id % 64);
-        keep(covered, Id(entries.size()), classes, suffice, wordBytes);
+        keep(covered, Id(entries.size()), need.classes, need.suffice, wordBytes);
     }
     return bits;
 }
@@ -519,13 +528,7 @@ std::vector<ListModel::Id> ListModel::matching(bool narrowing) {
     for (const Remembered &r : remembered)
         if (r.words == words)
             return r.rows;
-    quint64 classes = 0;
-    bool suffice = true;
-    for (const QByteArray &word : wordBytes) {
-        const std::string_view w(word.constData(), size_t(word.size()));
-        classes |= WordFilter::byteClasses(w);
-        suffice = suffice && WordFilter::classesSuffice(w);
-    }
+    const WordClasses need = WordClasses::of(wordBytes);
     // What narrower words match lies within what the shown or a remembered result matched:
     // only those are looked at, already in the table's order.
     const std::vector<Id> *within = nullptr;
@@ -541,7 +544,7 @@ std::vector<ListModel::Id> ListModel::matching(bool narrowing) {
     if (within && within->size() < indexedFrom) {
         kept.reserve(within->size());
         for (const Id id : *within)
-            if (matches(id, classes, suffice, wordBytes))
+            if (matches(id, need.classes, need.suffice, wordBytes))
                 kept.push_back(id);
         return kept;
     }
