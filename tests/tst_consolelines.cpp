@@ -134,7 +134,7 @@ void ConsoleLinesTest::utf8MakesTheLinesItsTextWould_data() {
     QTest::newRow("cut-short sequence before a line feed")
         << 0 << QByteArray("a\xE2\x82\n\xF0\x9F\nb\xC3");
     QTest::newRow("stray and overlong bytes")
-        << 0 << QByteArray("\x80\xFF\xC0\xAF\n\xED\xA0\x80\n\xF4\x90\x80\x80", 16);
+        << 0 << QByteArray("\x80\xFF\xC0\xAF\n\xED\xA0\x80\n\xF4\x90\x80\x80");
     QTest::newRow("NUL and lone carriage return") << 0 << QByteArray("a\0b\r\n\r", 7);
     QTest::newRow("empty pieces") << 5 << QByteArray("\n\n\nx\n\n");
     QByteArray flood;

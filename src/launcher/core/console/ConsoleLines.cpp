@@ -57,7 +57,8 @@ ConsoleLines::Change ConsoleLines::appendText(QStringView text) {
     return appendPieces(found, [text](QString &slot, qsizetype start, qsizetype length) {
         // Written in place: a slot's own storage is reused when no copy shares it.
         slot.resize(length);
-        std::memcpy(slot.data(), text.data() + start, size_t(length) * sizeof(QChar));
+        if (length > 0)
+            std::memcpy(slot.data(), text.data() + start, size_t(length) * sizeof(QChar));
     });
 }
 
@@ -66,7 +67,10 @@ ConsoleLines::Change ConsoleLines::appendUtf8(QByteArrayView text) {
     // would.
     qsizetype found = 0;
     for (qsizetype start = 0; start <= text.size();) {
-        const void *feed = std::memchr(text.data() + start, '\n', size_t(text.size() - start));
+        // An empty view may have no data at all, which memchr must not be given.
+        const void *feed = start < text.size()
+                               ? std::memchr(text.data() + start, '\n', size_t(text.size() - start))
+                               : nullptr;
         const qsizetype end = feed ? static_cast<const char *>(feed) - text.data() : text.size();
         notePiece(start, end, &found);
         start = end + 1;
