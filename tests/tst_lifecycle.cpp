@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -127,9 +128,11 @@ class LifecycleTest : public QObject {
         const pid_t server = line.mid(7).toInt();
         QVERIFY2(server > 0, line.constData());
         QVERIFY(::kill(server, 0) == 0);
+        // Opened once it holds the id: a file caught empty, just made, must be looked at again.
         QFile daemonFile(inst.game() + "/daemon.pid");
-        QVERIFY(QTest::qWaitFor(
-            [&] { return daemonFile.open(QIODevice::ReadOnly) && daemonFile.size() > 0; }, 10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return QFileInfo(daemonFile.fileName()).size() > 0; }, 10000));
+        QVERIFY(daemonFile.open(QIODevice::ReadOnly));
         const pid_t daemon = daemonFile.readAll().toInt();
         QVERIFY(daemon > 0 && ::kill(daemon, 0) == 0);
 
