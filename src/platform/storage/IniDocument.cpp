@@ -3,20 +3,12 @@
 
 #include <QMap>
 #include <QSet>
-#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 
-namespace {
+#include "platform/terminal/Utf8ChunkDecoder.h"
 
-// UTF-8 to text keeping a byte-order mark where it stands: QString::fromUtf8 drops one at the
-// start of what it is given, and a value's text may begin with one after an escape. Stateless,
-// so a sequence cut short at the end becomes a replacement character instead of vanishing.
-QString utf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
-                                                       QStringConverter::Flag::Stateless);
-    return decoder(bytes);
-}
+namespace {
 
 const QByteArray emptyList = QByteArrayLiteral("@Invalid()");
 
@@ -52,7 +44,7 @@ int hexValue(char c) {
 bool unescapeInto(QByteArrayView text, qsizetype &pos, QString &out, char stop) {
     QByteArray raw;
     const auto flush = [&] {
-        out += utf8(raw);
+        out += Utf8ChunkDecoder::text(raw);
         raw.clear();
     };
     while (pos < text.size()) {
@@ -167,7 +159,7 @@ QVariant decodedItem(const QString &text) {
         for (const QChar c : inner)
             if (c.unicode() > 0xff)
                 return inner;
-        return utf8(inner.toLatin1());
+        return Utf8ChunkDecoder::text(inner.toLatin1());
     }
     if (text.startsWith(QLatin1String("@String(")))
         return text.mid(8, text.size() - 9);
@@ -313,7 +305,7 @@ IniDocument IniDocument::parse(const QByteArray &contents) {
             continue;
         }
         if (view.startsWith('[') && view.endsWith(']')) {
-            section = utf8(view.mid(1, view.size() - 2).trimmed());
+            section = Utf8ChunkDecoder::text(view.mid(1, view.size() - 2).trimmed());
             line.section = section;
             doc.lines.append(line);
             continue;
@@ -324,7 +316,7 @@ IniDocument IniDocument::parse(const QByteArray &contents) {
             doc.lines.append(line);
             continue;
         }
-        line.key = fullKey(section, utf8(view.left(eq).trimmed()));
+        line.key = fullKey(section, Utf8ChunkDecoder::text(view.left(eq).trimmed()));
         const QByteArray raw = view.mid(eq + 1).trimmed();
         const QVariant value = decodeValue(raw);
         doc.opaque.remove(line.key);
@@ -352,14 +344,14 @@ QVariant IniDocument::decodeValue(QByteArrayView text) {
             }
             return texts;
         }
-        return utf8(text);
+        return Utf8ChunkDecoder::text(text);
     }
     // Earlier versions escaped backslashes and quotes without quoting the value; a value with
     // a bare quote or an escape they never wrote is the user's own text.
     QString out;
     qsizetype pos = 0;
     if (!text.contains('\\') || !unescapeInto(text, pos, out, 0))
-        out = utf8(text);
+        out = Utf8ChunkDecoder::text(text);
     if (out.startsWith(u'@') && !out.startsWith(QLatin1String("@@")))
         return decodedItem(out);
     // Qt's writer puts a list of texts unquoted when none needs quotes, each "@" at an item's
@@ -387,8 +379,9 @@ QByteArray IniDocument::encodeValue(const QVariant &value) {
             return parts.join(", ");
         }
         default: {
-            const QString text = value.typeId() == QMetaType::QByteArray ? utf8(value.toByteArray())
-                                                                         : value.toString();
+            const QString text = value.typeId() == QMetaType::QByteArray
+                                     ? Utf8ChunkDecoder::text(value.toByteArray())
+                                     : value.toString();
             // A leading "@" is doubled, as Qt's writer does, so no reader takes it for a form.
             if (text.startsWith(u'@')) {
                 const QString doubled = u'@' + text;

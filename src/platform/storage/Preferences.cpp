@@ -19,8 +19,9 @@
 
 #include "platform/diagnostics/LauncherLog.h"
 #include "platform/storage/IniDocument.h"
-#include "platform/storage/PrivateFolder.h"
 #include "platform/storage/PortableFolder.h"
+#include "platform/storage/PrivateFolder.h"
+#include "platform/terminal/Utf8ChunkDecoder.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ QString textOf(const QVariant &v) {
         case QMetaType::QString:
             return v.toString();
         case QMetaType::QByteArray:
-            return QString::fromUtf8(v.toByteArray());
+            return Utf8ChunkDecoder::text(v.toByteArray());  // as the file reads it back
         default:
             return v.toString();
     }
