@@ -48,6 +48,17 @@ void ConsoleLinesTest::splitsTextIntoLines() {
     QCOMPARE(added, expected.size());
 }
 
+namespace {
+
+// Each list starts with the same `held` old lines.
+void holdOldLines(int held, std::initializer_list<ConsoleLines *> lists) {
+    for (ConsoleLines *lines : lists)
+        for (int i = 0; i < held; ++i)
+            lines->appendLine(QStringLiteral("old %1").arg(i));
+}
+
+}  // namespace
+
 void ConsoleLinesTest::capDropsOldestLines_data() {
     QTest::addColumn<int>("held");
     QTest::addColumn<int>("appended");
@@ -78,10 +89,7 @@ void ConsoleLinesTest::capDropsOldestLines() {
 
     ConsoleLines asText;
     ConsoleLines byLine;
-    for (int i = 0; i < held; ++i) {
-        asText.appendLine(QStringLiteral("old %1").arg(i));
-        byLine.appendLine(QStringLiteral("old %1").arg(i));
-    }
+    holdOldLines(held, {&asText, &byLine});
     QString text;
     qsizetype droppedByLine = 0;
     for (int i = 0; i < appended; ++i) {
@@ -150,10 +158,7 @@ void ConsoleLinesTest::utf8MakesTheLinesItsTextWould() {
     QFETCH(QByteArray, bytes);
     ConsoleLines asText;
     ConsoleLines asUtf8;
-    for (int i = 0; i < held; ++i) {
-        asText.appendLine(QStringLiteral("old %1").arg(i));
-        asUtf8.appendLine(QStringLiteral("old %1").arg(i));
-    }
+    holdOldLines(held, {&asText, &asUtf8});
     const ConsoleLines::Change text = asText.appendText(Utf8ChunkDecoder::text(bytes));
     // Twice: the second time the slots' storage is reused.
     for (int round = 0; round < 2; ++round) {

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +83,17 @@ struct Run {
         QFile file(run->logPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // What a server started with --read-to-file has read, once `done` holds for it.
+    bool waitForInput(const std::function<bool(const QByteArray &)> &done, QByteArray *read) {
+        QFile input(home.gameFolder() + QStringLiteral("/input.txt"));
+        return QTest::qWaitFor(
+            [&] {
+                *read = input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
+                input.close();
+                return done(*read);
+            },
+            30000);
+    }
     pid_t daemon() const {
         QFile file(home.gameFolder() + QStringLiteral("/daemon.pid"));
         return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().toInt()) : 0;
@@ -149,15 +161,8 @@ void ServerRunTest::commandsGoWholeOrNotAtAll() {
     QVERIFY(r.waitFor(QStringLiteral("started")));
     r.run->send(command);
     r.run->send(QStringLiteral("after"));
-    QFile input(r.home.gameFolder() + QStringLiteral("/input.txt"));
     QByteArray read;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            read = input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
-            input.close();
-            return read.endsWith("after\n");
-        },
-        30000));
+    QVERIFY(r.waitForInput([](const QByteArray &in) { return in.endsWith("after\n"); }, &read));
     if (notice.isEmpty()) {
         QVERIFY(r.notices.isEmpty());
         QCOMPARE(read, command.toUtf8() + "\nafter\n");
@@ -184,15 +189,9 @@ void ServerRunTest::slowReaderGetsEveryCommandWhole() {
     }
     QVERIFY(r.notices.isEmpty());
     // Each line the server read is one command, whole, in order: none cut, none glued.
-    QFile input(r.home.gameFolder() + QStringLiteral("/input.txt"));
     QByteArray read;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            read = input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
-            input.close();
-            return read.size() >= expected.size();
-        },
-        30000));
+    QVERIFY(
+        r.waitForInput([&](const QByteArray &in) { return in.size() >= expected.size(); }, &read));
     QCOMPARE(read, expected);
 }
 
