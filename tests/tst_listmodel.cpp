@@ -50,6 +50,7 @@ class ListModelTest : public QObject {
     void filter_data();
     void filter();
     void filterKeepsSortAndSelection();
+    void filterOfSameRowsTellsNothing();
     void filterAsTyped();
     void filterIndexed_data();
     void filterIndexed();
@@ -295,6 +296,39 @@ void ListModelTest::filterKeepsSortAndSelection() {
     QCOMPARE(keysOf(model.arrangedObjects()), (QStringList{"map2", "map10"}));
     model.setFilterText("mar");
     QCOMPARE(keysOf(model.arrangedObjects()), QStringList{"mars"});
+}
+
+// A word that leaves the rows as they are tells the view nothing, so it neither lays out nor
+// paints, and the selection and current row stay; one that changes them resets the rows once.
+void ListModelTest::filterOfSameRowsTellsNothing() {
+    ListModel model({QStringLiteral("key"), QStringLiteral("text")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortKey(QStringLiteral("key"));
+    model.setFilterKeys({QStringLiteral("key"), QStringLiteral("text")});
+    model.addObjects({described("map1", "canyon"), described("map2", "canyon night"),
+                      described("duel", "night")});
+    model.selection()->setCurrentIndex(
+        model.index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // What is typed, the rows shown, the resets so far and the current row (none once hidden).
+    const QList<std::tuple<QString, QStringList, int, int>> steps{
+        {"n", {"duel", "map1", "map2"}, 0, 1},  // every record matches
+        {"can", {"map1", "map2"}, 1, 0},       {"cany", {"map1", "map2"}, 1, 0},
+        {"canyon", {"map1", "map2"}, 1, 0},    {"cany", {"map1", "map2"}, 1, 0},
+        {"night", {"duel", "map2"}, 2, -1},    {"", {"duel", "map1", "map2"}, 3, -1},
+    };
+    for (const auto &[typed, shown, resets, current] : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), shown);
+        QCOMPARE(reset.size(), resets);
+        const bool visible = shown.contains("map1");
+        QCOMPARE(keysOf(model.selectedObjects()), visible ? QStringList{"map1"} : QStringList{});
+        QCOMPARE(model.selection()->currentIndex().row(), current);
+    }
+    QCOMPARE(layout.size(), 0);
+    QCOMPARE(changed.size(), 0);
 }
 
 // A cell shows its text on one line and the whole text as its tooltip; the record is unchanged.

@@ -137,9 +137,10 @@ void MapCatalogue::setUpTable(QTableView *view) {
 
     painting = new PaintThrottle(table, scanPaintMilliseconds, this);
     // While a scan holds the table's repaints back, what was typed still shows at once, and
-    // the records still to come wait until it has.
+    // the records still to come wait until it has. A letter that leaves the rows as they were
+    // repaints nothing.
+    connect(maps, &QAbstractItemModel::modelReset, painting, &PaintThrottle::paintSoon);
     if (field) {
-        connect(field, &QLineEdit::textChanged, painting, &PaintThrottle::paintSoon);
         connect(field, &QLineEdit::textChanged, scanner,
                 [this] { scanner->holdBack(typingHoldMilliseconds); });
     }

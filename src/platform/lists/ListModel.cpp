@@ -595,9 +595,21 @@ void ListModel::refilter(bool narrowing) {
             remembered.push_back({words, kept});
         }
     }
+    // The same rows as shown (a letter more that matches the same records, a filter that
+    // matches all): the view is told nothing, so it lays out and paints nothing, and the
+    // selection stays as it is.
+    const bool nowFiltering = !words.isEmpty();
+    if (nowFiltering
+            ? rows().holds(kept)
+            : (!filtering || (matched.size() == all.size() && all.holds(matched.toVector())))) {
+        if (nowFiltering && !filtering)
+            matched.assign(kept);
+        filtering = nowFiltering;
+        return;
+    }
     selecting = true;
     beginResetModel();
-    filtering = !words.isEmpty();
+    filtering = nowFiltering;
     matched.assign(kept);
     endResetModel();
     held.clear();
