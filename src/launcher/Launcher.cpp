@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -42,6 +41,7 @@
 #include "platform/storage/UserAccount.h"
 #include "platform/storage/UserFolder.h"
 #include "platform/widgets/Alerts.h"
+#include "platform/widgets/ParagraphView.h"
 #include "platform/widgets/WindowBinder.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
@@ -120,9 +120,9 @@ void Launcher::takeOutlets() {
     edited->setResolutions(resolutions);
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
     commandDisplays->setClientDisplay(
-        binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay")), view1);
+        binder->outlet<ParagraphView>(QStringLiteral("commandDisplay")), view1);
     commandDisplays->setServerDisplay(
-        binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay")), view4);
+        binder->outlet<ParagraphView>(QStringLiteral("serverCommandDisplay")), view4);
     ConsoleView *const before =
         std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
 
