@@ -75,6 +75,7 @@ class AfterPlayTest : public QObject {
     void stayOpenWatchesTheGame_data();
     void stayOpenWatchesTheGame();
     void startsWhileTheGameRunsAreRefused();
+    void aGameWhoseLogCouldNotBeWritten();
     void hideUntilTheGameEndsShowsTheWindowAgain();
     void stopGameEndsAGameThatIgnoresSigterm();
     void openGameLogOpensTheNewestLog();
@@ -152,6 +153,18 @@ void AfterPlayTest::startsWhileTheGameRunsAreRefused() {
     // Once it has ended, Play starts the game again.
     QVERIFY(f.launcher->playFile(std::nullopt));
     QVERIFY(QTest::qWaitFor([&] { return f.clientsStarted() == 2; }, 15000));
+}
+
+void AfterPlayTest::aGameWhoseLogCouldNotBeWritten() {
+    Fixture f(1, QStringLiteral("--exit=1"));
+    QVERIFY(writeFile(f.home.stateFolder() + QStringLiteral("/client-logs"), "not a folder\n"));
+    QVERIFY(f.launcher->playFile(std::nullopt));
+    QVERIFY(f.waitForEnd());
+    QVERIFY(f.status().startsWith("vantamere failed to start: it exited with status 1 after 0:0"));
+    QCOMPARE(f.note(), "Its output was not kept in a log.");
+    QVERIFY(f.logTail().isEmpty());
+    // No Open Log that would show another run's log.
+    QVERIFY(!f.visible("openGameRunLogButton"));
 }
 
 void AfterPlayTest::hideUntilTheGameEndsShowsTheWindowAgain() {

@@ -94,7 +94,7 @@ void AfterPlay::ended(GameRun *ended, const GameEnd &end) {
         }
     }
     if (panel)
-        panel->showEnded(end, lines, note);
+        panel->showEnded(end, lines, note, !run->logPath().isEmpty());
     if (hidWindow && window) {
         window->show();
         window->raise();

@@ -128,7 +128,7 @@ QString GameStatusPanel::endText(const GameEnd &end) {
 }
 
 void GameStatusPanel::showEnded(const GameEnd &end, const QStringList &logLines,
-                                const QString &logNote) {
+                                const QString &logNote, bool logKept) {
     build();
     run = nullptr;
     ticker->stop();
@@ -136,7 +136,8 @@ void GameStatusPanel::showEnded(const GameEnd &end, const QStringList &logLines,
     note->hide();
     setStatus(endText(end));
     const bool failed = end.failed();
-    openLog->setVisible(failed);
+    // Without a log of its own, Open Log would show another run's.
+    openLog->setVisible(failed && logKept);
     logLabel->setVisible(failed && !logLines.isEmpty());
     logView->setVisible(failed && !logLines.isEmpty());
     logView->setPlainText(logLines.join(u'\n'));
