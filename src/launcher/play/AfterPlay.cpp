@@ -53,6 +53,7 @@ bool AfterPlay::refusesStart() {
         return false;
     if (panel)
         panel->showRefused();
+    emit startRefused();
     return true;
 }
 
