@@ -40,8 +40,12 @@ class GameStatusPanel : public QWidget {
 
   private:
     static constexpr int visibleLogLines = 6;
+    // What the log view keeps where the screen has no room for more.
+    static constexpr int fewestLogLines = 2;
     void tick();
     void makeRoom();
+    void fitLogView(QWidget *page);
+    void relayout(QWidget *page);
     void build();
     void setStatus(const QString &text);
 
