@@ -76,12 +76,11 @@ void copy(const QString &text) {
 CommandDisplays::CommandDisplays(Sources s, QObject *parent)
     : QObject(parent), sources(std::move(s)) {}
 
-void CommandDisplays::setClientDisplay(QPlainTextEdit *display, QWidget *page) {
-    setDisplay(client, display, page, &CommandDisplays::copyClientCommand);
-}
-
-void CommandDisplays::setServerDisplay(QPlainTextEdit *display, QWidget *page) {
-    setDisplay(server, display, page, &CommandDisplays::copyServerCommand);
+void CommandDisplays::attach(const WindowBinder &binder, QWidget *mainPage, QWidget *serverPage) {
+    setDisplay(client, binder.outlet<QPlainTextEdit>(QStringLiteral("commandDisplay")), mainPage,
+               &CommandDisplays::copyClientCommand);
+    setDisplay(server, binder.outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay")),
+               serverPage, &CommandDisplays::copyServerCommand);
 }
 
 void CommandDisplays::setDisplay(Shown &shown, QPlainTextEdit *display, QWidget *page,
