@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Launcher.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -82,6 +83,13 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
         this);
     connect(serverConsole, &ServerConsole::serverEnded, afterPlay->afterPlay(),
             &AfterPlay::serverEnded);
+    // A start asked for on another page, or handed over, is refused on the Main page, where the
+    // line saying so and Stop Game are.
+    connect(afterPlay->afterPlay(), &AfterPlay::startRefused, this, [this] {
+        if (QAction *main = toolbarItemForItemIdentifier(QStringLiteral("1"));
+            main && !main->isChecked())
+            main->trigger();
+    });
     auto endLauncher = [this] {
         if (openRequests)
             openRequests->close();

@@ -13,8 +13,8 @@
 #include "core/launch/GameStart.h"
 #include "platform/bundle/ExecutableCache.h"
 
+class ParagraphView;
 class QComboBox;
-class QPlainTextEdit;
 class QWidget;
 class Preferences;
 class WindowBinder;
@@ -66,11 +66,11 @@ class CommandDisplays : public QObject {
         bool operator==(const Inputs &) const = default;
     };
     struct Shown {
-        QPointer<QPlainTextEdit> display;
+        QPointer<ParagraphView> display;
         std::optional<Inputs> inputs;
     };
 
-    void setDisplay(Shown &shown, QPlainTextEdit *display, QWidget *page,
+    void setDisplay(Shown &shown, ParagraphView *display, QWidget *page,
                     void (CommandDisplays::*copy)());
     GameStart startOf(const QString &gameFolder, const QStringList &arguments,
                       const GameStart::ClientExtras &extras = {});
