@@ -24,6 +24,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/Translations.h"
 #include "platform/storage/Preferences.h"
+#include "play/CommandDisplays.h"
 #include "profiles/ProfileNameDialog.h"
 #include "profiles/ProfilesPanel.h"
 #include "support/LaunchRecord.h"
@@ -268,7 +269,7 @@ void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
     QVERIFY2(note->text().contains(QStringLiteral("Line 3")), qPrintable(note->text()));
 
     const QString command = outlets(f.launcher).commandDisplay()->toPlainText();
-    QCOMPARE(command, f.launcher->shownCommand());
+    QCOMPARE(command, outlets(f.launcher).owner<CommandDisplays>()->clientCommand());
     const auto [code, errors] = runInShell(command, f.home.path());
     QVERIFY2(code == 0, qPrintable(errors));
     const std::optional<LaunchRecord> pasted = LaunchRecord::read(f.home.gameFolder());
