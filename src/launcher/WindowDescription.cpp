@@ -89,6 +89,14 @@ QList<QWidget *> WindowDescription::roots() const {
     return out;
 }
 
+QWidget *WindowDescription::page(int tag) const {
+    return tag >= 1 && tag <= 5 ? pages[tag - 1].get() : nullptr;
+}
+
+bool WindowDescription::hasPage(int tag) const {
+    return page(tag) || (tag >= 1 && tag <= 5 && later[tag - 1]);
+}
+
 WindowDescription::~WindowDescription() {
     // Anything else there (the window's own placeholder) stays the window's to delete.
     if (!window)

@@ -31,4 +31,8 @@ struct WindowDescription {
 
     // The window and every page, for walking all the controls.
     QList<QWidget *> roots() const;
+    // Page `tag` (1 to 5), or null when it is left out or not built yet.
+    QWidget *page(int tag) const;
+    // Whether the window has page `tag`, built or left for later.
+    bool hasPage(int tag) const;
 };
