@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "core/launch/GameFolderSearch.h"
 #include "core/launch/ShellCommand.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
@@ -46,12 +47,11 @@ void copy(const QString &text) {
 CommandDisplays::CommandDisplays(Sources s, QObject *parent)
     : QObject(parent), sources(std::move(s)) {}
 
-void CommandDisplays::setClientDisplay(ParagraphView *display, QWidget *page) {
-    setDisplay(client, display, page, &CommandDisplays::copyClientCommand);
-}
-
-void CommandDisplays::setServerDisplay(ParagraphView *display, QWidget *page) {
-    setDisplay(server, display, page, &CommandDisplays::copyServerCommand);
+void CommandDisplays::attach(const WindowBinder &binder, QWidget *mainPage, QWidget *serverPage) {
+    setDisplay(client, binder.outlet<ParagraphView>(QStringLiteral("commandDisplay")), mainPage,
+               &CommandDisplays::copyClientCommand);
+    setDisplay(server, binder.outlet<ParagraphView>(QStringLiteral("serverCommandDisplay")),
+               serverPage, &CommandDisplays::copyServerCommand);
 }
 
 void CommandDisplays::setDisplay(Shown &shown, ParagraphView *display, QWidget *page,
@@ -84,10 +84,9 @@ void CommandDisplays::follow(Preferences &preferences, WindowBinder *binder,
 
 GameStart CommandDisplays::startOf(const QString &gameFolder, const QStringList &arguments,
                                    const GameStart::ClientExtras &extras) {
-    return GameStart::describe(
-        gameFolder,
-        executables.executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))), arguments,
-        environ, extras);
+    return GameStart::describe(gameFolder,
+                               executables.executablePath(GameFolderSearch::gameBundle(gameFolder)),
+                               arguments, environ, extras);
 }
 
 CommandDisplays::Inputs CommandDisplays::clientInputs(const QString &gameFolder) {
