@@ -365,6 +365,18 @@ class BundleTest : public QObject {
         QVERIFY(!Bundle::main().objectForInfoDictionaryKey("CFBundleVersion").toString().isEmpty());
     }
 
+    // What lies beside a bundle is in the folder that holds it, however its path is written.
+    void pathBesideTheBundle_data() {
+        QTest::addColumn<QString>("bundlePath");
+        QTest::newRow("plain") << "/apps/Launcher.app";
+        QTest::newRow("trailing slash") << "/apps/Launcher.app/";
+        QTest::newRow("dot segments") << "/apps/./x/../Launcher.app";
+    }
+    void pathBesideTheBundle() {
+        QFETCH(QString, bundlePath);
+        QCOMPARE(Bundle(bundlePath).pathBeside("README.html"), QString("/apps/README.html"));
+    }
+
     void userFolder() {
         TestHome home;
         QCOMPARE(UserFolder::path().value_or("<none>"), home.userFolder());

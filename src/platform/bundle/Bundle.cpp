@@ -125,6 +125,10 @@ const QHash<QString, QString> &Bundle::stringsTable(const QString &table) const 
     return *tables.insert(table, entries);
 }
 
+QString Bundle::pathBeside(const QString &name) const {
+    return QFileInfo(QDir::cleanPath(path)).dir().filePath(name);
+}
+
 QString Bundle::localizedString(const QString &key, const QString &value,
                                 const QString &table) const {
     QMutexLocker lock(&mutex);
