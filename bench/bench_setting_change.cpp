@@ -11,6 +11,7 @@
 
 #include "core/settings/PreferenceKeys.h"
 #include "platform/storage/Preferences.h"
+#include "platform/widgets/ParagraphView.h"
 #include "support/BenchFigures.h"
 #include "support/MainPageBench.h"
 #include "support/PaintWait.h"
@@ -22,7 +23,7 @@ int main(int argc, char **argv) {
 
     MainPageBench bench;
     auto *fullscreen = bench.control<QCheckBox>("fullscreen");
-    auto *shown = bench.control<QPlainTextEdit>("commandDisplay");
+    auto *shown = bench.control<ParagraphView>("commandDisplay");
     if (!fullscreen || !shown) {
         std::fprintf(stderr,
                      "FAILED: no full-screen check box or command display on the Main page\n");

@@ -22,11 +22,14 @@
 #include "core/profiles/ProfileDesktopEntry.h"
 #include "core/profiles/ProfileStore.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/bundle/Translations.h"
 #include "platform/storage/Preferences.h"
+#include "play/CommandDisplays.h"
 #include "profiles/ProfileNameDialog.h"
 #include "profiles/ProfilesPanel.h"
 #include "support/LaunchRecord.h"
 #include "support/LauncherOutlets.h"
+#include "support/LocaleEnvironment.h"
 #include "support/StartedLauncher.h"
 #include "support/TestSupport.h"
 
@@ -132,6 +135,8 @@ class ProfilesPanelTest : public QObject {
     void twoProfilesStartTheirOwnVectors();
     void changesAreMarkedKeptOrDropped();
     void wrapperAndEnvironmentReachTheGameAsShown();
+    void notesAreShownWhole_data();
+    void notesAreShownWhole();
     void wrapperThatCannotRun_data();
     void wrapperThatCannotRun();
     void badNamesAreRefused_data();
@@ -264,7 +269,7 @@ void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
     QVERIFY2(note->text().contains(QStringLiteral("Line 3")), qPrintable(note->text()));
 
     const QString command = outlets(f.launcher).commandDisplay()->toPlainText();
-    QCOMPARE(command, f.launcher->shownCommand());
+    QCOMPARE(command, outlets(f.launcher).owner<CommandDisplays>()->clientCommand());
     const auto [code, errors] = runInShell(command, f.home.path());
     QVERIFY2(code == 0, qPrintable(errors));
     const std::optional<LaunchRecord> pasted = LaunchRecord::read(f.home.gameFolder());
@@ -292,6 +297,49 @@ void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
     QCOMPARE(pasted->arguments, played->arguments);
     QCOMPARE(pasted->environment, played->environment);
     QCOMPARE(pasted->workingDirectory, played->workingDirectory);
+}
+
+void ProfilesPanelTest::notesAreShownWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("said");  // the start of the reason under the name
+    QTest::newRow("English") << "en" << QString::fromUtf8("“Default” is");
+    QTest::newRow("German") << "de" << QString::fromUtf8("„Standard“ ist");
+}
+
+// What is said beside Run through and Environment, several lines of it, is never cut by the
+// page; neither is the reason under a profile name that cannot be taken.
+void ProfilesPanelTest::notesAreShownWhole() {
+    QFETCH(QString, language);
+    QFETCH(QString, said);
+    LocaleEnvironment locale({{"LANGUAGE", language}});
+    // The built bundle's: the fixture's copy is made with the launcher.
+    const Translations translations(Bundle(QStringLiteral(LAUNCHER_BUNDLE)));
+    Fixture f;
+    Preferences &prefs = Preferences::standard();
+    prefs.setString(QStringLiteral("environment"),
+                    QStringLiteral("A=1\nSDL_SINGLEDISPLAY=0\nbad line\n=x\nTWO WORDS=1"));
+    QVERIFY(f.showMainPage());
+    f.control<QLineEdit>("runThrough")->setText(QStringLiteral("gamemoderun | tee log"));
+    const auto whole = [](const QLabel *label) {
+        return label->isVisible() && label->height() >= label->heightForWidth(label->width());
+    };
+    for (const char *name : {"runThroughNote", "environmentNote"}) {
+        const QLabel *note = f.control<QLabel>(name);
+        QTRY_VERIFY2(whole(note), qPrintable(QStringLiteral("%1: %2 high for %3 wide, needs %4")
+                                                 .arg(name)
+                                                 .arg(note->height())
+                                                 .arg(note->width())
+                                                 .arg(note->heightForWidth(note->width()))));
+    }
+
+    action(f, "saveProfileAsAction")->trigger();
+    ProfileNameDialog *dialog = nameDialog(f);
+    QVERIFY(dialog);
+    dialog->nameField()->setText(QStringLiteral("default"));
+    const QLabel *reason = dialog->findChild<QLabel *>("profileNameReason");
+    QVERIFY2(reason->text().startsWith(said), qPrintable(reason->text()));
+    QTRY_VERIFY2(whole(reason), qPrintable(reason->text()));
+    dialog->reject();
 }
 
 void ProfilesPanelTest::wrapperThatCannotRun_data() {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStandardPaths>
 
 #include "core/launch/EnvironmentLines.h"
@@ -93,8 +94,10 @@ ProfilesPanel::ProfilesPanel(QWidget *page, QComboBox *resolutionsPopup, Prefere
         });
     if (saveButton)
         connect(saveButton, &QPushButton::clicked, this, &ProfilesPanel::saveChosen);
-    if (runThrough)
+    if (runThrough) {
+        runThrough->installEventFilter(this);
         connect(runThrough, &QLineEdit::textChanged, this, &ProfilesPanel::checkRunThrough);
+    }
     if (environment) {
         environment->setTabChangesFocus(true);
         environment->installEventFilter(this);
@@ -389,6 +392,7 @@ void ProfilesPanel::checkRunThrough() {
     const QString text = LaunchSettingsTexts::wrapperProblem(wrapper);
     runThroughNote->setText(text);
     runThroughNote->setVisible(!text.isEmpty());
+    fitNote(runThroughNote, runThrough);
 }
 
 void ProfilesPanel::checkEnvironment() {
@@ -398,6 +402,21 @@ void ProfilesPanel::checkEnvironment() {
         EnvironmentLines::parse(environment->toPlainText()).problems);
     environmentNote->setText(text);
     environmentNote->setVisible(!text.isEmpty());
+    fitNote(environmentNote, environment);
+}
+
+void ProfilesPanel::fitNote(QLabel *label, const QWidget *field, int width) {
+    if (!label || !field)
+        return;
+    // The field above stands in the same column, and has the width the note will get once it
+    // is laid out: known when the field has been shown, else told by its first resize.
+    if (width < 0) {
+        if (!field->isVisible())
+            return;
+        width = field->width();
+    }
+    // The form would give a wrapped note the height of its first lines only.
+    label->setMinimumHeight(label->text().isEmpty() ? 0 : label->heightForWidth(width));
 }
 
 QString ProfilesPanel::editedEnvironment() const {
@@ -414,6 +433,13 @@ void ProfilesPanel::commitEditing() {
 }
 
 bool ProfilesPanel::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize) {
+        const int width = static_cast<QResizeEvent *>(event)->size().width();
+        if (watched == runThrough)
+            fitNote(runThroughNote, runThrough, width);
+        else if (watched == environment)
+            fitNote(environmentNote, environment, width);
+    }
     if (watched == environment && event->type() == QEvent::FocusOut)
         commitEditing();
     return QObject::eventFilter(watched, event);

@@ -67,6 +67,9 @@ class ProfilesPanel : public QObject {
     void showNote(const QString &text);
     void checkRunThrough();
     void checkEnvironment();
+    // Gives a wrapped note the height its text takes under `field`, `width` wide (the field's
+    // own width when none is given).
+    static void fitNote(QLabel *label, const QWidget *field, int width = -1);
     QString liveResolution() const;
     QStringList offeredResolutions() const;
     void applySettings(const ProfileSettings &settings);

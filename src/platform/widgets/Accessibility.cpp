@@ -18,6 +18,7 @@
 #include "platform/widgets/AccessibleComboBox.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/AccessibleTextField.h"
+#include "platform/widgets/ParagraphView.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ QAccessibleInterface *launcherFactory(const QString &className, QObject *object)
         return new AccessibleTextField(edit);
     if (auto *display = qobject_cast<QPlainTextEdit *>(object); display && display->isReadOnly())
         return new AccessibleTextField(display);
+    if (auto *view = qobject_cast<ParagraphView *>(object))
+        return new AccessibleTextField(view);
     return nullptr;
 }
 
