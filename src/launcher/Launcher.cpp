@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Launcher.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -76,20 +75,13 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     takeOutlets();
     afterPlay = new AfterPlayControls(
         window, clients, binder->outlet<GameStatusPanel>(QStringLiteral("gameStatus")),
-        svc.workspace,
-        [this] {
-            return QList<QWidget *>{view1, view2, view3, view4, view5};
-        },
-        this);
+        svc.workspace, [this] { return description.builtPages(); }, this);
     connect(serverConsole, &ServerConsole::serverEnded, afterPlay->afterPlay(),
             &AfterPlay::serverEnded);
     // A start asked for on another page, or handed over, is refused on the Main page, where the
     // line saying so and Stop Game are.
-    connect(afterPlay->afterPlay(), &AfterPlay::startRefused, this, [this] {
-        if (QAction *main = toolbarItemForItemIdentifier(QStringLiteral("1"));
-            main && !main->isChecked())
-            main->trigger();
-    });
+    connect(afterPlay->afterPlay(), &AfterPlay::startRefused, pages,
+            [this] { pages->bringIntoView(1); });
     auto endLauncher = [this] {
         if (openRequests)
             openRequests->close();

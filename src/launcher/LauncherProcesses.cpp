@@ -6,7 +6,7 @@
 #include "Launcher.h"
 #include "console/ServerConsole.h"
 #include "core/launch/ClientLaunch.h"
-#include "core/settings/Extras.h"
+#include "core/launch/GameFolderSearch.h"
 #include "platform/bundle/Bundle.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
@@ -26,9 +26,9 @@ bool Launcher::launchGame(const QStringList &arguments) {
 
 GameStart Launcher::gameStart(const QStringList &arguments) const {
     const QString gameFolder = cwd();
-    return GameStart::describe(
-        gameFolder, Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
-        arguments, environ, edited->clientExtras());
+    return GameStart::describe(gameFolder,
+                               Bundle::executablePath(GameFolderSearch::gameBundle(gameFolder)),
+                               arguments, environ, edited->clientExtras());
 }
 
 bool Launcher::startServer(const GameStart &start) {

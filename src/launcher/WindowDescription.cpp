@@ -83,6 +83,11 @@ QList<QWidget *> WindowDescription::roots() const {
     QList<QWidget *> out;
     if (window)
         out.append(window.get());
+    return out + builtPages();
+}
+
+QList<QWidget *> WindowDescription::builtPages() const {
+    QList<QWidget *> out;
     for (const auto &page : pages)
         if (page)
             out.append(page.get());

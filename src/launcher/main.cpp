@@ -3,6 +3,7 @@
 
 #include "ArgumentAnswers.h"
 #include "LauncherApplication.h"
+#include "platform/desktop/DisplayProbe.h"
 
 int main(int argc, char *argv[]) {
     // Help and version need no display, and must not reach a running launcher.
@@ -13,6 +14,7 @@ int main(int argc, char *argv[]) {
         return *code;
 
     QApplication app(argc, argv);
+    DisplayProbe::releaseConnection();
     LauncherApplication launcher;
     return launcher.exec(QApplication::arguments());
 }

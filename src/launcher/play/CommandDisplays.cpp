@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "core/launch/GameFolderSearch.h"
 #include "core/launch/ShellCommand.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
@@ -83,10 +84,9 @@ void CommandDisplays::follow(Preferences &preferences, WindowBinder *binder,
 
 GameStart CommandDisplays::startOf(const QString &gameFolder, const QStringList &arguments,
                                    const GameStart::ClientExtras &extras) {
-    return GameStart::describe(
-        gameFolder,
-        executables.executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))), arguments,
-        environ, extras);
+    return GameStart::describe(gameFolder,
+                               executables.executablePath(GameFolderSearch::gameBundle(gameFolder)),
+                               arguments, environ, extras);
 }
 
 CommandDisplays::Inputs CommandDisplays::clientInputs(const QString &gameFolder) {

@@ -204,9 +204,14 @@ void ParagraphView::setPlainText(const QString &text) {
     } else if (laidOutWidth != viewport()->width() || lines.empty()) {
         relayoutAll();
     } else {
-        // The line before the change is laid out again too: where it breaks depends on what
-        // follows it.
-        const int first = qMax(0, lineOf(head) - 1);
+        // The line before the change is laid out again too when the change is among the
+        // characters after it that its layout looked at to find where it breaks.
+        int first = lineOf(head);
+        if (first > 0) {
+            const Line &before = lines[size_t(first - 1)];
+            if (head < before.start + before.layout->text().size())
+                --first;
+        }
         const int oldCount = lineCount();
         const int firstStart = lines[size_t(first)].start,
                   firstLength = lines[size_t(first)].length;

@@ -150,9 +150,12 @@ QList<Profile> ProfileStore::profiles() const {
     QList<Profile> out;
     QStringList names;
     for (int number = 1; number <= maxProfiles; ++number) {
-        const QString key = keyOf(number);
+        // Most slots are empty: where a profile would be told of is written only for one held.
+        const QVariant stored = prefs.objectForKey(keyOf(number));
+        if (!stored.isValid())
+            continue;
         const std::optional<Profile> profile =
-            decode(prefs.objectForKey(key), QStringLiteral("[profiles] %1").arg(number));
+            decode(stored, QStringLiteral("[profiles] %1").arg(number));
         if (!profile)
             continue;
         if (ProfileName::check(profile->name, names) == ProfileName::Problem::Taken) {
