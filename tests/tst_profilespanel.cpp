@@ -134,6 +134,7 @@ class ProfilesPanelTest : public QObject {
   private slots:
     void twoProfilesStartTheirOwnVectors();
     void changesAreMarkedKeptOrDropped();
+    void defaultIsChosenByItsName();
     void wrapperAndEnvironmentReachTheGameAsShown();
     void notesAreShownWhole_data();
     void notesAreShownWhole();
@@ -251,6 +252,29 @@ void ProfilesPanelTest::changesAreMarkedKeptOrDropped() {
     QCOMPARE(popup(f)->currentIndex(), 0);
     QCOMPARE(prefs.integerForKey(QStringLiteral("fsaa")), 2);
     QVERIFY(!action(f, "deleteProfileAction")->isEnabled());
+}
+
+// Default is a profile of the pop-up like the others: asked for by its name (--profile Default),
+// in any case or in the language shown, it is chosen.
+void ProfilesPanelTest::defaultIsChosenByItsName() {
+    LocaleEnvironment locale({{"LANGUAGE", "de"}});
+    const Translations translations(Bundle(QStringLiteral(LAUNCHER_BUNDLE)));
+    Fixture f;
+    Preferences &prefs = Preferences::standard();
+    prefs.setString(QStringLiteral("name"), QStringLiteral("Mine"));
+    QVERIFY(saveAs(f, QStringLiteral("Laptop")));
+    prefs.setString(QStringLiteral("name"), QStringLiteral("Lap"));
+    f.control<QPushButton>("saveProfileButton")->click();
+    ProfilesPanel *panel = f.launcher->profilesPanel();
+    for (const QString &name : {QStringLiteral(" DEFAULT "), QStringLiteral("standard")}) {
+        QVERIFY(panel->choose(QStringLiteral("Laptop")));
+        QCOMPARE(prefs.stringForKey(QStringLiteral("name")), std::optional<QString>("Lap"));
+        QVERIFY2(panel->choose(name), qPrintable(name));
+        QVERIFY(!panel->chosen());
+        QCOMPARE(popup(f)->currentIndex(), 0);
+        QCOMPARE(prefs.stringForKey(QStringLiteral("name")), std::optional<QString>("Mine"));
+    }
+    QVERIFY(!panel->choose(QStringLiteral("Nowhere")));
 }
 
 void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {

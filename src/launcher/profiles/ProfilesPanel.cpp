@@ -238,7 +238,10 @@ bool ProfilesPanel::choose(const std::optional<QString> &wanted) {
     std::optional<Profile> target;
     if (wanted) {
         target = store.find(*wanted);
-        if (!target)
+        // Default by its name, as written or as the pop-up shows it, when no saved profile has
+        // that name.
+        const QString name = ProfileName::normalized(*wanted);
+        if (!target && !sameName(name, ProfileName::defaultName) && !sameName(name, tr("Default")))
             return false;
     }
     // What was set under Default is Default's own, to come back when it is chosen again.

@@ -36,8 +36,8 @@ class ProfilesPanel : public QObject {
     QStringList names() const;
     // The chosen profile's name; none for Default.
     std::optional<QString> chosen() const;
-    // Chooses a profile by name (ignoring case), or Default for none; false when there is no
-    // such profile.
+    // Chooses a profile by name (ignoring case), or Default for none or for its name; false
+    // when there is no such profile.
     bool choose(const std::optional<QString> &name);
     // Whether a control differs from the chosen profile.
     bool isChanged() const;
