@@ -121,9 +121,12 @@ def main():
         print("FAIL the launcher never appeared on the accessibility bus")
         return 1
     pyatspi.Registry.registerEventListener(record, "object:state-changed:showing",
+                                           "object:state-changed:focused",
                                            "object:text-selection-changed",
                                            "object:text-caret-moved",
-                                           "object:property-change:accessible-name")
+                                           "object:property-change:accessible-name",
+                                           "object:property-change:accessible-value",
+                                           "object:text-changed")
     frame = wait_for(lambda: find(app, "frame"), 10)
     # The window manager gives the new window the focus; the keys below need it.
     active = lambda: frame.getState().contains(pyatspi.STATE_ACTIVE)
@@ -180,9 +183,17 @@ def main():
           str(events))
 
     # Maps: the page's name on a switch, the count in the tree and said after typing in Find.
+    del events[:]
     keys("ctrl+2")
     maps_panel = wait_for(lambda: find(frame, "panel", "Maps"), 5)
     check("Ctrl+2 shows the Maps panel", maps_panel is not None)
+    # The control left behind is never told as focused again (a screen reader would read it
+    # before the new page); the first control told is the new page's.
+    focused = lambda: [(e[1], e[2]) for e in events
+                       if e[0] == "object:state-changed:focused" and e[3] == 1]
+    wait_for(focused, 5)
+    check("a page switch tells the new page's focus only",
+          focused() == [("text", "Find maps and demos")], str(focused()))
     count = wait_for(lambda: next((n for n in walk(maps_panel) if n.getRoleName() == "label"
                                    and " of " in n.name), None), 10)
     check("the Maps count is in the tree", count is not None)
@@ -206,6 +217,21 @@ def main():
     keys("ctrl+4")
     server_panel = wait_for(lambda: find(frame, "panel", "Server"), 5)
     names_begin_with_labels(server_panel)
+    # A spin box stepped by a key says its new value, and nothing of its text on the way there
+    # (a screen reader read "unselected" and half the new text).
+    spin = find(server_panel, "spin button", "Maximum players")
+    spin.queryComponent().grabFocus()
+    wait_for(lambda: spin.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    pump(0.5)
+    for key, value in (("Up", "1"), ("Down", "Server's choice")):
+        del events[:]
+        keys(key)
+        wait_for(lambda: text_of(spin) == value, 5)
+        pump(0.3)
+        told = [e[0] for e in events if e[1] == "spin button"]
+        check("%s on the spin box tells its value %s alone" % (key, value),
+              text_of(spin) == value and told == ["object:property-change:accessible-value"],
+              "%s %s" % (text_of(spin), told))
     start = find(server_panel, "push button", "Start")
     del events[:]
     start.queryAction().doAction(0)
