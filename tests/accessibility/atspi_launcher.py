@@ -5,6 +5,7 @@ the visible labels, the pop-ups' values, the page switcher, the Maps count and t
 and end said as notifications, and the console read line by line. Run by run-on-bus.sh."""
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -272,6 +273,19 @@ def main():
     # The button's notice may come after the end line's, or be said together with it.
     became = wait_for(lambda: [n for n in notices() if "Start" in n.split(". ")], 5)
     check("the focused Stop says it became Start", bool(became), str(notices()))
+
+    # A run whose log cannot be kept (a file stands where its folder goes) says so, as it says
+    # its start.
+    state = os.path.join(os.environ["LAUNCHER_HOME"], ".state", "vantamere")
+    os.makedirs(state, exist_ok=True)
+    shutil.rmtree(os.path.join(state, "server-logs"), ignore_errors=True)
+    open(os.path.join(state, "server-logs"), "w").close()
+    del events[:]
+    keys("space")
+    said = wait_for(lambda: [n for n in notices() if "not kept in a log" in n], 10)
+    check("a log notice is said", bool(said), str(notices()))
+    keys("space")
+    wait_for(lambda: [n for n in notices() if "Server was stopped" in n], 10)
 
     print("%d failed" % len(failures) if failures else "all passed")
     return 1 if failures else 0
