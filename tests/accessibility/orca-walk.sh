@@ -19,6 +19,9 @@ cat >"$steps" <<'STEPS'
 sleep 2
 Tab
 Tab
+alt+Down
+Down
+Escape
 Tab
 Tab
 Down
@@ -48,17 +51,19 @@ type zzz
 sleep 1
 ctrl+a BackSpace
 sleep 1
-# Maps: the table entered, its rows by arrows and back to the first, a rescan
+# Maps: a rescan; the table entered, its rows by arrows and back to the first
+F5
+sleep 3
 Tab
 Down
 Down
 Up
 Up
 Down
-F5
-sleep 3
-# Maps: the table entered again on its current row
-shift+Tab
+# Maps: on past the table, round to Find, the table entered again on its current row
+Tab
+Tab
+Tab
 Tab
 # Keys: the table's rows
 ctrl+3
