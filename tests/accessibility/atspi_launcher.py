@@ -35,7 +35,7 @@ def pump(seconds):
 def record(event):
     try:
         events.append((event.type, event.source.getRoleName(), event.source.name,
-                       event.detail1, event.any_data))
+                       event.detail1, event.any_data, event.source.getIndexInParent()))
     except Exception:  # a source gone meanwhile
         pass
 
@@ -213,6 +213,24 @@ def main():
     said = wait_for(lambda: [n for n in notices() if "No match" in n], 5)
     check("an empty result is said", bool(said), str(notices()))
     keys("ctrl+a", "BackSpace")
+
+    # The table entered by keyboard tells its current row, the first to begin with; Down tells
+    # the next (none skipped); a mark is read with its column's title; entered again, the table
+    # tells the row it was left on.
+    table = find(maps_panel, "table", "Maps and demos")
+    wait_for(lambda: table.queryTable().nRows == 8, 5)
+    cells = table.queryTable()
+    focused_rows = lambda: [cells.getRowAtIndex(e[5]) for e in events
+                            if e[0] == "object:state-changed:focused" and e[3] == 1
+                            and e[1] == "table cell"]
+    for what, step, row in (("entering the Maps table", "Tab", 0), ("Down in it", "Down", 1),
+                            ("entering it again", "Tab Tab Tab Tab", 1)):
+        del events[:]
+        keys(*step.split())
+        said = wait_for(focused_rows, 5)
+        check("%s tells row %d" % (what, row), said and said[-1] == row, str(said))
+    marks = [cells.getAccessibleAt(0, column).name for column in range(cells.nColumns)]
+    check("a mark is read with its column's title", "Picture: yes" in marks, str(marks))
 
     # Server: Start said, its console read line by line, new lines on request, the end said.
     keys("ctrl+4")
