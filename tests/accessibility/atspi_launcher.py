@@ -81,6 +81,17 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
+def read_as_runs(text, start, end):
+    """The text a screen reader gathers between two offsets: run by run of its attributes."""
+    read, offset = "", start
+    while offset < end:
+        _, run_start, run_end = text.getAttributeRun(offset, False)
+        run_end = min(run_end, end)
+        read += text.getText(max(run_start, offset), run_end)
+        offset = max(run_end, offset + 1)
+    return read
+
+
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "80", *names], check=True)
     pump(0.5)
@@ -176,6 +187,17 @@ def main():
     wait_for(lambda: [e for e in events if e[0] == "object:text-selection-changed"], 5)
     pump(0.5)
     check("the field's text is selected", name.queryText().getNSelections() == 1)
+    start, end = name.queryText().getSelection(0)
+    check("the selected text is read whole",
+          read_as_runs(name.queryText(), start, end) == text_of(name) and text_of(name),
+          read_as_runs(name.queryText(), start, end))
+    # The command shown is one line however it wraps, and read to its end.
+    shown = find(frame, "text", "Command Play runs")
+    line = shown.queryText().getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+    whole = text_of(shown)
+    check("the command shown is read whole",
+          " -w" in whole and line.rstrip("\n") == whole
+          and read_as_runs(shown.queryText(), 0, len(whole)) == whole, line)
     del events[:]
     fsaa.queryComponent().grabFocus()
     pump(1)
