@@ -34,27 +34,15 @@ void UniformRowHeader::RowCount::follow(QAbstractItemModel *model) {
                 rows -= last - first + 1;
                 endRemoveRows();
             });
-    // A reset (a filter applied) tells of rows added or taken at the end too: reset, the header
-    // would make an item for each of its rows again.
-    connect(model, &QAbstractItemModel::modelReset, this, &RowCount::resize);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &RowCount::resize);
+    connect(model, &QAbstractItemModel::modelReset, this, &RowCount::recount);
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (followed && followed->rowCount() != rows)
+            recount();
+    });
     connect(model, &QObject::destroyed, this, [this] {
         followed = nullptr;
         recount();
     });
-}
-
-void UniformRowHeader::RowCount::resize() {
-    const int wanted = followed ? followed->rowCount() : 0;
-    if (wanted > rows) {
-        beginInsertRows({}, rows, wanted - 1);
-        rows = wanted;
-        endInsertRows();
-    } else if (wanted < rows) {
-        beginRemoveRows({}, wanted, rows - 1);
-        rows = wanted;
-        endRemoveRows();
-    }
 }
 
 void UniformRowHeader::RowCount::recount() {

@@ -30,8 +30,6 @@ class UniformRowHeader : public QHeaderView {
 
       private:
         void recount();
-        // As many rows as the followed model, told as rows added or taken at the end.
-        void resize();
         QPointer<QAbstractItemModel> followed;
         int rows = 0;
     };
