@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <cstdio>
 #include <vector>
 
+#include "platform/widgets/ParagraphView.h"
 #include "support/BenchFigures.h"
 #include "support/MainPageBench.h"
 #include "support/PaintWait.h"
@@ -34,7 +34,7 @@ int main(int argc, char **argv) {
     MainPageBench bench;
     QApplication::setActiveWindow(bench.window());
     auto *name = bench.control<QLineEdit>("name");
-    auto *shown = bench.control<QPlainTextEdit>("commandDisplay");
+    auto *shown = bench.control<ParagraphView>("commandDisplay");
     if (!name || !shown) {
         std::fprintf(stderr, "FAILED: no name field or command display on the Main page\n");
         return 1;

@@ -18,6 +18,7 @@
 #include "platform/widgets/Accessibility.h"
 #include "platform/widgets/AccessibleAnnouncement.h"
 #include "platform/widgets/AccessibleRole.h"
+#include "platform/widgets/ParagraphView.h"
 #include "support/StartedLauncher.h"
 
 namespace {
@@ -89,25 +90,56 @@ class TestAccessibility : public QObject {
         }
     }
 
-    // The command shown is one paragraph however it wraps: its line is the whole command.
+    // The command shown is one paragraph however it wraps: its line is the whole command. So it
+    // is in the plain text display as well, which shows other read-only texts.
     void commandDisplayLineIsTheWholeCommand() {
-        QPlainTextEdit display;
-        display.setReadOnly(true);
-        display.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        display.resize(120, 200);
         const QString command = QStringLiteral(
             "cd /a/long/folder/of/the/game && env -i HOME=/home/player "
             "/a/long/folder/of/the/game/vantamere.app/Contents/MacOS/vantamere");
+        QPlainTextEdit plain;
+        plain.setReadOnly(true);
+        plain.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        plain.setPlainText(command);
+        ParagraphView paragraph;
+        paragraph.setPlainText(command);
+        for (QWidget *display :
+             {static_cast<QWidget *>(&plain), static_cast<QWidget *>(&paragraph)}) {
+            display->resize(120, 200);
+            display->show();
+            QVERIFY(QTest::qWaitForWindowExposed(display));
+            QAccessibleTextInterface *text = accessible(display)->textInterface();
+            QVERIFY(text);
+            int start = -1;
+            int end = -1;
+            QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), command);
+            QCOMPARE(readAsRuns(text, start, end), command);
+            QVERIFY(accessible(display)->state().readOnly);
+        }
+    }
+
+    // The command shown is selected, read and its place on screen found as a field's text.
+    void commandDisplaySelectionIsRead() {
+        const QString command = QStringLiteral("cd /game && env -i HOME=/home/player ./vantamere");
+        ParagraphView display;
         display.setPlainText(command);
+        display.resize(200, 80);
         display.show();
         QVERIFY(QTest::qWaitForWindowExposed(&display));
         QAccessibleTextInterface *text = accessible(&display)->textInterface();
         QVERIFY(text);
-        int start = -1;
-        int end = -1;
-        QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), command);
-        QCOMPARE(readAsRuns(text, start, end), command);
-        QVERIFY(accessible(&display)->state().readOnly);
+        QVERIFY(!accessible(&display)->editableTextInterface());
+        QCOMPARE(text->characterCount(), command.size());
+        text->setSelection(0, 3, 9);
+        QCOMPARE(display.selectedText(), QStringLiteral("/game "));
+        int start = -1, end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(3, 9));
+        QCOMPARE(text->selectionCount(), 1);
+        text->removeSelection(0);
+        QCOMPARE(text->selectionCount(), 0);
+        const QRect g = text->characterRect(4);
+        QVERIFY(g.isValid());
+        QCOMPARE(text->offsetAtPoint(QPoint(g.left() + 1, g.center().y())), 4);
     }
 
     // A pop-up is named by its label and reads its chosen item as its value and text; a change

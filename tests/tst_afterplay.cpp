@@ -75,6 +75,11 @@ class AfterPlayTest : public QObject {
     void stayOpenWatchesTheGame_data();
     void stayOpenWatchesTheGame();
     void startsWhileTheGameRunsAreRefused();
+    void aStartFromAnotherPageIsRefusedOnTheMainPage_data();
+    void aStartFromAnotherPageIsRefusedOnTheMainPage();
+    void playPressedTwiceQuicklyStartsOneGame_data();
+    void playPressedTwiceQuicklyStartsOneGame();
+    void aGameWhoseLogCouldNotBeWritten();
     void hideUntilTheGameEndsShowsTheWindowAgain();
     void stopGameEndsAGameThatIgnoresSigterm();
     void openGameLogOpensTheNewestLog();
@@ -152,6 +157,66 @@ void AfterPlayTest::startsWhileTheGameRunsAreRefused() {
     // Once it has ended, Play starts the game again.
     QVERIFY(f.launcher->playFile(std::nullopt));
     QVERIFY(QTest::qWaitFor([&] { return f.clientsStarted() == 2; }, 15000));
+}
+
+void AfterPlayTest::aStartFromAnotherPageIsRefusedOnTheMainPage_data() {
+    QTest::addColumn<QString>("request");
+    QTest::newRow("map handed over") << "/maps/hill";
+    QTest::newRow("game address handed over") << "vantamere://play.example.org";
+}
+
+void AfterPlayTest::aStartFromAnotherPageIsRefusedOnTheMainPage() {
+    QFETCH(QString, request);
+    Fixture f(1, QStringLiteral("--pause=1500"));
+    QVERIFY(f.launcher->playFile(std::nullopt));
+    QMainWindow *window = outlets(f.launcher).window();
+    f.launcher->toolbarItemForItemIdentifier(QStringLiteral("2"))->trigger();
+    QVERIFY(
+        QTest::qWaitFor([&] { return window->centralWidget() == outlets(f.launcher).view2(); }));
+    if (request.contains(u':'))
+        f.launcher->getUrl(request);
+    else
+        QVERIFY(!f.launcher->playFile(request));
+    // The line saying why is in view, with Stop Game.
+    QVERIFY(
+        QTest::qWaitFor([&] { return window->centralWidget() == outlets(f.launcher).view1(); }));
+    QCOMPARE(f.note(), "vantamere is already running: Stop Game first to start it again.");
+    QVERIFY(f.visible("stopGameButton"));
+    QVERIFY(f.waitForEnd());
+    QCOMPARE(f.clientsStarted(), 1);
+}
+
+void AfterPlayTest::playPressedTwiceQuicklyStartsOneGame_data() {
+    QTest::addColumn<int>("afterPlay");
+    QTest::addColumn<int>("terminations");
+    QTest::newRow("Quit") << 0 << 1;
+    QTest::newRow("Stay open") << 1 << 0;
+}
+
+void AfterPlayTest::playPressedTwiceQuicklyStartsOneGame() {
+    QFETCH(int, afterPlay);
+    QFETCH(int, terminations);
+    Fixture f(afterPlay, QStringLiteral("--pause=1000"));
+    auto *play = f.find<QPushButton>("playButton");
+    QTest::mouseClick(play, Qt::LeftButton);
+    QTest::mouseDClick(play, Qt::LeftButton);
+    QVERIFY(LaunchRecord::waitFor(f.home.gameFolder()));
+    QTest::qWait(300);
+    QCOMPARE(f.clientsStarted(), 1);
+    QCOMPARE(f.terminations, terminations);
+    QVERIFY(f.alerts->shown.isEmpty());
+}
+
+void AfterPlayTest::aGameWhoseLogCouldNotBeWritten() {
+    Fixture f(1, QStringLiteral("--exit=1"));
+    QVERIFY(writeFile(f.home.stateFolder() + QStringLiteral("/client-logs"), "not a folder\n"));
+    QVERIFY(f.launcher->playFile(std::nullopt));
+    QVERIFY(f.waitForEnd());
+    QVERIFY(f.status().startsWith("vantamere failed to start: it exited with status 1 after 0:0"));
+    QCOMPARE(f.note(), "Its output was not kept in a log.");
+    QVERIFY(f.logTail().isEmpty());
+    // No Open Log that would show another run's log.
+    QVERIFY(!f.visible("openGameRunLogButton"));
 }
 
 void AfterPlayTest::hideUntilTheGameEndsShowsTheWindowAgain() {

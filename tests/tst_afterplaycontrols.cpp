@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -6,6 +9,7 @@
 #include "core/launch/ClientLaunch.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
+#include "play/LauncherTray.h"
 #include "support/FakeWorkspace.h"
 #include "support/TestSupport.h"
 
@@ -53,6 +57,29 @@ class AfterPlayControlsTest : public QObject {
         for (QPushButton *on : {play, join, map, server, fromLater})
             QVERIFY(on->isEnabled());
         QVERIFY(!rpg->isEnabled());
+    }
+
+    // The tray's Play offers each profile under its name as it is written, an '&' in it
+    // included, and plays with that name.
+    void trayPlaysTheProfilesAsNamed() {
+        const QStringList names{QStringLiteral("Rock & Roll"), QStringLiteral("Sam's &Rig")};
+        std::optional<QString> played;
+        LauncherTray::Operations ops;
+        ops.profiles = [&] { return names; };
+        ops.chosenProfile = [&] { return std::optional(names.at(1)); };
+        ops.playProfile = [&](const std::optional<QString> &name) { played = name; };
+        LauncherTray tray(nullptr, QIcon(), ops);
+        tray.update();
+        const QMenu *profiles = tray.playAction()->menu();
+        QVERIFY(profiles);
+        const QList<QAction *> entries = profiles->actions();
+        QCOMPARE(entries.size(), 3);
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(entries.at(i + 1)->iconText(), names.at(i));
+            QCOMPARE(entries.at(i + 1)->isChecked(), i == 1);
+        }
+        entries.at(1)->trigger();
+        QCOMPARE(played, std::optional(names.at(0)));
     }
 };
 

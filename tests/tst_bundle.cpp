@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/ExecutableCache.h"
+#include "platform/bundle/PlainPng.h"
 #include "platform/bundle/PropertyList.h"
 #include "platform/bundle/StringsFile.h"
 #include "platform/storage/UserFolder.h"
@@ -254,6 +259,63 @@ class BundleTest : public QObject {
         QVERIFY(bundle.imageNamed("../Icon").isNull());
     }
 
+    // A bundle's PNG reads as Qt's reader reads it, whether libpng decodes it here (a plain RGB or
+    // RGBA image) or Qt's reader does (anything else, a damaged file included).
+    void pngImagesReadAsQtReadsThem_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("decodedHere");
+        const auto png = [](QImage image) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter(&buffer, "png").write(image);
+            return bytes;
+        };
+        QImage rgba(37, 5, QImage::Format_ARGB32);
+        for (int y = 0; y < rgba.height(); ++y)
+            for (int x = 0; x < rgba.width(); ++x)
+                rgba.setPixel(x, y, qRgba(x * 7, y * 50, 255 - x, (x * 13 + y * 31) % 256));
+        rgba.setDotsPerMeterX(2835);
+        rgba.setDotsPerMeterY(5670);
+        QImage rgb = rgba.convertToFormat(QImage::Format_RGB32);
+        QImage withText = rgba;
+        withText.setText(QStringLiteral("Title"), QStringLiteral("map"));
+        QImage sRgb = rgba;
+        sRgb.setColorSpace(QColorSpace::SRgb);
+        QTest::newRow("RGBA") << png(rgba) << true;
+        QTest::newRow("RGB") << png(rgb) << true;
+        QTest::newRow("palette") << png(rgba.convertToFormat(QImage::Format_Indexed8)) << false;
+        QTest::newRow("grey") << png(rgba.convertToFormat(QImage::Format_Grayscale8)) << false;
+        QTest::newRow("16 bits") << png(rgba.convertToFormat(QImage::Format_RGBA64)) << false;
+        QTest::newRow("text") << png(withText) << false;
+        QTest::newRow("colour space") << png(sRgb) << false;
+        QTest::newRow("truncated") << png(rgba).left(120) << false;
+        QTest::newRow("not a PNG") << QByteArray("GIF89a") << false;
+    }
+
+    void pngImagesReadAsQtReadsThem() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, decodedHere);
+        QBuffer buffer(&file);
+        QImageReader reader(&buffer, "png");
+        const QImage qt = reader.read();
+        QCOMPARE(PlainPng::decode(file).has_value(), decodedHere);
+        if (decodedHere) {
+            const QImage here = *PlainPng::decode(file);
+            QCOMPARE(here.format(), qt.format());
+            QCOMPARE(here, qt);
+            QCOMPARE(here.dotsPerMeterX(), qt.dotsPerMeterX());
+            QCOMPARE(here.dotsPerMeterY(), qt.dotsPerMeterY());
+        }
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("L.app/Contents/Resources/Maps.png"), file));
+        const QImage named = Bundle(dir.filePath("L.app")).imageNamed("Maps");
+        QCOMPARE(named.format(), qt.format());
+        QCOMPARE(named, qt);
+        QCOMPARE(named.colorSpace(), qt.colorSpace());
+        QCOMPARE(named.text(), qt.text());
+    }
+
     void executableOfAnotherBundle() {
         QTemporaryDir dir;
         const QString app = dir.filePath("vantamere.app");
@@ -301,6 +363,18 @@ class BundleTest : public QObject {
         QCOMPARE(Bundle::main().objectForInfoDictionaryKey("CFBundleExecutable").toString(),
                  QString("launcher"));
         QVERIFY(!Bundle::main().objectForInfoDictionaryKey("CFBundleVersion").toString().isEmpty());
+    }
+
+    // What lies beside a bundle is in the folder that holds it, however its path is written.
+    void pathBesideTheBundle_data() {
+        QTest::addColumn<QString>("bundlePath");
+        QTest::newRow("plain") << "/apps/Launcher.app";
+        QTest::newRow("trailing slash") << "/apps/Launcher.app/";
+        QTest::newRow("dot segments") << "/apps/./x/../Launcher.app";
+    }
+    void pathBesideTheBundle() {
+        QFETCH(QString, bundlePath);
+        QCOMPARE(Bundle(bundlePath).pathBeside("README.html"), QString("/apps/README.html"));
     }
 
     void userFolder() {

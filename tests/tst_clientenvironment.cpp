@@ -12,6 +12,7 @@ class ClientEnvironmentTest : public QObject {
   private slots:
     void entries_data();
     void entries();
+    void followsTheEnvironmentAsItChanges();
     void lines_data();
     void lines();
 };
@@ -97,6 +98,27 @@ void ClientEnvironmentTest::entries() {
         block.push_back(entry.constData());
     block.push_back(nullptr);
     QCOMPARE(ClientEnvironment::entries(block.data(), extra), expected);
+}
+
+// Asked again of the same array, whose strings were changed, added to or taken away in place,
+// the answer is the new environment's.
+void ClientEnvironmentTest::followsTheEnvironmentAsItChanges() {
+    const Entries sdl{"SDL_SINGLEDISPLAY=1", "SDL_ENABLEAPPEVENTS=1"};
+    const Entries homeA = sdl + Entries{"HOME=/home/a"};
+    const Entries homeB = sdl + Entries{"HOME=/home/b"};
+    const Entries withLang = homeB + Entries{"LANG=C"};
+    const Entries withExtra = withLang + Entries{"X=1"};
+    QByteArray home("HOME=/home/a");
+    QByteArray lang("LANG=C");
+    std::vector<const char *> block{home.constData(), nullptr, nullptr};
+    QCOMPARE(ClientEnvironment::entries(block.data()), homeA);
+    home[11] = 'b';
+    QCOMPARE(ClientEnvironment::entries(block.data()), homeB);
+    block[1] = lang.constData();
+    QCOMPARE(ClientEnvironment::entries(block.data()), withLang);
+    QCOMPARE(ClientEnvironment::entries(block.data(), Entries{"X=1"}), withExtra);
+    block[1] = nullptr;
+    QCOMPARE(ClientEnvironment::entries(block.data()), homeB);
 }
 
 void ClientEnvironmentTest::lines_data() {

@@ -13,6 +13,7 @@
 
 #include "Launcher.h"
 #include "platform/storage/Preferences.h"
+#include "play/CommandDisplays.h"
 #include "support/LaunchRecord.h"
 #include "support/LauncherOutlets.h"
 #include "support/StartedLauncher.h"
@@ -93,7 +94,7 @@ void CommandShownTest::shownCommandStartsWhatPlayStarts() {
     prefs.setString(QStringLiteral("advancedOptions"), options);
     prefs.setBool(QStringLiteral("userdir"), userFolder);
     const QString command = shown(f);
-    QCOMPARE(command, f.launcher->shownCommand());
+    QCOMPARE(command, outlets(f.launcher).owner<CommandDisplays>()->clientCommand());
 
     QList<std::pair<QString, LaunchRecord>> pasted;
     for (const QStringList &shell : pastingShells) {
@@ -152,13 +153,13 @@ void CommandShownTest::copiedByButtonAndShortcut() {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     f.control<QPushButton>("copyCommandButton")->click();
-    QCOMPARE(clipboard->text(), f.launcher->shownCommand());
+    QCOMPARE(clipboard->text(), outlets(f.launcher).owner<CommandDisplays>()->clientCommand());
 
     clipboard->clear();
     f.control<QLineEdit>("name")->setFocus();
     QTest::keyClick(f.control<QLineEdit>("name"), Qt::Key_C,
                     Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(clipboard->text(), f.launcher->shownCommand());
+    QCOMPARE(clipboard->text(), outlets(f.launcher).owner<CommandDisplays>()->clientCommand());
     QVERIFY(!clipboard->text().isEmpty());
 }
 
@@ -170,7 +171,7 @@ void CommandShownTest::serverCommandKeepsThePasswordOut() {
     prefs.setString(QStringLiteral("server_description"), QStringLiteral("My \"best\" $(game)"));
     prefs.setString(QStringLiteral("server_options"), QStringLiteral("--report --exit=0"));
     const QString command = outlets(f.launcher).serverCommandDisplay()->toPlainText();
-    QCOMPARE(command, f.launcher->shownServerCommand());
+    QCOMPARE(command, outlets(f.launcher).owner<CommandDisplays>()->serverCommand());
     QVERIFY2(!command.contains(QStringLiteral("s3cr")), qPrintable(command));
 
     // Pasted with the password in its variable, the server gets the very vector of a start.

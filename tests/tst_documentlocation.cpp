@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/catalogue/DemoRequest.h"
 #include "core/documents/DocumentLocation.h"
 
 using Kind = FileRoles::Kind;
@@ -158,6 +159,38 @@ class DocumentLocationTest : public QObject {
             DocumentLocation::placedPath({kind, path}, gameFolder, userMode, userFolder);
         QDir::setCurrent(saved);
         QCOMPARE(got.value_or(QString()), placed);
+    }
+
+    // What opening a file asks the game: the map's path or the demo's command, else nothing,
+    // the misplaced told apart from what is simply not played.
+    void playRequest_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("misplaced");
+        const QString g = "/games/vantamere";
+        QTest::newRow("map in packages") << g + "/packages/m.vmz" << g + "/packages/m" << false;
+        QTest::newRow("demo in the game folder")
+            << g + "/d.vdm" << DemoRequest::forPath(g + "/d") << false;
+        QTest::newRow("demo whose path holds a quote") << g + "/a\"b.vdm"
+                                                       << "" << false;
+        QTest::newRow("map with a quote in its path")
+            << g + "/packages/a\"b.vmz" << g + "/packages/a\"b" << false;
+        QTest::newRow("misplaced map") << g + "/m.vmz"
+                                       << "" << true;
+        QTest::newRow("misplaced demo with a quote") << "/elsewhere/a\"b.vdm"
+                                                     << "" << true;
+        QTest::newRow("no map or demo") << g + "/packages/notes.txt"
+                                        << "" << false;
+    }
+    void playRequest() {
+        QFETCH(QString, file);
+        QFETCH(QString, request);
+        QFETCH(bool, misplaced);
+        const FileRoles::Table roles{{"vmz", "Editor"}, {"vdm", "Viewer"}};
+        const DocumentLocation::Opening opening =
+            DocumentLocation::playRequest(roles, file, "/games/vantamere", false, std::nullopt);
+        QCOMPARE(opening.request.value_or(QString()), request);
+        QCOMPARE(opening.misplaced, misplaced);
     }
 };
 

@@ -60,6 +60,9 @@ void GameAddressTest::host() {
     QFETCH(QString, address);
     QFETCH(std::optional<QString>, expected);
     QCOMPARE(GameAddress::host(address), expected);
+    // What the game is asked: to connect to that host, and nothing when there is none.
+    QCOMPARE(GameAddress::playRequest(address),
+             expected ? std::optional(QStringLiteral("-xconnect ") + *expected) : std::nullopt);
 }
 
 QTEST_APPLESS_MAIN(GameAddressTest)

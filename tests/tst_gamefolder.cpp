@@ -20,6 +20,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/lists/ListModel.h"
 #include "platform/storage/Preferences.h"
+#include "play/CommandDisplays.h"
 #include "support/FakeAlerts.h"
 #include "support/FakeWorkspace.h"
 #include "support/LaunchRecord.h"
@@ -149,8 +150,8 @@ class GameFolderTest : public QObject {
         const GameStart start = c.launcher->gameStart({});
         QCOMPARE(start.workingDirectory, folder);
         QCOMPARE(start.program, std::optional(folder + "/vantamere.app/Contents/MacOS/vantamere"));
-        QVERIFY(c.launcher->shownCommand().contains(folder.contains(' ') ? "'" + folder + "'"
-                                                                         : folder));
+        const QString shown = outlets(c.launcher).owner<CommandDisplays>()->clientCommand();
+        QVERIFY(shown.contains(folder.contains(' ') ? "'" + folder + "'" : folder));
         c.launcher->applicationDidFinishLaunching();
         QVERIFY(c.alerts->shown.isEmpty());
 

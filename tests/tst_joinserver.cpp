@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
 #include "Launcher.h"
 #include "core/settings/PreferenceKeys.h"
 #include "documents/JoinDialog.h"
+#include "documents/JoinedServers.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
 #include "support/LaunchRecord.h"
@@ -104,11 +105,11 @@ void JoinServerTest::typedAddress() {
     if (connectsTo.isEmpty()) {
         QTest::qWait(200);
         QVERIFY(!QFile::exists(LaunchRecord::fileIn(f.home.gameFolder())));
-        QVERIFY(f.launcher->recentServers().isEmpty());
+        QVERIFY(outlets(f.launcher).owner<JoinedServers>()->entries().isEmpty());
         return;
     }
     QCOMPARE(lastArgument(f), "-xname \"Player\";connect " + connectsTo);
-    QCOMPARE(f.launcher->recentServers(), QStringList{typed.trimmed()});
+    QCOMPARE(outlets(f.launcher).owner<JoinedServers>()->entries(), QStringList{typed.trimmed()});
 }
 
 void JoinServerTest::recentListedNewestFirstAndRemoved() {
@@ -127,7 +128,8 @@ void JoinServerTest::recentListedNewestFirstAndRemoved() {
     QVERIFY(remove);
     remove->click();
     QCOMPARE(dialog->listed(), (QStringList{"new.example", "old.example"}));
-    QCOMPARE(f.launcher->recentServers(), (QStringList{"new.example", "old.example"}));
+    QCOMPARE(outlets(f.launcher).owner<JoinedServers>()->entries(),
+             (QStringList{"new.example", "old.example"}));
     QTest::qWait(0);
     QVERIFY(!entryButton(dialog, "mid.example:9"));
     // Delete on an entry takes it off too.
@@ -135,7 +137,7 @@ void JoinServerTest::recentListedNewestFirstAndRemoved() {
     QVERIFY(old);
     old->setFocus();
     QTest::keyClick(old, Qt::Key_Delete);
-    QCOMPARE(f.launcher->recentServers(), QStringList{"new.example"});
+    QCOMPARE(outlets(f.launcher).owner<JoinedServers>()->entries(), QStringList{"new.example"});
     QVERIFY(!QFile::exists(LaunchRecord::fileIn(f.home.gameFolder())));
 }
 
@@ -153,7 +155,7 @@ void JoinServerTest::joinedOneMovesToTheTopAndIsKept() {
         QCOMPARE(lastArgument(f), QStringLiteral("-xname \"Player\";connect s7.example"));
         QStringList expected = ten;
         expected.move(6, 0);
-        QCOMPARE(f.launcher->recentServers(), expected);
+        QCOMPARE(outlets(f.launcher).owner<JoinedServers>()->entries(), expected);
     }
     // An eleventh, joined from the desktop, pushes the oldest out; the list reads back from the
     // file as it was written.
@@ -162,7 +164,8 @@ void JoinServerTest::joinedOneMovesToTheTopAndIsKept() {
     f.launcher->getUrl(QStringLiteral("vantamere://eleven.example:4"));
     QCOMPARE(lastArgument(f), QStringLiteral("-xname \"Player\";connect eleven.example"));
     Preferences::setStandardFile(f.home.preferencesFile());
-    QCOMPARE(f.launcher->recentServers(), QStringList{"eleven.example:4"} + ten.mid(0, 9));
+    QCOMPARE(outlets(f.launcher).owner<JoinedServers>()->entries(),
+             QStringList{"eleven.example:4"} + ten.mid(0, 9));
 }
 
 // Tab and Space alone reach the dialog and join from its list.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -177,6 +178,40 @@ class KeyboardTest : public QObject {
             if (label->buddy())
                 take(label->text(), label->objectName());
         QVERIFY2(missing.isEmpty(), qPrintable("no mnemonic: " + missing.join(", ")));
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
+    }
+
+    // Within a menu no two items share a mnemonic, which would only move to one of them. So in
+    // every language.
+    void menuMnemonicsDoNotClash_data() {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en", "de"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void menuMnemonicsDoNotClash() {
+        QFETCH(QString, language);
+        LocaleEnvironment locale({{"LANGUAGE", language}});
+        TestHome home;
+        const Translations translations(Bundle::main());
+        Launcher launcher(WindowDescription::load());
+        launcher.awakeWindow();
+        const QList<QMenu *> menus = outlets(launcher).window()->findChildren<QMenu *>();
+        QVERIFY(outlets(launcher).window()->findChild<QMenu *>("manageProfilesMenu"));
+        QStringList clashes;
+        for (const QMenu *menu : menus) {
+            QHash<QChar, QString> taken;
+            for (const QAction *action : menu->actions()) {
+                if (action->isSeparator() || !action->isVisible())
+                    continue;
+                const auto key = mnemonic(action->text());
+                if (key && taken.contains(*key))
+                    clashes.append(QString("%1: %2 and %3 in %4")
+                                       .arg(*key)
+                                       .arg(taken.value(*key), action->text(), menu->objectName()));
+                if (key)
+                    taken.insert(*key, action->text());
+            }
+        }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
     }
 

@@ -56,6 +56,7 @@ class PageSwitcherTest : public QObject {
     void hiddenWindowTakesThePageAtOnce();
     void shownWindowGrowsWithItsTopLeftInPlace();
     void anItemSwitchesOncePerActivation();
+    void pageBroughtIntoViewAsAClickWould();
 };
 
 void PageSwitcherTest::hiddenWindowTakesThePageAtOnce() {
@@ -122,6 +123,32 @@ void PageSwitcherTest::anItemSwitchesOncePerActivation() {
     QTest::qWait(1);
     one.trigger();  // the item already on: triggered alone, and it still shows its page
     QCOMPARE(switched, (QList<QAction *>{&two, &one, &one}));
+}
+
+void PageSwitcherTest::pageBroughtIntoViewAsAClickWould() {
+    Pages p;
+    auto *bar = new QToolBar(&p.window);
+    auto *group = new QActionGroup(bar);
+    QList<QAction *> switched;
+    for (int tag : {1, 2}) {
+        QAction *item = bar->addAction(QString::number(tag));
+        item->setCheckable(true);
+        item->setProperty("tag", tag);
+        group->addAction(item);
+        p.switcher.connectItem(item, [&](QAction *page) { switched << page; });
+    }
+    p.switcher.setToolBar(bar);
+    QAction *first = bar->actions().at(0);
+    bar->actions().at(1)->trigger();
+    switched.clear();
+
+    p.switcher.bringIntoView(1);
+    QCOMPARE(switched, QList<QAction *>{first});
+    QVERIFY(first->isChecked());
+    // Already selected, or no item of that tag: nothing happens.
+    p.switcher.bringIntoView(1);
+    p.switcher.bringIntoView(3);
+    QCOMPARE(switched, QList<QAction *>{first});
 }
 
 QTEST_MAIN(PageSwitcherTest)

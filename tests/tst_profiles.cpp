@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +46,7 @@ class ProfilesTest : public QObject {
     void storedProfilesComeBack();
     void renameAndRemoveKeepTheOthers();
     void handEditedGarbageIsLeftOut();
+    void handEditedGarbageIsToldOnce();
     void applyWritesTheLiveKeys();
     void resolutionNotOffered_data();
     void resolutionNotOffered();
@@ -169,6 +171,25 @@ void ProfilesTest::handEditedGarbageIsLeftOut() {
     QCOMPARE(store.names(), (QStringList{"Good", "Later", "New"}));
     QVERIFY(!prefs.objectForKey(QStringLiteral("profiles/9")).isValid());
     QCOMPARE(prefs.stringForKey(PreferenceKeys::name), std::optional<QString>("Player"));
+}
+
+// The profiles are read again at every change of a setting: what is wrong in one is told of the
+// first time only.
+void ProfilesTest::handEditedGarbageIsToldOnce() {
+    QFile::remove(file());
+    QFile f(file());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[profiles]\n1=rubbish\n2=\"name=Fine\", \"shader=lots\"\n");
+    f.close();
+    Preferences prefs(file());
+    ProfileStore store(prefs);
+    QTest::ignoreMessage(QtWarningMsg, "profile [profiles] 1: no field=value: rubbish");
+    QTest::ignoreMessage(QtWarningMsg, "profile [profiles] 1 is left out: it has no usable name");
+    QTest::ignoreMessage(QtWarningMsg, "profile [profiles] 2: the field shader is no number: lots");
+    QCOMPARE(store.names(), QStringList{"Fine"});
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("profile")));
+    for (int again = 0; again < 3; ++again)
+        QCOMPARE(store.names(), QStringList{"Fine"});
 }
 
 void ProfilesTest::applyWritesTheLiveKeys() {

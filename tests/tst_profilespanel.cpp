@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include <unistd.h>
 
@@ -22,11 +23,14 @@
 #include "core/profiles/ProfileDesktopEntry.h"
 #include "core/profiles/ProfileStore.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/bundle/Translations.h"
 #include "platform/storage/Preferences.h"
+#include "play/CommandDisplays.h"
 #include "profiles/ProfileNameDialog.h"
 #include "profiles/ProfilesPanel.h"
 #include "support/LaunchRecord.h"
 #include "support/LauncherOutlets.h"
+#include "support/LocaleEnvironment.h"
 #include "support/StartedLauncher.h"
 #include "support/TestSupport.h"
 
@@ -131,7 +135,10 @@ class ProfilesPanelTest : public QObject {
   private slots:
     void twoProfilesStartTheirOwnVectors();
     void changesAreMarkedKeptOrDropped();
+    void defaultIsChosenByItsName();
     void wrapperAndEnvironmentReachTheGameAsShown();
+    void notesAreShownWhole_data();
+    void notesAreShownWhole();
     void wrapperThatCannotRun_data();
     void wrapperThatCannotRun();
     void badNamesAreRefused_data();
@@ -139,6 +146,8 @@ class ProfilesPanelTest : public QObject {
     void resolutionThisScreenLacks();
     void menuEntryFollowsTheProfile();
     void menuFolderThatCannotBeWritten();
+    void menuEntryThatCannotBeRemoved_data();
+    void menuEntryThatCannotBeRemoved();
     void profileAndPlayFromTheLauncherArguments_data();
     void profileAndPlayFromTheLauncherArguments();
 };
@@ -248,6 +257,29 @@ void ProfilesPanelTest::changesAreMarkedKeptOrDropped() {
     QVERIFY(!action(f, "deleteProfileAction")->isEnabled());
 }
 
+// Default is a profile of the pop-up like the others: asked for by its name (--profile Default),
+// in any case or in the language shown, it is chosen.
+void ProfilesPanelTest::defaultIsChosenByItsName() {
+    LocaleEnvironment locale({{"LANGUAGE", "de"}});
+    const Translations translations(Bundle(QStringLiteral(LAUNCHER_BUNDLE)));
+    Fixture f;
+    Preferences &prefs = Preferences::standard();
+    prefs.setString(QStringLiteral("name"), QStringLiteral("Mine"));
+    QVERIFY(saveAs(f, QStringLiteral("Laptop")));
+    prefs.setString(QStringLiteral("name"), QStringLiteral("Lap"));
+    f.control<QPushButton>("saveProfileButton")->click();
+    ProfilesPanel *panel = f.launcher->profilesPanel();
+    for (const QString &name : {QStringLiteral(" DEFAULT "), QStringLiteral("standard")}) {
+        QVERIFY(panel->choose(QStringLiteral("Laptop")));
+        QCOMPARE(prefs.stringForKey(QStringLiteral("name")), std::optional<QString>("Lap"));
+        QVERIFY2(panel->choose(name), qPrintable(name));
+        QVERIFY(!panel->chosen());
+        QCOMPARE(popup(f)->currentIndex(), 0);
+        QCOMPARE(prefs.stringForKey(QStringLiteral("name")), std::optional<QString>("Mine"));
+    }
+    QVERIFY(!panel->choose(QStringLiteral("Nowhere")));
+}
+
 void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
     const Variables variables({{"LC_ALL", "de_DE.UTF-8"},
                                {"DRI_PRIME", "1"},
@@ -264,7 +296,7 @@ void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
     QVERIFY2(note->text().contains(QStringLiteral("Line 3")), qPrintable(note->text()));
 
     const QString command = outlets(f.launcher).commandDisplay()->toPlainText();
-    QCOMPARE(command, f.launcher->shownCommand());
+    QCOMPARE(command, outlets(f.launcher).owner<CommandDisplays>()->clientCommand());
     const auto [code, errors] = runInShell(command, f.home.path());
     QVERIFY2(code == 0, qPrintable(errors));
     const std::optional<LaunchRecord> pasted = LaunchRecord::read(f.home.gameFolder());
@@ -292,6 +324,49 @@ void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
     QCOMPARE(pasted->arguments, played->arguments);
     QCOMPARE(pasted->environment, played->environment);
     QCOMPARE(pasted->workingDirectory, played->workingDirectory);
+}
+
+void ProfilesPanelTest::notesAreShownWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("said");  // the start of the reason under the name
+    QTest::newRow("English") << "en" << QString::fromUtf8("“Default” is");
+    QTest::newRow("German") << "de" << QString::fromUtf8("„Standard“ ist");
+}
+
+// What is said beside Run through and Environment, several lines of it, is never cut by the
+// page; neither is the reason under a profile name that cannot be taken.
+void ProfilesPanelTest::notesAreShownWhole() {
+    QFETCH(QString, language);
+    QFETCH(QString, said);
+    LocaleEnvironment locale({{"LANGUAGE", language}});
+    // The built bundle's: the fixture's copy is made with the launcher.
+    const Translations translations(Bundle(QStringLiteral(LAUNCHER_BUNDLE)));
+    Fixture f;
+    Preferences &prefs = Preferences::standard();
+    prefs.setString(QStringLiteral("environment"),
+                    QStringLiteral("A=1\nSDL_SINGLEDISPLAY=0\nbad line\n=x\nTWO WORDS=1"));
+    QVERIFY(f.showMainPage());
+    f.control<QLineEdit>("runThrough")->setText(QStringLiteral("gamemoderun | tee log"));
+    const auto whole = [](const QLabel *label) {
+        return label->isVisible() && label->height() >= label->heightForWidth(label->width());
+    };
+    for (const char *name : {"runThroughNote", "environmentNote"}) {
+        const QLabel *note = f.control<QLabel>(name);
+        QTRY_VERIFY2(whole(note), qPrintable(QStringLiteral("%1: %2 high for %3 wide, needs %4")
+                                                 .arg(name)
+                                                 .arg(note->height())
+                                                 .arg(note->width())
+                                                 .arg(note->heightForWidth(note->width()))));
+    }
+
+    action(f, "saveProfileAsAction")->trigger();
+    ProfileNameDialog *dialog = nameDialog(f);
+    QVERIFY(dialog);
+    dialog->nameField()->setText(QStringLiteral("default"));
+    const QLabel *reason = dialog->findChild<QLabel *>("profileNameReason");
+    QVERIFY2(reason->text().startsWith(said), qPrintable(reason->text()));
+    QTRY_VERIFY2(whole(reason), qPrintable(reason->text()));
+    dialog->reject();
 }
 
 void ProfilesPanelTest::wrapperThatCannotRun_data() {
@@ -450,6 +525,46 @@ void ProfilesPanelTest::menuFolderThatCannotBeWritten() {
              qPrintable(f.alerts->shown.first().title));
     QVERIFY2(f.alerts->shown.first().message.contains(ProfilesPanel::applicationsFolder()),
              qPrintable(f.alerts->shown.first().message));
+}
+
+void ProfilesPanelTest::menuEntryThatCannotBeRemoved_data() {
+    QTest::addColumn<QString>("actionName");
+    QTest::newRow("renamed") << "renameProfileAction";
+    QTest::newRow("deleted") << "deleteProfileAction";
+}
+
+void ProfilesPanelTest::menuEntryThatCannotBeRemoved() {
+    QFETCH(QString, actionName);
+    Fixture f;
+    const QString folder = ProfilesPanel::applicationsFolder();
+    QVERIFY(saveAs(f, QStringLiteral("Laptop")));
+    action(f, "addProfileToMenuAction")->trigger();
+    QVERIFY(f.alerts->shown.isEmpty());
+    // A folder with something in it where the entry is: no one, root included, unlinks it.
+    const QString entry = folder + u'/' + ProfileDesktopEntry::fileName(QStringLiteral("Laptop"));
+    QVERIFY(QFile::remove(entry));
+    QVERIFY(writeFile(entry + QStringLiteral("/inside"), "kept"));
+
+    action(f, qPrintable(actionName))->trigger();
+    if (actionName == QLatin1String("renameProfileAction")) {
+        ProfileNameDialog *dialog = nameDialog(f);
+        QVERIFY(dialog);
+        dialog->nameField()->setText(QStringLiteral("Rig"));
+        okButton(dialog)->click();
+    } else {
+        // A copy: the answer adds an alert to the list that holds it.
+        const std::function<void(int)> answer = f.alerts->shown.last().didEnd;
+        answer(1);
+    }
+    // The profile is renamed or gone as asked; the entry left behind is said, not passed over,
+    // and no second entry is written beside it.
+    QCOMPARE(f.launcher->profilesPanel()->names().contains(QStringLiteral("Laptop")), false);
+    QVERIFY(!f.alerts->shown.isEmpty());
+    const FakeAlerts::Alert &alert = f.alerts->shown.last();
+    QVERIFY2(alert.title.contains(QStringLiteral("Laptop")), qPrintable(alert.title));
+    QVERIFY2(alert.message.contains(folder), qPrintable(alert.message));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{ProfileDesktopEntry::fileName(QStringLiteral("Laptop"))});
 }
 
 void ProfilesPanelTest::profileAndPlayFromTheLauncherArguments_data() {

@@ -13,6 +13,7 @@
 
 #include "Launcher.h"
 #include "core/pages/ApplicationImages.h"
+#include "pages/PageToolBar.h"
 #include "platform/bundle/Bundle.h"
 #include "support/FakeWorkspace.h"
 #include "support/LauncherOutlets.h"
@@ -104,7 +105,7 @@ void ToolBarTest::itemsForThePagesPresent() {
     for (int k : pages)
         selectable << QString::number(k);
     const QStringList defaults =
-        selectable + QStringList{Launcher::FlexibleSpaceItemIdentifier, QStringLiteral("Help")};
+        selectable + QStringList{PageToolBar::flexibleSpace, QStringLiteral("Help")};
     QCOMPARE(launcher->toolbarSelectableItemIdentifiers(), selectable);
     QCOMPARE(launcher->toolbarDefaultItemIdentifiers(), defaults);
     QCOMPARE(launcher->toolbarAllowedItemIdentifiers(), defaults);
@@ -134,7 +135,7 @@ void ToolBarTest::itemsForThePagesPresent() {
         QVERIFY(button);
         QCOMPARE(button->text(), page->text());
     }
-    for (const QString &fixed : {Launcher::FlexibleSpaceItemIdentifier, QStringLiteral("Help")}) {
+    for (const QString &fixed : {PageToolBar::flexibleSpace, QStringLiteral("Help")}) {
         QCOMPARE(item(fixed)->property("tag").toInt(), 0);
         QVERIFY(!item(fixed)->isCheckable());
     }
@@ -240,7 +241,7 @@ void ToolBarTest::toggledItemSwitches() {
 void ToolBarTest::helpOpensReadmeAndKeepsPage_data() {
     QTest::addColumn<QString>("identifier");
     QTest::newRow("Help") << QStringLiteral("Help");
-    QTest::newRow("flexible space") << Launcher::FlexibleSpaceItemIdentifier;
+    QTest::newRow("flexible space") << PageToolBar::flexibleSpace;
 }
 
 void ToolBarTest::helpOpensReadmeAndKeepsPage() {
@@ -260,7 +261,7 @@ void ToolBarTest::windowWithoutPages() {
     start({}, false);
     QCOMPARE(launcher->toolbarSelectableItemIdentifiers(), QStringList());
     QCOMPARE(launcher->toolbarDefaultItemIdentifiers(),
-             (QStringList{Launcher::FlexibleSpaceItemIdentifier, QStringLiteral("Help")}));
+             (QStringList{PageToolBar::flexibleSpace, QStringLiteral("Help")}));
     // The window keeps its empty content; Help still works.
     QVERIFY(outlets(launcher).window()->centralWidget());
     item(QStringLiteral("Help"))->trigger();

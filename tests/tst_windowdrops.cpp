@@ -11,6 +11,7 @@
 
 #include "Launcher.h"
 #include "core/settings/Extras.h"
+#include "documents/JoinedServers.h"
 #include "platform/bundle/Bundle.h"
 #include "support/LaunchRecord.h"
 #include "support/LauncherOutlets.h"
@@ -113,7 +114,8 @@ void WindowDropsTest::dropped() {
     QCOMPARE(f.terminations, 1);
     // Joined as from the desktop, so it is among the servers joined lately.
     if (address)
-        QCOMPARE(f.launcher->recentServers().value(0), dropped.mid(int(qstrlen("vantamere://"))));
+        QCOMPARE(outlets(f.launcher).owner<JoinedServers>()->entries().value(0),
+                 dropped.mid(int(qstrlen("vantamere://"))));
 }
 
 void WindowDropsTest::misplacedMapAsFromTheDesktop() {

@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>%1 failed to start: it exited with status %2 after %3.</source>
-        <translation>%1 ist nicht gestartet: Es endete nach %3 mit Status %2.</translation>
+        <translation>%1 konnte nicht starten: Es endete nach %3 mit Status %2.</translation>
     </message>
     <message>
         <source>%1 exited with status %2 after %3.</source>
@@ -173,7 +173,7 @@
     </message>
     <message>
         <source>%1 failed to start: it was ended by signal %2 (%3) after %4.</source>
-        <translation>%1 ist nicht gestartet: Es wurde nach %4 durch Signal %2 (%3) beendet.</translation>
+        <translation>%1 konnte nicht starten: Es wurde nach %4 durch Signal %2 (%3) beendet.</translation>
     </message>
     <message>
         <source>%1 was ended by signal %2 (%3) after %4.</source>
@@ -761,7 +761,7 @@
     </message>
     <message>
         <source>&amp;Rename…</source>
-        <translation>&amp;Umbenennen…</translation>
+        <translation>Umbe&amp;nennen…</translation>
     </message>
     <message>
         <source>&amp;Delete</source>
@@ -804,6 +804,14 @@
         <translation>Sein Eintrag konnte nicht in %1 geschrieben werden: %2.</translation>
     </message>
     <message>
+        <source>“%1” is still in the applications menu</source>
+        <translation>„%1“ ist noch im Anwendungsmenü</translation>
+    </message>
+    <message>
+        <source>Its entry in %1 could not be removed: %2. Until it is, it starts a profile that is no longer there.</source>
+        <translation>Sein Eintrag in %1 konnte nicht entfernt werden: %2. Bis er entfernt ist, startet er ein Profil, das es nicht mehr gibt.</translation>
+    </message>
+    <message>
         <source>Delete the profile “%1”?</source>
         <translation>Das Profil „%1“ löschen?</translation>
     </message>
@@ -822,6 +830,17 @@
     <message>
         <source>“%1” is in the applications menu: it starts the game with this profile.</source>
         <translation>„%1“ steht im Anwendungsmenü: Es startet das Spiel mit diesem Profil.</translation>
+    </message>
+</context>
+<context>
+    <name>ParagraphView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
     </message>
 </context>
 <context>

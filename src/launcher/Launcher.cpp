@@ -4,28 +4,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 
-#include <unistd.h>
-
 #include "console/ConsoleView.h"
 #include "console/ServerConsole.h"
-#include "core/catalogue/FileRoles.h"
 #include "core/documents/WebAddress.h"
 #include "core/launch/ClientLaunch.h"
-#include "core/launch/DisplayModesWait.h"
 #include "core/pages/ApplicationImages.h"
 #include "core/server/ServerRun.h"
-#include "core/settings/DefaultPlayerName.h"
-#include "core/settings/Extras.h"
 #include "core/settings/PreferenceKeys.h"
+#include "core/settings/StartUpSettings.h"
 #include "core/settings/UserFolderMode.h"
-#include "core/settings/VersionUpgrade.h"
 #include "documents/JoinedServers.h"
 #include "documents/MisplacedFileAlert.h"
 #include "gamefolder/GameFolderChooser.h"
@@ -52,6 +44,7 @@
 #include "play/LauncherTray.h"
 #include "profiles/ProfilesPanel.h"
 #include "settings/PreferencesWriteNotice.h"
+#include "settings/ScreenSizes.h"
 
 Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *parent)
     : QObject(parent), description(std::move(d)), svc(std::move(services)) {
@@ -74,37 +67,33 @@ Launcher::Launcher(WindowDescription d, LauncherServices services, QObject *pare
     edited = std::make_unique<EditedSettings>(*binder);
     window = description.window.get();
     pages = new PageSwitcher(
-        window, [this](int tag) { return pageForTag(tag); }, this);
+        window, [this](int tag) { return description.page(tag); }, this);
     makeCommandDisplays();
+    // What is played is what the pop-up shows, never a size it has not offered yet.
+    screenSizes = new ScreenSizes(window, svc.displays, this);
+    connect(screenSizes, &ScreenSizes::play, this, &Launcher::playFile);
     takeOutlets();
     afterPlay = new AfterPlayControls(
         window, clients, binder->outlet<GameStatusPanel>(QStringLiteral("gameStatus")),
-        svc.workspace,
-        [this] {
-            return QList<QWidget *>{view1, view2, view3, view4, view5};
-        },
-        this);
+        svc.workspace, [this] { return description.builtPages(); }, this);
     connect(serverConsole, &ServerConsole::serverEnded, afterPlay->afterPlay(),
             &AfterPlay::serverEnded);
-    clientStarter =
-        std::make_unique<ClientStarter>(*clients, *afterPlay->afterPlay(), svc.alerts, window);
+    // A start asked for on another page, or handed over, is refused on the Main page, where the
+    // line saying so and Stop Game are.
+    connect(afterPlay->afterPlay(), &AfterPlay::startRefused, pages,
+            [this] { pages->bringIntoView(1); });
+    auto endLauncher = [this] {
+        if (openRequests)
+            openRequests->close();
+        svc.terminate();
+    };
+    clientStarter = std::make_unique<ClientStarter>(*clients, *afterPlay->afterPlay(), svc.alerts,
+                                                    window, endLauncher);
     gameFolders = new GameFolderChooser(window, svc.alerts, this);
     joined = new JoinedServers(
         window, [this](const QString &address) { getUrl(address); }, this);
     fileAlert = new MisplacedFileAlert(
         window, svc.alerts, [this](int returnCode) { openPackageFolder(returnCode); }, this);
-    // What is played is what the pop-up shows, never a size it has not offered yet.
-    modesWait = new DisplayModesWait(this);
-    connect(modesWait, &DisplayModesWait::deferred, this, [this] {
-        if (window)
-            window->setCursor(Qt::BusyCursor);
-    });
-    connect(modesWait, &DisplayModesWait::known, this, [this] {
-        initResolutions();
-        if (window)
-            window->unsetCursor();
-    });
-    connect(modesWait, &DisplayModesWait::play, this, &Launcher::playFile);
 }
 
 void Launcher::takeOutlets() {
@@ -118,19 +107,11 @@ void Launcher::takeOutlets() {
     keys = binder->listModel(QStringLiteral("keys"));
     resolutions = binder->outlet<QComboBox>(QStringLiteral("resolutions"));
     edited->setResolutions(resolutions);
+    screenSizes->setPopup(resolutions);
     multiplayer = binder->outlet<QPushButton>(QStringLiteral("multiplayer"));
-    commandDisplays->setClientDisplay(
-        binder->outlet<QPlainTextEdit>(QStringLiteral("commandDisplay")), view1);
-    commandDisplays->setServerDisplay(
-        binder->outlet<QPlainTextEdit>(QStringLiteral("serverCommandDisplay")), view4);
-    ConsoleView *const before =
-        std::exchange(console, binder->outlet<ConsoleView>(QStringLiteral("console")));
-
-    // The description's own views are ready once they are built, before the controller's use.
-    if (console && console != before) {
-        console->awakeFromNib();
-        serverConsole->attach(console, view4, *binder);
-    }
+    commandDisplays->attach(*binder, view1, view4);
+    console = binder->outlet<ConsoleView>(QStringLiteral("console"));
+    serverConsole->attach(console, view4, *binder);
 }
 
 void Launcher::buildLaterPages() {
@@ -149,9 +130,7 @@ Launcher::~Launcher() {
 }
 
 QString Launcher::cwd() {
-    // No game anywhere: the folder beside the bundle, where the alert tells the player to put it.
-    const auto found = GameFolderPlaces::found();
-    return found ? found->folder : GameFolderPlaces::besideBundle();
+    return GameFolderPlaces::inUse();
 }
 
 std::optional<QString> Launcher::userdir() {
@@ -181,33 +160,14 @@ void Launcher::awakeWindow() {
 
 void Launcher::awakeSettings() {
     Preferences &prefs = Preferences::standard();
-    Bundle &bundle = Bundle::main();
-
-    fileRoles =
-        FileRoles::fromDocumentTypes(bundle.objectForInfoDictionaryKey("CFBundleDocumentTypes"));
-
-    VersionUpgrade::check(prefs, bundle.objectForInfoDictionaryKey("CFBundleVersion").toString(),
-                          userdir());
-
-    // Read before the user folder switch below: a game folder that is not writable still gives
-    // its own configuration on this start.
-    const QHash<QString, QString> settings = readConfigFiles();
+    const StartUpSettings::Settled settled =
+        StartUpSettings::settle(prefs, Bundle::main(), cwd(), userdir(), UserAccount::loginName());
+    fileRoles = settled.fileRoles;
     if (keys)
-        keys->addObjects(getKeys(settings));
-
-    if (const auto name =
-            DefaultPlayerName::choose(nonNullStringForKey(prefs, PreferenceKeys::name),
-                                      settings.value("name"), UserAccount::loginName()))
-        prefs.setString(PreferenceKeys::name, *name);
-
-    // A missing folder is not writable either.
-    if (::access(QFile::encodeName(cwd()).constData(), W_OK) != 0)
-        prefs.setBool(PreferenceKeys::userdir, true);
+        keys->addObjects(settled.keyBindings);
 
     initMaps();
-    // The window is shown while the displays are asked; the pop-up fills once they answer.
-    if (resolutions)
-        modesWait->start(*svc.displays);
+    screenSizes->start();
     server = -1;
 
     if (openRequests) {
@@ -216,11 +176,12 @@ void Launcher::awakeSettings() {
         connect(openRequests, &OpenRequests::addressOpened, this, &Launcher::getUrl);
     }
 
-    // Only now, after the switch above, so that the switch starts no second scan.
+    // Only now, after the user folder switch of the settings above, so that the switch starts no
+    // second scan.
     connect(&prefs, &Preferences::changed, this, &Launcher::observeValueForKeyPath);
     setUpCommandDisplays();
     PreferencesWriteNotice::alerting(prefs, svc.alerts, window, this);
-    GameFolderChooser::showFolderInUse(view1);
+    gameFolders->followFolderInUse(view1);
     LauncherTray::Operations tray;
     tray.play = [this] { playAction(nullptr); };
     tray.toggleServer = [this] { multiplayerAction(nullptr); };
@@ -236,8 +197,6 @@ void Launcher::applicationDidFinishLaunching() {
 }
 
 void Launcher::observeValueForKeyPath(const QString &keyPath) {
-    if (keyPath == PreferenceKeys::gameFolder.name)
-        GameFolderChooser::showFolderInUse(view1);
     if (keyPath == PreferenceKeys::userdir.name || keyPath == PreferenceKeys::gameFolder.name)
         initMaps();
 }

@@ -14,7 +14,6 @@
 #include <sys/types.h>
 
 #include "WindowDescription.h"
-#include "core/launch/GameArguments.h"
 #include "core/launch/GameStart.h"
 
 class AfterPlayControls;
@@ -24,7 +23,6 @@ class ClientStarter;
 class CommandDisplays;
 class ConsoleView;
 class DisplayList;
-class DisplayModesWait;
 class EditedSettings;
 class GameFolderChooser;
 class JoinedServers;
@@ -40,6 +38,7 @@ class QMainWindow;
 class QProgressBar;
 class QPushButton;
 class QWidget;
+class ScreenSizes;
 class ServerConsole;
 class ServerRun;
 class WindowBinder;
@@ -90,16 +89,11 @@ class Launcher : public QObject {
     ProfilesPanel *profilesPanel() const { return profiles; }
 
     // --- The commands shown and the servers joined (LauncherCommandShown.cpp) -------------
-    // The command Play would run, and the server's, as a shell command ("" when there is no
-    // game to start). The server password is written as a variable to be set, not in the clear.
-    QString shownCommand() const;
-    QString shownServerCommand() const;
+    // Copy the command Play would run, or the server's, as a shell command (CommandDisplays).
     Q_INVOKABLE void copyCommand(QObject *sender);
     Q_INVOKABLE void copyServerCommand(QObject *sender);
     // Opens the dialog that joins a server by its address or from the recent ones.
     Q_INVOKABLE void joinAction(QObject *sender);
-    // The servers joined lately, newest first, as "host" or "host:port".
-    QStringList recentServers() const;
 
     // --- Game and server processes (LauncherProcesses.cpp) --------------------------------
     bool launchGame(const QStringList &arguments);
@@ -151,9 +145,6 @@ class Launcher : public QObject {
     QStringList toolbarDefaultItemIdentifiers() const;
     QStringList toolbarSelectableItemIdentifiers() const;
     Q_INVOKABLE void helpAction(QObject *sender);
-    // The identifier of the flexible space between the page items and Help.
-    static inline const QString FlexibleSpaceItemIdentifier =
-        QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
 
     // The window, for the program around the controller to show and bring forward.
     QMainWindow *mainWindow() const { return window; }
@@ -198,7 +189,7 @@ class Launcher : public QObject {
     ClientLaunch *clients = nullptr;
     ServerConsole *serverConsole = nullptr;
     AfterPlayControls *afterPlay = nullptr;
-    DisplayModesWait *modesWait = nullptr;
+    ScreenSizes *screenSizes = nullptr;
     GameFolderChooser *gameFolders = nullptr;
     MisplacedFileAlert *fileAlert = nullptr;
     PageSwitcher *pages = nullptr;
@@ -207,11 +198,6 @@ class Launcher : public QObject {
 
     // Takes the outlets found below the roots bound so far.
     void takeOutlets();
-
-    // --- Play requests and their game arguments (LauncherRequests.cpp) ---
-    // The settings as the window has them now (play/EditedSettings.h).
-    GameArguments::ServerSettings serverSettings() const;
-    GameStart::ClientExtras clientExtras() const;
 
     // --- Commands shown, servers joined, drops (LauncherCommandShown.cpp) ---
     void makeCommandDisplays();
@@ -222,12 +208,5 @@ class Launcher : public QObject {
     // --- Processes (LauncherProcesses.cpp) ---
     // The output of `reader` has ended (its text goes to the console directly).
     void serverDataAvailable(ServerRun *reader);
-    bool startClient(const GameStart &start);
     bool startServer(const GameStart &start);
-
-    // --- Toolbar (LauncherToolBar.cpp) ---
-    // The page numbered by `tag`, or null.
-    QWidget *pageForTag(int tag) const;
-    // Whether the window has that page, built or left for later.
-    bool hasPage(int tag) const;
 };

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QThreadPool>
 
 #include "ArgumentAnswers.h"
 #include "core/documents/LauncherArguments.h"
@@ -53,6 +54,10 @@ int LauncherApplication::exec(const QStringList &processArguments) {
             break;
     }
 
+    // Qt's painter hands the rows of a large fill to the global pool and waits for them: for a
+    // window this size five threads started for a few hundred microseconds of work. One does it
+    // (nothing of ours uses the pool).
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     translations = std::make_unique<Translations>(Bundle::main());
     // The installed desktop entry is named after the bundle's identifier; the desktop matches
     // the window to it (icon, startup notification) by that name.

@@ -5,21 +5,14 @@
 #include "documents/WindowDrops.h"
 #include "platform/storage/Preferences.h"
 #include "play/CommandDisplays.h"
-
-QString Launcher::shownCommand() const {
-    return commandDisplays->clientCommand();
-}
-
-QString Launcher::shownServerCommand() const {
-    return commandDisplays->serverCommand();
-}
+#include "play/EditedSettings.h"
 
 void Launcher::makeCommandDisplays() {
     commandDisplays =
         new CommandDisplays({.gameFolder = [] { return cwd(); },
                              .clientArguments = [this] { return clientArguments(std::nullopt); },
-                             .clientExtras = [this] { return clientExtras(); },
-                             .serverSettings = [this] { return serverSettings(); }},
+                             .clientExtras = [this] { return edited->clientExtras(); },
+                             .serverSettings = [this] { return edited->server(); }},
                             this);
 }
 
@@ -39,10 +32,6 @@ void Launcher::copyCommand(QObject *) {
 
 void Launcher::copyServerCommand(QObject *) {
     commandDisplays->copyServerCommand();
-}
-
-QStringList Launcher::recentServers() const {
-    return joined->entries();
 }
 
 void Launcher::joinAction(QObject *) {

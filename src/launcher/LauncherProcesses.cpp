@@ -6,12 +6,12 @@
 #include "Launcher.h"
 #include "console/ServerConsole.h"
 #include "core/launch/ClientLaunch.h"
-#include "core/settings/Extras.h"
+#include "core/launch/GameFolderSearch.h"
 #include "platform/bundle/Bundle.h"
-#include "platform/desktop/OpenRequests.h"
 #include "play/AfterPlay.h"
 #include "play/AfterPlayControls.h"
 #include "play/ClientStarter.h"
+#include "play/EditedSettings.h"
 
 bool Launcher::launchGame(const QStringList &arguments) {
     // The launcher is ending with the client it started: nothing asked for meanwhile (a second
@@ -19,25 +19,16 @@ bool Launcher::launchGame(const QStringList &arguments) {
     if (clients->endingWithClient())
         return false;
     const GameStart start = gameStart(arguments);
-    return start.kind == GameStart::Kind::Server ? startServer(start) : startClient(start);
+    if (start.kind == GameStart::Kind::Server)
+        return startServer(start);
+    return clientStarter->start(start, server != -1) != ClientStarter::Outcome::NotStarted;
 }
 
 GameStart Launcher::gameStart(const QStringList &arguments) const {
     const QString gameFolder = cwd();
-    return GameStart::describe(
-        gameFolder, Bundle::executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))),
-        arguments, environ, clientExtras());
-}
-
-bool Launcher::startClient(const GameStart &start) {
-    const ClientStarter::Outcome outcome = clientStarter->start(start);
-    if (outcome == ClientStarter::Outcome::Started && server == -1) {
-        clients->endWithClient();
-        if (openRequests)
-            openRequests->close();
-        svc.terminate();
-    }
-    return outcome != ClientStarter::Outcome::NotStarted;
+    return GameStart::describe(gameFolder,
+                               Bundle::executablePath(GameFolderSearch::gameBundle(gameFolder)),
+                               arguments, environ, edited->clientExtras());
 }
 
 bool Launcher::startServer(const GameStart &start) {

@@ -1,26 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Launcher.h"
 #include "core/documents/GameAddress.h"
-#include "core/launch/DisplayModesWait.h"
 #include "core/launch/GameArguments.h"
 #include "documents/JoinedServers.h"
 #include "platform/widgets/FocusedEdit.h"
 #include "play/EditedSettings.h"
 #include "profiles/ProfilesPanel.h"
+#include "settings/ScreenSizes.h"
 
 bool Launcher::playFile(const std::optional<QString> &request) {
     // Asked for before the displays have answered, it waits for them, the window live meanwhile.
-    if (modesWait->defer(request))
+    if (screenSizes->defer(request))
         return true;
     return launchGame(clientArguments(request));
-}
-
-GameArguments::ServerSettings Launcher::serverSettings() const {
-    return edited->server();
-}
-
-GameStart::ClientExtras Launcher::clientExtras() const {
-    return edited->clientExtras();
 }
 
 bool Launcher::playProfile(const QString &name) {
@@ -34,7 +26,7 @@ QStringList Launcher::clientArguments(const std::optional<QString> &request) con
 }
 
 QStringList Launcher::serverArguments() const {
-    return GameArguments::server(serverSettings());
+    return GameArguments::server(edited->server());
 }
 
 void Launcher::playAction(QObject *) {
@@ -56,9 +48,7 @@ void Launcher::multiplayerAction(QObject *) {
 }
 
 void Launcher::getUrl(const QString &address) {
-    const std::optional<QString> host = GameAddress::host(address);
-    if (!host)
-        return;
-    if (playFile(QStringLiteral("-xconnect ") + *host))
+    const std::optional<QString> request = GameAddress::playRequest(address);
+    if (request && playFile(*request))
         joined->remember(address);
 }

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Launcher.h"
 #include "core/settings/ConfigReader.h"
-#include "core/settings/PreferenceKeys.h"
-#include "platform/storage/Preferences.h"
-#include "settings/ResolutionsPopup.h"
+#include "settings/ScreenSizes.h"
 
 QHash<QString, QString> Launcher::readConfigFiles() {
     return ConfigReader(cwd(), userdir(), [] { return hasUserdir(); }).read();
@@ -14,14 +12,9 @@ QVariantList Launcher::getKeys(const QHash<QString, QString> &settings) {
 }
 
 void Launcher::initResolutions() {
-    if (!resolutions)
-        return;
-    ResolutionsPopup::fill(*resolutions, *svc.displays);
-    ResolutionsPopup::select(*resolutions,
-                             Preferences::standard().integerForKey(PreferenceKeys::resolution));
+    screenSizes->fill();
 }
 
 void Launcher::addResolutionsForDisplay(quint32 display) {
-    if (resolutions && svc.displays)
-        ResolutionsPopup::addDisplay(*resolutions, *svc.displays, display);
+    screenSizes->addDisplay(display);
 }

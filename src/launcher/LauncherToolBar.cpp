@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QMainWindow>
 
 #include "Launcher.h"
@@ -10,20 +8,10 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/desktop/Workspace.h"
 
-QWidget *Launcher::pageForTag(int tag) const {
-    const std::array<QWidget *, 5> views{view1, view2, view3, view4, view5};
-    return tag >= 1 && tag <= 5 ? views[tag - 1] : nullptr;
-}
-
-bool Launcher::hasPage(int tag) const {
-    return pageForTag(tag) || (tag >= 1 && tag <= 5 && description.later[tag - 1]);
-}
-
 void Launcher::initToolBar() {
     pages->recordDesignedSizes();
     const QStringList defaults = toolbarDefaultItemIdentifiers();
-    const PageToolBar::Built built =
-        PageToolBar::build(window, defaults, FlexibleSpaceItemIdentifier, Bundle::main());
+    const PageToolBar::Built built = PageToolBar::build(window, defaults, Bundle::main());
     toolBarItems = built.items;
     pages->setToolBar(built.toolBar);
 
@@ -41,7 +29,7 @@ void Launcher::initToolBar() {
 
 void Launcher::switchViews(QObject *sender) {
     const int tag = sender ? sender->property("tag").toInt() : 0;
-    if (!pageForTag(tag) && hasPage(tag))
+    if (!description.page(tag) && description.hasPage(tag))
         buildLaterPages();
     pages->show(tag);
 }
@@ -55,20 +43,13 @@ QStringList Launcher::toolbarAllowedItemIdentifiers() const {
 }
 
 QStringList Launcher::toolbarDefaultItemIdentifiers() const {
-    QStringList identifiers = toolbarSelectableItemIdentifiers();
-    identifiers << FlexibleSpaceItemIdentifier << QStringLiteral("Help");
-    return identifiers;
+    return PageToolBar::defaultIdentifiers(description);
 }
 
 QStringList Launcher::toolbarSelectableItemIdentifiers() const {
-    QStringList identifiers;
-    for (int k = 1; k <= 5; ++k)
-        if (hasPage(k))
-            identifiers << QString::number(k);
-    return identifiers;
+    return PageToolBar::selectableIdentifiers(description);
 }
 
 void Launcher::helpAction(QObject *) {
-    const QString bundlePath = QDir::cleanPath(Bundle::main().bundlePath());
-    svc.workspace->openFile(QFileInfo(bundlePath).dir().filePath(QStringLiteral("README.html")));
+    svc.workspace->openFile(Bundle::main().pathBeside(QStringLiteral("README.html")));
 }

@@ -83,10 +83,23 @@ QList<QWidget *> WindowDescription::roots() const {
     QList<QWidget *> out;
     if (window)
         out.append(window.get());
+    return out + builtPages();
+}
+
+QList<QWidget *> WindowDescription::builtPages() const {
+    QList<QWidget *> out;
     for (const auto &page : pages)
         if (page)
             out.append(page.get());
     return out;
+}
+
+QWidget *WindowDescription::page(int tag) const {
+    return tag >= 1 && tag <= 5 ? pages[tag - 1].get() : nullptr;
+}
+
+bool WindowDescription::hasPage(int tag) const {
+    return page(tag) || (tag >= 1 && tag <= 5 && later[tag - 1]);
 }
 
 WindowDescription::~WindowDescription() {

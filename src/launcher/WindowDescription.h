@@ -31,4 +31,10 @@ struct WindowDescription {
 
     // The window and every page, for walking all the controls.
     QList<QWidget *> roots() const;
+    // The pages built so far, in page order.
+    QList<QWidget *> builtPages() const;
+    // Page `tag` (1 to 5), or null when it is left out or not built yet.
+    QWidget *page(int tag) const;
+    // Whether the window has page `tag`, built or left for later.
+    bool hasPage(int tag) const;
 };

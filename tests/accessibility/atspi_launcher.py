@@ -205,6 +205,28 @@ def main():
     check("quietly", not [e for e in events if e[0] == "object:text-selection-changed"],
           str(events))
 
+    # The command shown: one text read whole, however it wraps; selected by keyboard, and the
+    # selection heard.
+    shown = find(frame, "text", "Command Play runs")
+    check("the command shown is a text named by its label", shown is not None)
+    if shown is not None:
+        command = text_of(shown)
+        check("it reads the whole command", command.startswith("cd ") and "vantamere" in command
+              and "\n" not in command, command)
+        line = shown.queryText().getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)
+        check("its line is the whole command", line[0] == command, str(line))
+        check("it is not editable", not shown.getState().contains(pyatspi.STATE_EDITABLE))
+        shown.queryComponent().grabFocus()
+        wait_for(lambda: shown.getState().contains(pyatspi.STATE_FOCUSED), 5)
+        del events[:]
+        keys("ctrl+Home", "shift+End")
+        heard = wait_for(lambda: [e for e in events if e[0] == "object:text-selection-changed"
+                                  and e[2] == "Command Play runs"], 5)
+        check("a selection made by keyboard is heard", bool(heard), str(events))
+        selection = shown.queryText().getSelection(0) if shown.queryText().getNSelections() else None
+        check("the selection is the first line", selection is not None and selection[0] == 0
+              and 0 < selection[1] < len(command), str(selection))
+
     # Maps: the page's name on a switch, the count in the tree and said after typing in Find.
     del events[:]
     keys("ctrl+2")

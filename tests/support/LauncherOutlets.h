@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
@@ -12,6 +11,7 @@
 #include "Launcher.h"
 #include "console/ConsoleView.h"
 #include "platform/lists/ListModel.h"
+#include "platform/widgets/ParagraphView.h"
 #include "platform/widgets/WindowBinder.h"
 
 // A launcher's outlets, found by their names in the window description as its window binder
@@ -42,9 +42,9 @@ class LauncherOutlets {
     QComboBox *resolutions() const { return find<QComboBox>("resolutions"); }
     QPushButton *multiplayer() const { return find<QPushButton>("multiplayer"); }
     ConsoleView *console() const { return find<ConsoleView>("console"); }
-    QPlainTextEdit *commandDisplay() const { return find<QPlainTextEdit>("commandDisplay"); }
-    QPlainTextEdit *serverCommandDisplay() const {
-        return find<QPlainTextEdit>("serverCommandDisplay");
+    ParagraphView *commandDisplay() const { return find<ParagraphView>("commandDisplay"); }
+    ParagraphView *serverCommandDisplay() const {
+        return find<ParagraphView>("serverCommandDisplay");
     }
 
     // The controller's owner of a concern (ServerConsole, AfterPlayControls, ...), for tests that

@@ -37,6 +37,9 @@ ServerConsole::ServerConsole(std::shared_ptr<Workspace> workspace, QObject *pare
     : QObject(parent), workspace(std::move(workspace)) {}
 
 void ServerConsole::attach(ConsoleView *view, QWidget *page, const WindowBinder &binder) {
+    if (!view || view == console)
+        return;
+    view->awakeFromNib();
     console = view;
     field = binder.outlet<CommandField>(QStringLiteral("serverCommand"));
     status = binder.outlet<QLabel>(QStringLiteral("serverStatus"));

@@ -28,7 +28,9 @@ class ServerConsole : public QObject {
   public:
     ServerConsole(std::shared_ptr<Workspace> workspace, QObject *parent = nullptr);
 
-    // The page's console, found with its neighbours below the roots `binder` holds.
+    // The page's console, found with its neighbours below the roots `binder` holds, readied
+    // first (awakeFromNib) as a view of the description is once it is built. Nothing for no
+    // console or the one attached already.
     void attach(ConsoleView *console, QWidget *page, const WindowBinder &binder);
     // A new run, wired; it becomes the latest.
     ServerRun *makeRun();

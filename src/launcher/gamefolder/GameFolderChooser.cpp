@@ -66,6 +66,15 @@ bool GameFolderChooser::take(const QString &folder) {
     return true;
 }
 
+void GameFolderChooser::followFolderInUse(QWidget *mainPage) {
+    showFolderInUse(mainPage);
+    connect(&Preferences::standard(), &Preferences::changed, this,
+            [page = QPointer<QWidget>(mainPage)](const QString &key) {
+                if (key == PreferenceKeys::gameFolder.name)
+                    showFolderInUse(page);
+            });
+}
+
 void GameFolderChooser::showFolderInUse(QWidget *mainPage) {
     auto *label =
         mainPage ? mainPage->findChild<QLabel *>(QStringLiteral("gameFolderLabel")) : nullptr;

@@ -22,7 +22,9 @@ class GameFolderChooser : public QObject {
     void choose();
     // Stores `folder` as the chosen one when it holds the game; else says why not.
     bool take(const QString &folder);
-    // The line naming the folder in use, on `mainPage` (whether or not it is on show).
+    // The line naming the folder in use, on `mainPage` (whether or not it is on show), from now
+    // on shown again on each change of the chosen folder.
+    void followFolderInUse(QWidget *mainPage);
     static void showFolderInUse(QWidget *mainPage);
 
   private:

@@ -52,6 +52,11 @@ std::optional<GameFolderSearch::Candidate> found() {
     return GameFolderSearch::first(candidates());
 }
 
+QString inUse() {
+    const auto place = found();
+    return place ? place->folder : besideBundle();
+}
+
 QString reason(GameFolderSearch::Verdict verdict) {
     using GameFolderSearch::Verdict;
     switch (verdict) {

@@ -19,6 +19,9 @@ void setOption(const QString &folder);
 QList<GameFolderSearch::Candidate> candidates();
 // The first place that holds the game; none when none does.
 std::optional<GameFolderSearch::Candidate> found();
+// The game folder in use: the first place that holds the game, else the folder beside the
+// bundle, where the missing-game alert tells the player to put it.
+QString inUse();
 // Why a folder is no game folder, in the player's language.
 QString reason(GameFolderSearch::Verdict verdict);
 

@@ -147,6 +147,17 @@ bool PageSwitcher::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
+void PageSwitcher::bringIntoView(int tag) {
+    if (!toolBar)
+        return;
+    for (QAction *item : toolBar->actions())
+        if (item->isCheckable() && item->property("tag").toInt() == tag) {
+            if (!item->isChecked())
+                item->trigger();
+            return;
+        }
+}
+
 void PageSwitcher::connectItem(QAction *item, std::function<void(QAction *)> switchTo) {
     connect(item, &QAction::toggled, this, [this, item, switchTo](bool on) {
         if (!on)

@@ -34,6 +34,9 @@ class PageSwitcher : public QObject {
 
     // Shows the page numbered `tag`; nothing when there is no such page.
     void show(int tag);
+    // Shows the page numbered `tag` as a click on its toolbar item would, unless that item is
+    // the one selected; nothing when the toolbar has no item of that tag.
+    void bringIntoView(int tag);
     // A page's frame: its designed size grown to its layout's minimum and the toolbar's width.
     QSize pageBounds(int tag) const;
 

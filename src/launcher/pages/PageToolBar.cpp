@@ -11,6 +11,7 @@
 #include <QWidgetAction>
 #include <array>
 
+#include "WindowDescription.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/widgets/AccessibleRole.h"
 
@@ -31,8 +32,22 @@ int PageToolBar::intValue(const QString &text) {
     return value;
 }
 
+QStringList PageToolBar::selectableIdentifiers(const WindowDescription &description) {
+    QStringList identifiers;
+    for (int k = 1; k <= 5; ++k)
+        if (description.hasPage(k))
+            identifiers << QString::number(k);
+    return identifiers;
+}
+
+QStringList PageToolBar::defaultIdentifiers(const WindowDescription &description) {
+    QStringList identifiers = selectableIdentifiers(description);
+    identifiers << flexibleSpace << QStringLiteral("Help");
+    return identifiers;
+}
+
 PageToolBar::Built PageToolBar::build(QMainWindow *window, const QStringList &identifiers,
-                                      const QString &flexibleSpace, const Bundle &bundle) {
+                                      const Bundle &bundle) {
     Built built;
     auto *toolBar = new QToolBar(window);
     built.toolBar = toolBar;

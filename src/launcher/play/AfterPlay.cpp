@@ -53,6 +53,7 @@ bool AfterPlay::refusesStart() {
         return false;
     if (panel)
         panel->showRefused();
+    emit startRefused();
     return true;
 }
 
@@ -94,7 +95,7 @@ void AfterPlay::ended(GameRun *ended, const GameEnd &end) {
         }
     }
     if (panel)
-        panel->showEnded(end, lines, note);
+        panel->showEnded(end, lines, note, !run->logPath().isEmpty());
     if (hidWindow && window) {
         window->show();
         window->raise();

@@ -41,7 +41,8 @@ class AfterPlay : public QObject {
     bool prepareStart();
     // A client has been started (ClientLaunch::started); watched when prepareStart said so.
     void clientStarted(qint64 pid, const QString &logPath);
-    // True while a watched game runs: the start asked for is not made, and the panel says so.
+    // True while a watched game runs: the start asked for is not made, the panel says so, and
+    // startRefused asks for it to be in view.
     bool refusesStart();
     // Takes a client started by ClientStart::startWatched; `logPath` empty when none is kept.
     void watch(pid_t pid, const QString &logPath);
@@ -59,6 +60,8 @@ class AfterPlay : public QObject {
     // How the last watched game ended.
     void gameEnded(const GameEnd &end);
     void serverHasEnded();
+    // A start was refused; the panel's line says why.
+    void startRefused();
 
   private:
     void ended(GameRun *run, const GameEnd &end);

@@ -20,15 +20,20 @@ QString localized(const char *key) {
 }  // namespace
 
 ClientStarter::ClientStarter(ClientLaunch &clients, AfterPlay &afterPlay,
-                             std::shared_ptr<Alerts> alerts, QWidget *window)
-    : clients(clients), afterPlay(afterPlay), alerts(std::move(alerts)), window(window) {}
+                             std::shared_ptr<Alerts> alerts, QWidget *window,
+                             std::function<void()> endLauncher)
+    : clients(clients),
+      afterPlay(afterPlay),
+      alerts(std::move(alerts)),
+      window(window),
+      endLauncher(std::move(endLauncher)) {}
 
 void ClientStarter::alert(const QString &message) {
     alerts->beginCriticalAlertSheet(window, localized("ClientAlertTitle"), QString(), QString(),
                                     message);
 }
 
-ClientStarter::Outcome ClientStarter::start(const GameStart &start) {
+ClientStarter::Outcome ClientStarter::start(const GameStart &start, bool serverRuns) {
     // One watched game at a time.
     if (afterPlay.refusesStart())
         return Outcome::NotStarted;
@@ -43,5 +48,11 @@ ClientStarter::Outcome ClientStarter::start(const GameStart &start) {
         return Outcome::NotStarted;
     }
     // AfterPlay has taken a watched client from the launch's `started`.
-    return watched ? Outcome::Watched : Outcome::Started;
+    if (watched)
+        return Outcome::Watched;
+    if (!serverRuns) {
+        clients.endWithClient();
+        endLauncher();
+    }
+    return Outcome::Started;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class AfterPlay;
@@ -12,15 +13,16 @@ struct GameStart;
 
 // A client's start as the window tells of it: refused while a watched game runs, a "Run through"
 // command that cannot run named in an alert rather than taken for a missing game, After Play
-// asked whether to watch it, and a start that fails alerted.
+// asked whether to watch it, and a start that fails alerted. A client started unwatched while no
+// server runs ends the launcher: no start is made after it, and `endLauncher` is called.
 class ClientStarter {
   public:
     enum class Outcome { NotStarted, Watched, Started };
 
     ClientStarter(ClientLaunch &clients, AfterPlay &afterPlay, std::shared_ptr<Alerts> alerts,
-                  QWidget *window);
+                  QWidget *window, std::function<void()> endLauncher);
 
-    Outcome start(const GameStart &start);
+    Outcome start(const GameStart &start, bool serverRuns);
 
   private:
     void alert(const QString &message);
@@ -29,4 +31,5 @@ class ClientStarter {
     AfterPlay &afterPlay;
     std::shared_ptr<Alerts> alerts;
     QPointer<QWidget> window;
+    std::function<void()> endLauncher;
 };

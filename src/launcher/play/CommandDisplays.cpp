@@ -6,17 +6,16 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QShortcut>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <unistd.h>
 
+#include "core/launch/GameFolderSearch.h"
 #include "core/launch/ShellCommand.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
+#include "platform/widgets/ParagraphView.h"
 #include "platform/widgets/WindowBinder.h"
 
 namespace {
@@ -25,43 +24,15 @@ namespace {
 // that anyone may join.
 const QString passwordVariable = QStringLiteral("VANTAMERE_SERVER_PASSWORD");
 
-void fit(QPlainTextEdit *display) {
+void fit(ParagraphView *display) {
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    // A command is read character by character: no ligatures nor kerning, and its layout,
-    // done again at every change, skips the shaper wherever the script does not need it.
+    // A command is read character by character: no ligatures nor kerning, and the lines laid
+    // out again at a change skip the shaper wherever the script does not need it.
     fixed.setStyleStrategy(QFont::PreferNoShaping);
     display->setFont(fixed);
     // Four lines: a usual command whole, a long one scrolled.
-    const int margins = int(2 * display->document()->documentMargin()) + 2 * display->frameWidth();
+    const int margins = 2 * ParagraphView::margin + 2 * display->frameWidth();
     display->setFixedHeight(4 * QFontMetrics(fixed).lineSpacing() + margins);
-}
-
-void replaceText(QPlainTextEdit *display, const QString &text) {
-    const QString before = display->toPlainText();
-    if (before == text)
-        return;
-    // Only the words that changed are replaced: setting the whole text again lays out and
-    // selects it anew, a cost every keystroke in the name field would pay.
-    qsizetype head = 0;
-    const qsizetype shorter = qMin(before.size(), text.size());
-    while (head < shorter && before[head] == text[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head &&
-           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
-    // A character beyond the basic plane stays whole.
-    if (head > 0 && before[head - 1].isHighSurrogate())
-        --head;
-    if (tail > 0 && text[text.size() - tail].isLowSurrogate())
-        --tail;
-    QTextCursor cursor(display->document());
-    // In one edit block the cursor's moves measure no line: the block is laid out once, at its end.
-    cursor.beginEditBlock();
-    cursor.setPosition(int(head));
-    cursor.setPosition(int(before.size() - tail), QTextCursor::KeepAnchor);
-    cursor.insertText(text.mid(head, text.size() - head - tail));
-    cursor.endEditBlock();
 }
 
 void copy(const QString &text) {
@@ -76,26 +47,20 @@ void copy(const QString &text) {
 CommandDisplays::CommandDisplays(Sources s, QObject *parent)
     : QObject(parent), sources(std::move(s)) {}
 
-void CommandDisplays::setClientDisplay(QPlainTextEdit *display, QWidget *page) {
-    setDisplay(client, display, page, &CommandDisplays::copyClientCommand);
+void CommandDisplays::attach(const WindowBinder &binder, QWidget *mainPage, QWidget *serverPage) {
+    setDisplay(client, binder.outlet<ParagraphView>(QStringLiteral("commandDisplay")), mainPage,
+               &CommandDisplays::copyClientCommand);
+    setDisplay(server, binder.outlet<ParagraphView>(QStringLiteral("serverCommandDisplay")),
+               serverPage, &CommandDisplays::copyServerCommand);
 }
 
-void CommandDisplays::setServerDisplay(QPlainTextEdit *display, QWidget *page) {
-    setDisplay(server, display, page, &CommandDisplays::copyServerCommand);
-}
-
-void CommandDisplays::setDisplay(Shown &shown, QPlainTextEdit *display, QWidget *page,
+void CommandDisplays::setDisplay(Shown &shown, ParagraphView *display, QWidget *page,
                                  void (CommandDisplays::*copyAction)()) {
     if (!display || shown.display == display)
         return;
     shown = {display, std::nullopt};
     // Sized as it is built, before its page is measured for the window.
     fit(display);
-    display->setReadOnly(true);
-    // Nothing typed here to take back; the text is replaced in place as the settings change.
-    display->setUndoRedoEnabled(false);
-    display->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    display->setTabChangesFocus(true);
     if (page) {
         // Active while the page is the one in the window.
         auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), page);
@@ -119,10 +84,9 @@ void CommandDisplays::follow(Preferences &preferences, WindowBinder *binder,
 
 GameStart CommandDisplays::startOf(const QString &gameFolder, const QStringList &arguments,
                                    const GameStart::ClientExtras &extras) {
-    return GameStart::describe(
-        gameFolder,
-        executables.executablePath(gameFolder + u'/' + expand(QStringLiteral(":s.app"))), arguments,
-        environ, extras);
+    return GameStart::describe(gameFolder,
+                               executables.executablePath(GameFolderSearch::gameBundle(gameFolder)),
+                               arguments, environ, extras);
 }
 
 CommandDisplays::Inputs CommandDisplays::clientInputs(const QString &gameFolder) {
@@ -173,8 +137,8 @@ void CommandDisplays::show(Shown &shown, const Inputs &inputs) {
         return;
     shown.inputs = inputs;
     const QString text = ShellCommand::text(inputs.start, inputs.written);
-    replaceText(shown.display,
-                text.isEmpty()
-                    ? expand(Bundle::main().localizedString(QStringLiteral("CommandMissingMesg")))
-                    : text);
+    // The display lays out and paints again only the lines the change reaches.
+    shown.display->setPlainText(text.isEmpty() ? expand(Bundle::main().localizedString(
+                                                     QStringLiteral("CommandMissingMesg")))
+                                               : text);
 }

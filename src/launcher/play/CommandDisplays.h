@@ -13,8 +13,8 @@
 #include "core/launch/GameStart.h"
 #include "platform/bundle/ExecutableCache.h"
 
+class ParagraphView;
 class QComboBox;
-class QPlainTextEdit;
 class QWidget;
 class Preferences;
 class WindowBinder;
@@ -36,11 +36,11 @@ class CommandDisplays : public QObject {
 
     explicit CommandDisplays(Sources sources, QObject *parent = nullptr);
 
-    // The display of Play's command and of the server's, each on the page where its copy
-    // shortcut (Ctrl+Shift+C) works. Either may come later than the other, when its page is
-    // built; giving the same display again changes nothing.
-    void setClientDisplay(QPlainTextEdit *display, QWidget *page);
-    void setServerDisplay(QPlainTextEdit *display, QWidget *page);
+    // The display of Play's command ("commandDisplay", on `mainPage`) and of the server's
+    // ("serverCommandDisplay", on `serverPage`), found below the roots `binder` holds, each on
+    // the page where its copy shortcut (Ctrl+Shift+C) works. Either may come later than the
+    // other, when its page is built; finding the same display again changes nothing.
+    void attach(const WindowBinder &binder, QWidget *mainPage, QWidget *serverPage);
 
     // From now on the displays follow the stored settings, the fields being edited and the size
     // on show in `resolutions` (may be null).
@@ -66,11 +66,11 @@ class CommandDisplays : public QObject {
         bool operator==(const Inputs &) const = default;
     };
     struct Shown {
-        QPointer<QPlainTextEdit> display;
+        QPointer<ParagraphView> display;
         std::optional<Inputs> inputs;
     };
 
-    void setDisplay(Shown &shown, QPlainTextEdit *display, QWidget *page,
+    void setDisplay(Shown &shown, ParagraphView *display, QWidget *page,
                     void (CommandDisplays::*copy)());
     GameStart startOf(const QString &gameFolder, const QStringList &arguments,
                       const GameStart::ClientExtras &extras = {});

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,8 +63,10 @@ void GameStatusPanel::build() {
     logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     logView->setAccessibleName(tr("The last lines of the game's log"));
     logView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    logView->setFixedHeight(logView->fontMetrics().lineSpacing() * visibleLogLines + 12);
     logLabel->setBuddy(logView);
+    // The last line stays in view when the view is made smaller to fit the screen.
+    connect(logView->verticalScrollBar(), &QScrollBar::rangeChanged, logView,
+            [this](int, int maximum) { logView->verticalScrollBar()->setValue(maximum); });
     column->addWidget(logView);
     ticker = new QTimer(this);
     ticker->setInterval(1000);
@@ -128,7 +132,7 @@ QString GameStatusPanel::endText(const GameEnd &end) {
 }
 
 void GameStatusPanel::showEnded(const GameEnd &end, const QStringList &logLines,
-                                const QString &logNote) {
+                                const QString &logNote, bool logKept) {
     build();
     run = nullptr;
     ticker->stop();
@@ -136,7 +140,8 @@ void GameStatusPanel::showEnded(const GameEnd &end, const QStringList &logLines,
     note->hide();
     setStatus(endText(end));
     const bool failed = end.failed();
-    openLog->setVisible(failed);
+    // Without a log of its own, Open Log would show another run's.
+    openLog->setVisible(failed && logKept);
     logLabel->setVisible(failed && !logLines.isEmpty());
     logView->setVisible(failed && !logLines.isEmpty());
     logView->setPlainText(logLines.join(u'\n'));
@@ -163,9 +168,48 @@ void GameStatusPanel::makeRoom() {
     QWidget *page = parentWidget();
     if (!page || !page->layout())
         return;
+    fitLogView(page);
     const int needed = page->layout()->totalMinimumSize().height();
     if (page->minimumHeight() < needed)
         page->setMinimumHeight(needed);
+    // A window that grew past the screen's height before the log was fitted comes back within it.
+    QWidget *top = page->window();
+    if (top == page || !top->screen())
+        return;
+    const int over = top->frameGeometry().height() - top->screen()->availableGeometry().height();
+    if (over > 0)
+        top->resize(top->width(), top->height() - over);
+}
+
+void GameStatusPanel::fitLogView(QWidget *page) {
+    const auto linesHigh = [this](int lines) {
+        return logView->fontMetrics().lineSpacing() * lines + 12;
+    };
+    logView->setFixedHeight(linesHigh(visibleLogLines));
+    // The window grows by what was added; where that would take it past the screen's height, the
+    // log shows fewer lines (it scrolls) so that the buttons under it stay in reach.
+    QWidget *top = page->window();
+    const QScreen *screen = top->screen();
+    if (top == page || !screen || !logView->isVisibleTo(page))
+        return;
+    relayout(page);
+    const int chrome = top->frameGeometry().height() - page->height();
+    const int room = screen->availableGeometry().height() - chrome;
+    const int over = page->layout()->totalMinimumSize().height() - room;
+    if (over > 0) {
+        // Whole lines, so that the last one, scrolled to, is not cut.
+        const int spacing = logView->fontMetrics().lineSpacing();
+        const int fewer = (over + spacing - 1) / spacing;
+        logView->setFixedHeight(linesHigh(qMax(fewestLogLines, visibleLogLines - fewer)));
+        relayout(page);
+    }
+}
+
+void GameStatusPanel::relayout(QWidget *page) {
+    // The sizes the layouts keep are worked out again now, not once the event loop comes round.
+    layout()->invalidate();
+    updateGeometry();
+    page->layout()->invalidate();
 }
 
 QString GameStatusPanel::statusText() const {

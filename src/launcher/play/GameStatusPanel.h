@@ -22,8 +22,10 @@ class GameStatusPanel : public QWidget {
     explicit GameStatusPanel(QWidget *parent = nullptr);
 
     void showRunning(const GameRun *run);
-    // `logLines` the log's last lines (shown after a failure), `logNote` why there are none.
-    void showEnded(const GameEnd &end, const QStringList &logLines, const QString &logNote);
+    // `logLines` the log's last lines (shown after a failure), `logNote` why there are none;
+    // Open Log only when the run kept a log (`logKept`).
+    void showEnded(const GameEnd &end, const QStringList &logLines, const QString &logNote,
+                   bool logKept);
     // A start asked for while the game runs was not made.
     void showRefused();
 
@@ -38,8 +40,12 @@ class GameStatusPanel : public QWidget {
 
   private:
     static constexpr int visibleLogLines = 6;
+    // What the log view keeps where the screen has no room for more.
+    static constexpr int fewestLogLines = 2;
     void tick();
     void makeRoom();
+    void fitLogView(QWidget *page);
+    void relayout(QWidget *page);
     void build();
     void setStatus(const QString &text);
 

@@ -147,8 +147,9 @@ void LauncherTray::fillProfiles() {
         entry->setChecked(chosen == name);
     };
     add(tr("Default"), std::nullopt);
+    // A name is shown as written: an '&' in it marks no shortcut.
     for (const QString &name : names)
-        add(name, name);
+        add(QString(name).replace(u'&', QStringLiteral("&&")), name);
     play->setMenu(profileMenu);
 }
 

@@ -21,6 +21,8 @@ ProfileNameDialog::ProfileNameDialog(const QString &title, const QString &name,
     field = new QLineEdit(name, this);
     field->setObjectName(QStringLiteral("profileNameField"));
     field->setAccessibleName(tr("Profile name"));
+    // Room for a name of a few words, and for the reason under it in two or three lines.
+    field->setMinimumWidth(field->fontMetrics().averageCharWidth() * 36);
     field->selectAll();
     auto *label = new QLabel(tr("Profile &name:"), this);
     label->setBuddy(field);
@@ -69,4 +71,11 @@ void ProfileNameDialog::check() {
     reason->setText(field->text().isEmpty() ? QString() : why);
     reason->setVisible(!reason->text().isEmpty());
     buttons->button(QDialogButtonBox::Ok)->setEnabled(why.isEmpty());
+    // A window's minimum leaves out the lines a wrapped text takes at its width: the dialog
+    // grows to them, so that the reason is never cut.
+    if (isVisible() && layout()) {
+        layout()->activate();
+        if (const int needed = heightForWidth(width()); needed > height())
+            resize(width(), needed);
+    }
 }

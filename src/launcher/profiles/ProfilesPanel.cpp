@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStandardPaths>
 
 #include "core/launch/EnvironmentLines.h"
@@ -93,8 +94,10 @@ ProfilesPanel::ProfilesPanel(QWidget *page, QComboBox *resolutionsPopup, Prefere
         });
     if (saveButton)
         connect(saveButton, &QPushButton::clicked, this, &ProfilesPanel::saveChosen);
-    if (runThrough)
+    if (runThrough) {
+        runThrough->installEventFilter(this);
         connect(runThrough, &QLineEdit::textChanged, this, &ProfilesPanel::checkRunThrough);
+    }
     if (environment) {
         environment->setTabChangesFocus(true);
         environment->installEventFilter(this);
@@ -235,7 +238,10 @@ bool ProfilesPanel::choose(const std::optional<QString> &wanted) {
     std::optional<Profile> target;
     if (wanted) {
         target = store.find(*wanted);
-        if (!target)
+        // Default by its name, as written or as the pop-up shows it, when no saved profile has
+        // that name.
+        const QString name = ProfileName::normalized(*wanted);
+        if (!target && !sameName(name, ProfileName::defaultName) && !sameName(name, tr("Default")))
             return false;
     }
     // What was set under Default is Default's own, to come back when it is chosen again.
@@ -317,7 +323,12 @@ void ProfilesPanel::renameChosen() {
         if (!renamed)
             return;
         const QString folder = applicationsFolder();
-        if (ProfileDesktopEntry::remove(folder, *from)) {
+        const ProfileDesktopEntry::Removal old = ProfileDesktopEntry::remove(folder, *from);
+        if (!old.error.isEmpty()) {
+            // The old entry would start a profile that no longer exists; a second one beside it
+            // would only add to that.
+            alertEntryStays(*from, folder, old.error);
+        } else if (old.wasThere) {
             const QString error = ProfileDesktopEntry::write(folder, to, installedCommand,
                                                              QGuiApplication::desktopFileName());
             if (!error.isEmpty() && alerts)
@@ -343,7 +354,10 @@ void ProfilesPanel::deleteChosen() {
             applying = true;
             store.remove(*name);
             applying = false;
-            ProfileDesktopEntry::remove(applicationsFolder(), *name);
+            const QString folder = applicationsFolder();
+            const ProfileDesktopEntry::Removal entry = ProfileDesktopEntry::remove(folder, *name);
+            if (!entry.error.isEmpty())
+                alertEntryStays(*name, folder, entry.error);
             if (const std::optional<ProfileSettings> settings = store.defaultSettings())
                 applySettings(*settings);
             else
@@ -372,6 +386,18 @@ void ProfilesPanel::addToMenu() {
             QString(), tr("Its entry could not be written in %1: %2.").arg(folder, error));
 }
 
+void ProfilesPanel::alertEntryStays(const QString &name, const QString &folder,
+                                    const QString &error) {
+    qCWarning(launcherLog).noquote()
+        << "the menu entry of the profile" << name << "in" << folder << "stays:" << error;
+    if (alerts)
+        alerts->beginCriticalAlertSheet(
+            window, tr("“%1” is still in the applications menu").arg(name), QString(), QString(),
+            tr("Its entry in %1 could not be removed: %2. Until it is, it starts a profile that "
+               "is no longer there.")
+                .arg(folder, error));
+}
+
 void ProfilesPanel::showNote(const QString &text) {
     if (!note)
         return;
@@ -389,6 +415,7 @@ void ProfilesPanel::checkRunThrough() {
     const QString text = LaunchSettingsTexts::wrapperProblem(wrapper);
     runThroughNote->setText(text);
     runThroughNote->setVisible(!text.isEmpty());
+    fitNote(runThroughNote, runThrough);
 }
 
 void ProfilesPanel::checkEnvironment() {
@@ -398,6 +425,21 @@ void ProfilesPanel::checkEnvironment() {
         EnvironmentLines::parse(environment->toPlainText()).problems);
     environmentNote->setText(text);
     environmentNote->setVisible(!text.isEmpty());
+    fitNote(environmentNote, environment);
+}
+
+void ProfilesPanel::fitNote(QLabel *label, const QWidget *field, int width) {
+    if (!label || !field)
+        return;
+    // The field above stands in the same column, and has the width the note will get once it
+    // is laid out: known when the field has been shown, else told by its first resize.
+    if (width < 0) {
+        if (!field->isVisible())
+            return;
+        width = field->width();
+    }
+    // The form would give a wrapped note the height of its first lines only.
+    label->setMinimumHeight(label->text().isEmpty() ? 0 : label->heightForWidth(width));
 }
 
 QString ProfilesPanel::editedEnvironment() const {
@@ -414,6 +456,13 @@ void ProfilesPanel::commitEditing() {
 }
 
 bool ProfilesPanel::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize) {
+        const int width = static_cast<QResizeEvent *>(event)->size().width();
+        if (watched == runThrough)
+            fitNote(runThroughNote, runThrough, width);
+        else if (watched == environment)
+            fitNote(environmentNote, environment, width);
+    }
     if (watched == environment && event->type() == QEvent::FocusOut)
         commitEditing();
     return QObject::eventFilter(watched, event);

@@ -3,10 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <memory>
 
+#include "platform/bundle/PlainPng.h"
 #include "platform/bundle/PreferredLanguages.h"
 #include "platform/bundle/PropertyList.h"
 #include "platform/bundle/StringsFile.h"
@@ -123,6 +125,10 @@ const QHash<QString, QString> &Bundle::stringsTable(const QString &table) const 
     return *tables.insert(table, entries);
 }
 
+QString Bundle::pathBeside(const QString &name) const {
+    return QFileInfo(QDir::cleanPath(path)).dir().filePath(name);
+}
+
 QString Bundle::localizedString(const QString &key, const QString &value,
                                 const QString &table) const {
     QMutexLocker lock(&mutex);
@@ -157,9 +163,15 @@ QImage Bundle::imageNamed(const QString &name) const {
     for (const QString &candidate : candidates) {
         if (!QFileInfo(candidate).isFile())
             continue;
+        const QByteArray suffix = QFileInfo(candidate).suffix().toLower().toLatin1();
+        if (suffix == "png") {
+            QFile file(candidate);
+            if (file.open(QIODevice::ReadOnly))
+                if (std::optional<QImage> plain = PlainPng::decode(file.readAll()))
+                    return *plain;
+        }
         // Named by its suffix first: reading by content would load every image plugin there is.
-        QImage image =
-            QImageReader(candidate, QFileInfo(candidate).suffix().toLower().toLatin1()).read();
+        QImage image = QImageReader(candidate, suffix).read();
         if (!image.isNull())
             return image;
         QImageReader byContent(candidate);

@@ -25,6 +25,8 @@ class Bundle {
 
     QString bundlePath() const { return path; }
     QString resourcePath() const { return path + QStringLiteral("/Contents/Resources"); }
+    // The path of `name` in the folder that holds the bundle, beside it.
+    QString pathBeside(const QString &name) const;
 
     QVariantMap infoDictionary() const;
     QVariant objectForInfoDictionaryKey(const QString &key) const;

@@ -13,14 +13,21 @@ namespace DisplayProbe {
 
 namespace {
 
+// The connection of the X server that answered, held until releaseConnection().
+xcb_connection_t *heldConnection = nullptr;
+
 bool x11Answers(const QString &display) {
     const QByteArray name = display.isEmpty() ? qgetenv("DISPLAY") : display.toLocal8Bit();
     if (name.isEmpty())
         return false;
     xcb_connection_t *connection = xcb_connect(name.constData(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    releaseConnection();
+    heldConnection = connection;
+    return true;
 }
 
 bool waylandAnswers() {
@@ -49,6 +56,12 @@ bool waylandAnswers() {
 }
 
 }  // namespace
+
+void releaseConnection() {
+    if (heldConnection)
+        xcb_disconnect(heldConnection);
+    heldConnection = nullptr;
+}
 
 bool canOpenWindow(const QString &platform, const QString &display) {
     QString requested = platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platform;

@@ -14,4 +14,10 @@ namespace DisplayProbe {
 // ("wayland;xcb") can open a window when any of them can.
 bool canOpenWindow(const QString &platform, const QString &display);
 
+// The X server that answered keeps the probe's connection until this is called, once the
+// application object holds a connection of its own: an X server resets when its last client
+// leaves (Xvfb and a bare X session do), and one the probe left would refuse the application's
+// connection while it resets.
+void releaseConnection();
+
 }  // namespace DisplayProbe

@@ -119,31 +119,15 @@ QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
 }
 
 void ListModel::makeKey(Entry &entry) const {
-    if (sortColumn < 0) {
-        entry.collated.reset();
-        entry.text.clear();
-        return;
-    }
-    entry.text = cellValue(entry.record, columnNames.at(sortColumn)).toString();
-    // Made for the first record sorted: loading the collation rules takes a while, and an empty
-    // list (a window not yet shown) needs none.
-    if (!collator) {
-        // The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
-        collator.emplace(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
-                                                                    : QLocale::system());
-        collator->setCaseSensitivity(Qt::CaseInsensitive);
-        collator->setNumericMode(true);  // "map2" before "map10"
-    }
-    entry.collated = collator->sortKey(entry.text);
+    if (sortColumn < 0)
+        entry.key.reset();
+    else
+        entry.key = SortKey::of(cellValue(entry.record, columnNames.at(sortColumn)).toString());
 }
 
 bool ListModel::before(Id a, Id b) const {
     if (sortColumn >= 0) {
-        const Entry &x = entries[a];
-        const Entry &y = entries[b];
-        int c = x.collated->compare(*y.collated);
-        if (c == 0)
-            c = x.text.compare(y.text);
+        const int c = entries[a].key->compare(*entries[b].key);
         if (c != 0)
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
     }
@@ -226,14 +210,21 @@ void ListModel::addObject(const QVariant &record) {
     addObjects({record});
 }
 
-void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &searchTexts) {
+void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &searchTexts,
+                           const ArrivalOrder &arranged) {
     if (batch.isEmpty())
         return;
     contentChanged();
     const Id first = Id(entries.size());
-    for (const QVariant &record : batch) {
-        entries.push_back({record, std::nullopt, QString()});
-        makeKey(entries.back());
+    const bool keyed = sortColumn >= 0 && arranged.column == sortName &&
+                       arranged.keys.size() == size_t(batch.size()) &&
+                       !cellValues.contains(sortName);
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        entries.push_back({batch.at(i), std::nullopt});
+        if (keyed)
+            entries.back().key = arranged.keys[size_t(i)];
+        else
+            makeKey(entries.back());
     }
     searched.resize(entries.size());
     if (searchTexts.size() == batch.size()) {
@@ -244,6 +235,32 @@ void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &sear
     std::vector<Id> arrived(size_t(batch.size()));
     std::iota(arrived.begin(), arrived.end(), first);
     const auto less = [this](Id a, Id b) { return before(a, b); };
+    // Rows worked out where the records were: each record goes in on its own, in the order they
+    // came, where its neighbours say it belongs.
+    if (keyed && order == Qt::AscendingOrder && arranged.rows.size() == size_t(batch.size())) {
+        for (size_t i = 0; i < arrived.size(); ++i) {
+            const Id id = arrived[i];
+            int at = arranged.rows[i];
+            if (at < 0 || at > all.size() || (at > 0 && !before(all.at(at - 1), id)) ||
+                (at < all.size() && !before(id, all.at(at))))
+                at = all.upperBound(id, less);
+            if (!filtering)
+                beginInsertRows({}, at, at);
+            all.insert(at, &id, 1);
+            if (!filtering)
+                endInsertRows();
+        }
+        if (!filtering)
+            return;
+        std::erase_if(arrived, [this](Id id) { return !shows(id); });
+        for (const Id id : arrived) {
+            const int at = matched.upperBound(id, less);
+            beginInsertRows({}, at, at);
+            matched.insert(at, &id, 1);
+            endInsertRows();
+        }
+        return;
+    }
     std::sort(arrived.begin(), arrived.end(), less);
 
     // Each run of arrivals that lands between the same two rows goes in at once, the last run
@@ -595,9 +612,21 @@ void ListModel::refilter(bool narrowing) {
             remembered.push_back({words, kept});
         }
     }
+    // The same rows as shown (a letter more that matches the same records, a filter that
+    // matches all): the view is told nothing, so it lays out and paints nothing, and the
+    // selection stays as it is.
+    const bool nowFiltering = !words.isEmpty();
+    if (nowFiltering
+            ? rows().holds(kept)
+            : (!filtering || (matched.size() == all.size() && all.holds(matched.toVector())))) {
+        if (nowFiltering && !filtering)
+            matched.assign(kept);
+        filtering = nowFiltering;
+        return;
+    }
     selecting = true;
     beginResetModel();
-    filtering = !words.isEmpty();
+    filtering = nowFiltering;
     matched.assign(kept);
     endResetModel();
     held.clear();

@@ -19,6 +19,7 @@
 #include "platform/widgets/AccessibleComboBox.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/AccessibleTextField.h"
+#include "platform/widgets/ParagraphView.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ QAccessibleInterface *launcherFactory(const QString &className, QObject *object)
         return new AccessibleTextField(edit);
     if (auto *display = qobject_cast<QPlainTextEdit *>(object); display && display->isReadOnly())
         return new AccessibleTextField(display);
+    if (auto *view = qobject_cast<ParagraphView *>(object))
+        return new AccessibleTextField(view);
     return nullptr;
 }
 

@@ -9,12 +9,16 @@
 #include <QTextCursor>
 
 #include "platform/widgets/AccessibleComboBox.h"
+#include "platform/widgets/ParagraphView.h"
 
 AccessibleTextField::AccessibleTextField(QLineEdit *e)
     : QAccessibleWidget(e, QAccessible::EditableText) {}
 
 AccessibleTextField::AccessibleTextField(QPlainTextEdit *d)
     : QAccessibleWidget(d, QAccessible::EditableText) {}
+
+AccessibleTextField::AccessibleTextField(ParagraphView *v)
+    : QAccessibleWidget(v, QAccessible::EditableText) {}
 
 QLineEdit *AccessibleTextField::edit() const {
     return qobject_cast<QLineEdit *>(widget());
@@ -24,15 +28,23 @@ QPlainTextEdit *AccessibleTextField::display() const {
     return qobject_cast<QPlainTextEdit *>(widget());
 }
 
+ParagraphView *AccessibleTextField::paragraph() const {
+    return qobject_cast<ParagraphView *>(widget());
+}
+
 QString AccessibleTextField::all() const {
     if (QLineEdit *e = edit())
         return e->echoMode() == QLineEdit::Normal ? e->text() : e->displayText();
+    if (ParagraphView *v = paragraph())
+        return v->toPlainText();
     return display()->toPlainText();
 }
 
 bool AccessibleTextField::writable() const {
     if (QLineEdit *e = edit())
         return !e->isReadOnly() && e->isEnabled();
+    if (paragraph())
+        return false;
     return !display()->isReadOnly() && display()->isEnabled();
 }
 
@@ -94,6 +106,11 @@ void AccessibleTextField::selection(int selectionIndex, int *startOffset, int *e
         *endOffset = e->selectionEnd();
         return;
     }
+    if (ParagraphView *v = paragraph()) {
+        *startOffset = v->selectionStart();
+        *endOffset = v->selectionEnd();
+        return;
+    }
     const QTextCursor cursor = display()->textCursor();
     *startOffset = cursor.selectionStart();
     *endOffset = cursor.selectionEnd();
@@ -102,6 +119,8 @@ void AccessibleTextField::selection(int selectionIndex, int *startOffset, int *e
 int AccessibleTextField::selectionCount() const {
     if (QLineEdit *e = edit())
         return e->hasSelectedText() ? 1 : 0;
+    if (ParagraphView *v = paragraph())
+        return v->hasSelection() ? 1 : 0;
     return display()->textCursor().hasSelection() ? 1 : 0;
 }
 
@@ -114,6 +133,10 @@ void AccessibleTextField::removeSelection(int selectionIndex) {
         return;
     if (QLineEdit *e = edit()) {
         e->deselect();
+        return;
+    }
+    if (ParagraphView *v = paragraph()) {
+        v->setSelection(v->cursorPosition(), v->cursorPosition());
         return;
     }
     QTextCursor cursor = display()->textCursor();
@@ -131,6 +154,10 @@ void AccessibleTextField::setSelection(int selectionIndex, int startOffset, int 
         e->setSelection(startOffset, endOffset - startOffset);
         return;
     }
+    if (ParagraphView *v = paragraph()) {
+        v->setSelection(startOffset, endOffset);
+        return;
+    }
     QTextCursor cursor = display()->textCursor();
     cursor.setPosition(startOffset);
     cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
@@ -140,6 +167,8 @@ void AccessibleTextField::setSelection(int selectionIndex, int startOffset, int 
 int AccessibleTextField::cursorPosition() const {
     if (QLineEdit *e = edit())
         return e->cursorPosition();
+    if (ParagraphView *v = paragraph())
+        return v->cursorPosition();
     return display()->textCursor().position();
 }
 
@@ -147,6 +176,10 @@ void AccessibleTextField::setCursorPosition(int position) {
     position = qBound(0, position, characterCount());
     if (QLineEdit *e = edit()) {
         e->setCursorPosition(position);
+        return;
+    }
+    if (ParagraphView *v = paragraph()) {
+        v->setSelection(position, position);
         return;
     }
     QTextCursor cursor = display()->textCursor();
@@ -179,6 +212,10 @@ QRect AccessibleTextField::characterRect(int offset) const {
                           metrics.horizontalAdvance(text.at(offset)), metrics.height());
         return QRect(e->mapToGlobal(local.topLeft()), local.size());
     }
+    if (ParagraphView *v = paragraph()) {
+        const QRect r = v->characterRect(offset);
+        return QRect(v->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
     QPlainTextEdit *d = display();
     QTextCursor cursor(d->document());
     cursor.setPosition(offset);
@@ -191,6 +228,8 @@ QRect AccessibleTextField::characterRect(int offset) const {
 int AccessibleTextField::offsetAtPoint(const QPoint &point) const {
     if (QLineEdit *e = edit())
         return e->cursorPositionAt(e->mapFromGlobal(point));
+    if (ParagraphView *v = paragraph())
+        return v->offsetAt(v->viewport()->mapFromGlobal(point));
     QPlainTextEdit *d = display();
     return d->cursorForPosition(d->viewport()->mapFromGlobal(point)).position();
 }
@@ -199,6 +238,11 @@ void AccessibleTextField::scrollToSubstring(int startIndex, int endIndex) {
     if (QLineEdit *e = edit()) {
         e->setCursorPosition(qBound(0, endIndex, characterCount()));
         e->setCursorPosition(qBound(0, startIndex, characterCount()));
+        return;
+    }
+    if (ParagraphView *v = paragraph()) {
+        v->ensureVisible(qBound(0, endIndex, characterCount()));
+        v->ensureVisible(qBound(0, startIndex, characterCount()));
         return;
     }
     QPlainTextEdit *d = display();

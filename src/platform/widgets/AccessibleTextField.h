@@ -6,9 +6,10 @@
 #include <QAccessibleWidget>
 
 class QLineEdit;
+class ParagraphView;
 class QPlainTextEdit;
 
-// A text field (a line edit, or a read-only plain text display such as the command shown) as
+// A text field (a line edit, or a read-only display: a plain text one, a paragraph view) as
 // assistive technology reads it. What differs from Qt's own: the text's attributes are one run
 // over the whole text (Qt's line edit reports empty runs, and screen readers that read a line run
 // by run then drop its last character), and a display's line is the whole paragraph rather than
@@ -19,6 +20,7 @@ class AccessibleTextField : public QAccessibleWidget,
   public:
     explicit AccessibleTextField(QLineEdit *edit);
     explicit AccessibleTextField(QPlainTextEdit *display);
+    explicit AccessibleTextField(ParagraphView *view);
 
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString &text) override;
@@ -46,6 +48,7 @@ class AccessibleTextField : public QAccessibleWidget,
   private:
     QLineEdit *edit() const;
     QPlainTextEdit *display() const;
+    ParagraphView *paragraph() const;
     // The text as read: a password field gives its shown form, never what was typed.
     QString all() const;
     bool writable() const;

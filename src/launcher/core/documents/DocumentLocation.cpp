@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/catalogue/DemoRequest.h"
 #include "core/catalogue/PathNames.h"
 
 namespace {
@@ -88,4 +89,23 @@ std::optional<QString> DocumentLocation::placedPath(const Document &document,
             return prefix + real.mid(realPrefix.size());
     }
     return std::nullopt;
+}
+
+DocumentLocation::Opening DocumentLocation::playRequest(const FileRoles::Table &fileRoles,
+                                                        const QString &file,
+                                                        const QString &gameFolder,
+                                                        bool userFolderMode,
+                                                        const std::optional<QString> &userFolder) {
+    const Document document = classify(fileRoles, file);
+    if (document.kind == FileRoles::Kind::None)
+        return {};
+    const std::optional<QString> path =
+        placedPath(document, gameFolder, userFolderMode, userFolder);
+    if (!path)
+        return {.request = std::nullopt, .misplaced = true};
+    if (document.kind != FileRoles::Kind::Demo)
+        return {.request = *path};
+    if (path->contains(u'"'))
+        return {};
+    return {.request = DemoRequest::forPath(*path)};
 }

@@ -33,4 +33,16 @@ bool isPlaceable(const Document &document, const QString &gameFolder, bool userF
 std::optional<QString> placedPath(const Document &document, const QString &gameFolder,
                                   bool userFolderMode, const std::optional<QString> &userFolder);
 
+// What a file opened from the desktop asks the game to play: a map's placed path, a demo's
+// command. None for a file that is no map or demo, for a demo whose path holds a double quote
+// (it cannot go between the quotes of the command), and for a misplaced document, which
+// `misplaced` tells apart.
+struct Opening {
+    std::optional<QString> request;
+    bool misplaced = false;
+};
+Opening playRequest(const FileRoles::Table &fileRoles, const QString &file,
+                    const QString &gameFolder, bool userFolderMode,
+                    const std::optional<QString> &userFolder);
+
 }  // namespace DocumentLocation

@@ -58,4 +58,11 @@ std::optional<QString> host(const QString &address) {
     return name.toString();
 }
 
+std::optional<QString> playRequest(const QString &address) {
+    const std::optional<QString> name = host(address);
+    if (!name)
+        return std::nullopt;
+    return QStringLiteral("-xconnect ") + *name;
+}
+
 }  // namespace GameAddress

@@ -13,5 +13,7 @@ namespace GameAddress {
 // any international-name conversion or case folding; user, port (whatever it holds), path, query
 // and fragment are left out.
 std::optional<QString> host(const QString &address);
+// The play request that has the game connect to the address's host; none when host() gives none.
+std::optional<QString> playRequest(const QString &address);
 
 }  // namespace GameAddress

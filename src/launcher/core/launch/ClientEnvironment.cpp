@@ -19,21 +19,24 @@ bool matches(const QByteArray &pattern, QByteArrayView name) {
 }  // namespace
 
 QList<QByteArray> passedOn() {
-    return {// display, session and home
-            "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE",
-            "DBUS_SESSION_BUS_ADDRESS", "HOME",
-            // language
-            "LANG", "LANGUAGE", "LC_*",
-            // where wrappers and the programs a game calls are found
-            "PATH",
-            // graphics card and driver
-            "DRI_PRIME", "__NV_PRIME_RENDER_OFFLOAD", "__NV_PRIME_RENDER_OFFLOAD_PROVIDER",
-            "__GLX_VENDOR_LIBRARY_NAME", "__EGL_VENDOR_LIBRARY_FILENAMES", "__GL_*",
-            "VK_ICD_FILENAMES", "VK_DRIVER_FILES", "LIBGL_ALWAYS_SOFTWARE", "MESA_*",
-            // audio server
-            "PULSE_SERVER", "PULSE_SINK", "PIPEWIRE_*",
-            // overlays
-            "MANGOHUD*", "ENABLE_VKBASALT", "VKBASALT_CONFIG_FILE"};
+    // Made once: the displays ask at every keystroke, and a copy shares it.
+    static const QList<QByteArray> patterns = {
+        // display, session and home
+        "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE",
+        "DBUS_SESSION_BUS_ADDRESS", "HOME",
+        // language
+        "LANG", "LANGUAGE", "LC_*",
+        // where wrappers and the programs a game calls are found
+        "PATH",
+        // graphics card and driver
+        "DRI_PRIME", "__NV_PRIME_RENDER_OFFLOAD", "__NV_PRIME_RENDER_OFFLOAD_PROVIDER",
+        "__GLX_VENDOR_LIBRARY_NAME", "__EGL_VENDOR_LIBRARY_FILENAMES", "__GL_*", "VK_ICD_FILENAMES",
+        "VK_DRIVER_FILES", "LIBGL_ALWAYS_SOFTWARE", "MESA_*",
+        // audio server
+        "PULSE_SERVER", "PULSE_SINK", "PIPEWIRE_*",
+        // overlays
+        "MANGOHUD*", "ENABLE_VKBASALT", "VKBASALT_CONFIG_FILE"};
+    return patterns;
 }
 
 bool isPassedOn(QByteArrayView name) {
@@ -44,10 +47,13 @@ bool isPassedOn(QByteArrayView name) {
 }
 
 QList<QByteArray> gameOwn() {
-    return {"SDL_SINGLEDISPLAY", "SDL_ENABLEAPPEVENTS"};
+    static const QList<QByteArray> names = {"SDL_SINGLEDISPLAY", "SDL_ENABLEAPPEVENTS"};
+    return names;
 }
 
-QList<QByteArray> entries(const char *const *environment, const QList<QByteArray> &extra) {
+namespace {
+
+QList<QByteArray> made(const char *const *environment, const QList<QByteArray> &extra) {
     QList<QByteArray> out;
     for (const QByteArray &name : gameOwn())
         out.append(name + "=1");
@@ -81,13 +87,43 @@ QList<QByteArray> entries(const char *const *environment, const QList<QByteArray
             out.append(variable.entry.toByteArray());
         }
     }
-    const QList<QByteArray> own = gameOwn();
     for (const QByteArray &entry : extra) {
         const QByteArrayView name = nameOf(entry);
-        if (!own.contains(name.toByteArray()))
+        if (!gameOwn().contains(name))
             out.append(entry);
     }
     return out;
+}
+
+// The environment last asked about, entry by entry, with the extras and the answer.
+struct Answered {
+    QList<QByteArray> environment, extra, entries;
+    bool given = false;
+};
+
+bool same(const QList<QByteArray> &seen, const char *const *environment) {
+    qsizetype i = 0;
+    for (const char *const *entry = environment; entry && *entry; ++entry, ++i)
+        if (i >= seen.size() || seen[i] != *entry)
+            return false;
+    return i == seen.size();
+}
+
+}  // namespace
+
+QList<QByteArray> entries(const char *const *environment, const QList<QByteArray> &extra) {
+    // The displays ask again at every keystroke, mostly of the same environment: comparing it
+    // with the one last asked about costs less than matching it against every pattern.
+    thread_local Answered last;
+    if (last.given && last.extra == extra && same(last.environment, environment))
+        return last.entries;
+    last.environment.clear();
+    for (const char *const *entry = environment; entry && *entry; ++entry)
+        last.environment.append(QByteArray(*entry));
+    last.extra = extra;
+    last.entries = made(environment, extra);
+    last.given = true;
+    return last.entries;
 }
 
 }  // namespace ClientEnvironment

@@ -30,6 +30,10 @@ std::optional<QString> executableOf(const QString &bundle) {
 
 namespace GameFolderSearch {
 
+QString gameBundle(const QString &folder) {
+    return folder + u'/' + expand(QStringLiteral(":s.app"));
+}
+
 Verdict check(const QString &folder) {
     if (folder.isEmpty() || QDir::isRelativePath(folder))
         return Verdict::Relative;
@@ -38,8 +42,7 @@ Verdict check(const QString &folder) {
         return Verdict::Missing;
     if (!info.isDir())
         return Verdict::NotAFolder;
-    const std::optional<QString> executable =
-        executableOf(folder + u'/' + expand(QStringLiteral(":s.app")));
+    const std::optional<QString> executable = executableOf(gameBundle(folder));
     if (!executable)
         return Verdict::NoGame;
     // What the start will need: the user may run it (root too needs an execute bit).

@@ -37,6 +37,8 @@ enum class Verdict {
 };
 
 Verdict check(const QString &folder);
+// The game application inside a game folder: its bundle, "vantamere.app".
+QString gameBundle(const QString &folder);
 
 // The first candidate that holds the game; none when none does. Empty folders are passed over.
 std::optional<Candidate> first(const QList<Candidate> &candidates);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/profiles/ProfileStore.h"
 
+#include <QMutex>
+#include <QSet>
+
 #include "core/profiles/ProfileName.h"
 #include "core/settings/PreferenceKeys.h"
 #include "platform/diagnostics/LauncherLog.h"
@@ -16,6 +19,24 @@ QString keyOf(int number) {
 
 QString defaultKey() {
     return section + QStringLiteral("default");
+}
+
+// What is wrong in a stored entry, said the first time that entry is read as it stands: the
+// profiles are read again at every change of a setting, and a hand-edited entry would otherwise
+// be told of at each keystroke. `entry` is where it is and what it holds.
+void tellOnce(const QString &entry, const QStringList &problems) {
+    if (problems.isEmpty())
+        return;
+    static QMutex mutex;
+    static QSet<QString> told;
+    {
+        const QMutexLocker lock(&mutex);
+        if (told.contains(entry))
+            return;
+        told.insert(entry);
+    }
+    for (const QString &problem : problems)
+        qCWarning(launcherLog).noquote() << problem;
 }
 
 std::optional<int> integerOf(const QString &text) {
@@ -59,6 +80,9 @@ std::optional<Profile> ProfileStore::decode(const QVariant &stored, const QStrin
     const QStringList fields = stored.typeId() == QMetaType::QStringList
                                    ? stored.toStringList()
                                    : QStringList{stored.toString()};
+    QStringList problems;
+    const auto warn = [&problems](const QString &text) { problems.append(text); };
+    const auto tell = [&] { tellOnce(where + u'\n' + fields.join(u'\n'), problems); };
     Profile profile;
     bool hasName = false;
     int recognized = 0;
@@ -70,14 +94,14 @@ std::optional<Profile> ProfileStore::decode(const QVariant &stored, const QStrin
             if (const auto v = integerOf(value))
                 into = *v;
             else
-                qCWarning(launcherLog).noquote()
-                    << "profile" << where << ": the field" << key << "is no number:" << value;
+                warn(QStringLiteral("profile %1: the field %2 is no number: %3")
+                         .arg(where, key, value));
         };
         ProfileSettings &s = profile.settings;
         if (eq >= 0)
             ++recognized;
         if (eq < 0) {
-            qCWarning(launcherLog).noquote() << "profile" << where << ": no field=value:" << field;
+            warn(QStringLiteral("profile %1: no field=value: %2").arg(where, field));
         } else if (key == QLatin1String("name") && named) {
             profile.name = ProfileName::normalized(value);
             hasName = true;
@@ -97,26 +121,28 @@ std::optional<Profile> ProfileStore::decode(const QVariant &stored, const QStrin
             if (const auto v = booleanOf(value))
                 s.userdir = *v;
             else
-                qCWarning(launcherLog).noquote()
-                    << "profile" << where << ": userdir is neither true nor false:" << value;
+                warn(QStringLiteral("profile %1: userdir is neither true nor false: %2")
+                         .arg(where, value));
         } else if (key == QLatin1String("runThrough")) {
             s.runThrough = value;
         } else if (key == QLatin1String("environment")) {
             s.environment = value;
         } else {
-            qCWarning(launcherLog).noquote() << "profile" << where << ": unknown field" << key;
+            warn(QStringLiteral("profile %1: unknown field %2").arg(where, key));
             --recognized;
         }
     }
     if (!named && recognized == 0) {
-        qCWarning(launcherLog).noquote() << "profile" << where << "is left out: no settings in it";
+        warn(QStringLiteral("profile %1 is left out: no settings in it").arg(where));
+        tell();
         return std::nullopt;
     }
     if (named && (!hasName || ProfileName::check(profile.name, {}) != ProfileName::Problem::None)) {
-        qCWarning(launcherLog).noquote()
-            << "profile" << where << "is left out: it has no usable name";
+        warn(QStringLiteral("profile %1 is left out: it has no usable name").arg(where));
+        tell();
         return std::nullopt;
     }
+    tell();
     return profile;
 }
 
@@ -124,14 +150,20 @@ QList<Profile> ProfileStore::profiles() const {
     QList<Profile> out;
     QStringList names;
     for (int number = 1; number <= maxProfiles; ++number) {
-        const QString key = keyOf(number);
+        // Most slots are empty: where a profile would be told of is written only for one held.
+        const QVariant stored = prefs.objectForKey(keyOf(number));
+        if (!stored.isValid())
+            continue;
         const std::optional<Profile> profile =
-            decode(prefs.objectForKey(key), QStringLiteral("[profiles] %1").arg(number));
+            decode(stored, QStringLiteral("[profiles] %1").arg(number));
         if (!profile)
             continue;
         if (ProfileName::check(profile->name, names) == ProfileName::Problem::Taken) {
-            qCWarning(launcherLog).noquote() << "profile [profiles]" << number
-                                             << "is left out: its name is taken:" << profile->name;
+            const QString why =
+                QStringLiteral("profile [profiles] %1 is left out: its name is taken: %2")
+                    .arg(number)
+                    .arg(profile->name);
+            tellOnce(why, {why});
             continue;
         }
         names.append(profile->name);
