@@ -323,7 +323,12 @@ void ProfilesPanel::renameChosen() {
         if (!renamed)
             return;
         const QString folder = applicationsFolder();
-        if (ProfileDesktopEntry::remove(folder, *from)) {
+        const ProfileDesktopEntry::Removal old = ProfileDesktopEntry::remove(folder, *from);
+        if (!old.error.isEmpty()) {
+            // The old entry would start a profile that no longer exists; a second one beside it
+            // would only add to that.
+            alertEntryStays(*from, folder, old.error);
+        } else if (old.wasThere) {
             const QString error = ProfileDesktopEntry::write(folder, to, installedCommand,
                                                              QGuiApplication::desktopFileName());
             if (!error.isEmpty() && alerts)
@@ -349,7 +354,10 @@ void ProfilesPanel::deleteChosen() {
             applying = true;
             store.remove(*name);
             applying = false;
-            ProfileDesktopEntry::remove(applicationsFolder(), *name);
+            const QString folder = applicationsFolder();
+            const ProfileDesktopEntry::Removal entry = ProfileDesktopEntry::remove(folder, *name);
+            if (!entry.error.isEmpty())
+                alertEntryStays(*name, folder, entry.error);
             if (const std::optional<ProfileSettings> settings = store.defaultSettings())
                 applySettings(*settings);
             else
@@ -376,6 +384,18 @@ void ProfilesPanel::addToMenu() {
         alerts->beginCriticalAlertSheet(
             window, tr("Could not add “%1” to the applications menu").arg(*name), QString(),
             QString(), tr("Its entry could not be written in %1: %2.").arg(folder, error));
+}
+
+void ProfilesPanel::alertEntryStays(const QString &name, const QString &folder,
+                                    const QString &error) {
+    qCWarning(launcherLog).noquote()
+        << "the menu entry of the profile" << name << "in" << folder << "stays:" << error;
+    if (alerts)
+        alerts->beginCriticalAlertSheet(
+            window, tr("“%1” is still in the applications menu").arg(name), QString(), QString(),
+            tr("Its entry in %1 could not be removed: %2. Until it is, it starts a profile that "
+               "is no longer there.")
+                .arg(folder, error));
 }
 
 void ProfilesPanel::showNote(const QString &text) {

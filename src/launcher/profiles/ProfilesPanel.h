@@ -65,6 +65,8 @@ class ProfilesPanel : public QObject {
     void deleteChosen();
     void addToMenu();
     void showNote(const QString &text);
+    // Says that the entry of `name` could not be removed from the menu `folder`, and why.
+    void alertEntryStays(const QString &name, const QString &folder, const QString &error);
     void checkRunThrough();
     void checkEnvironment();
     // Gives a wrapped note the height its text takes under `field`, `width` wide (the field's
