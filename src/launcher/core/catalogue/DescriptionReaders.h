@@ -17,9 +17,8 @@
 
 // Reads the descriptions beside the records a walk finds, on a few threads of its own, while the
 // walk goes on, and hands the records on in the order found. Opening and reading a small file
-// costs more than listing a folder's entry, so one thread alone would hold the walk back; and
-// the thread handing records on reads nothing meanwhile, so there is one more than the reading
-// needs. The threads live as long as the readers, one run after another.
+// costs more than listing a folder's entry, so one thread alone would hold the walk back.
+// The threads live as long as the readers, one run after another.
 class DescriptionReaders {
   public:
     // What is made of each record beside it: its search text and, when the records are to be
@@ -37,7 +36,7 @@ class DescriptionReaders {
     // Called on a reader thread, while nothing is handed on, every few milliseconds.
     using Quiet = std::function<void()>;
 
-    explicit DescriptionReaders(int threads = 4);
+    explicit DescriptionReaders(int threads = 3);
     DescriptionReaders(const DescriptionReaders &) = delete;
     DescriptionReaders &operator=(const DescriptionReaders &) = delete;
     ~DescriptionReaders();
