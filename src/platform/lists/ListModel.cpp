@@ -61,6 +61,7 @@ ListModel::ListModel(QStringList columns, QObject *parent)
     : QAbstractTableModel(parent),
       columnNames(std::move(columns)),
       titles(columnNames),
+      plainKeys(collatorIsEnglish()),
       selectionModel(this) {
     freeing.setInterval(0);
     connect(&freeing, &QTimer::timeout, this, &ListModel::freeSome);
@@ -119,14 +120,30 @@ QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
 }
 
 void ListModel::makeKey(Entry &entry) const {
+    entry.key = std::monostate();
     if (sortColumn < 0) {
-        entry.collated.reset();
         entry.text.clear();
         return;
     }
     entry.text = cellValue(entry.record, columnNames.at(sortColumn)).toString();
-    // Made for the first record sorted: loading the collation rules takes a while, and an empty
-    // list (a window not yet shown) needs none.
+    std::optional<AsciiCollation::Key> plain;
+    if (plainKeys)
+        plain = AsciiCollation::Key::of(entry.text);
+    if (plain)
+        entry.key = std::move(*plain);
+    else
+        entry.key = theCollator().sortKey(entry.text);
+}
+
+bool ListModel::collatorIsEnglish() {
+    // As theCollator() chooses its rules.
+    const QLocale::Language language = QLocale::system().language();
+    return language == QLocale::C || language == QLocale::English;
+}
+
+const QCollator &ListModel::theCollator() const {
+    // Made for the first text that needs it: loading the collation rules takes a few megabytes
+    // and milliseconds, which lists of plain names never need.
     if (!collator) {
         // The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
         collator.emplace(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
@@ -134,14 +151,24 @@ void ListModel::makeKey(Entry &entry) const {
         collator->setCaseSensitivity(Qt::CaseInsensitive);
         collator->setNumericMode(true);  // "map2" before "map10"
     }
-    entry.collated = collator->sortKey(entry.text);
+    return *collator;
 }
 
 bool ListModel::before(Id a, Id b) const {
     if (sortColumn >= 0) {
         const Entry &x = entries[a];
         const Entry &y = entries[b];
-        int c = x.collated->compare(*y.collated);
+        int c = 0;
+        const auto *plainX = std::get_if<AsciiCollation::Key>(&x.key);
+        const auto *plainY = std::get_if<AsciiCollation::Key>(&y.key);
+        const auto *collatedX = std::get_if<QCollatorSortKey>(&x.key);
+        const auto *collatedY = std::get_if<QCollatorSortKey>(&y.key);
+        if (plainX && plainY)
+            c = plainX->compare(*plainY);
+        else if (collatedX && collatedY)
+            c = collatedX->compare(*collatedY);
+        else
+            c = theCollator().compare(x.text, y.text);
         if (c == 0)
             c = x.text.compare(y.text);
         if (c != 0)
@@ -232,7 +259,7 @@ void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &sear
     contentChanged();
     const Id first = Id(entries.size());
     for (const QVariant &record : batch) {
-        entries.push_back({record, std::nullopt, QString()});
+        entries.push_back({record, std::monostate(), QString()});
         makeKey(entries.back());
     }
     searched.resize(entries.size());

@@ -12,8 +12,10 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
+#include "platform/lists/AsciiCollation.h"
 #include "platform/lists/RowOrder.h"
 #include "platform/lists/SearchIndex.h"
 #include "platform/lists/SearchTexts.h"
@@ -99,14 +101,19 @@ class ListModel : public QAbstractTableModel {
   private:
     // A record with what arranging it needs, made once when it arrives. Kept in a deque, which
     // never moves what it holds as it grows: sort keys cannot be moved, only copied.
+    // A text of plain ASCII has a key of its own, in the collator's order; another text has the
+    // collator's key, and the collator compares the two kinds.
     struct Entry {
         QVariant record;
-        std::optional<QCollatorSortKey> collated;
+        std::variant<std::monostate, AsciiCollation::Key, QCollatorSortKey> key;
         QString text;
     };
     using Id = quint32;  // an entry's place in `entries`
 
     void makeKey(Entry &entry) const;
+    const QCollator &theCollator() const;
+    // Whether the collator's rules are English ones, which AsciiCollation keys follow.
+    static bool collatorIsEnglish();
     QVariant cellValue(const QVariant &record, const QString &name) const;
     bool before(Id a, Id b) const;
     std::string_view searchText(Id id);
@@ -134,6 +141,8 @@ class ListModel : public QAbstractTableModel {
     QString sortName;
     int sortColumn = -1;
     Qt::SortOrder order = Qt::AscendingOrder;
+    // Whether plain ASCII texts take AsciiCollation keys, which follow English rules.
+    const bool plainKeys;
     mutable std::optional<QCollator> collator;
     std::deque<Entry> entries;
     SearchTexts searched;   // each entry's folded filter values in UTF-8
