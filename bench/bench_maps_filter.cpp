@@ -6,11 +6,14 @@
 //             user typing at once after start finds it
 //   listed    keystrokes once every record is listed
 // A keystroke is posted as the platform would post it; it has been answered when every widget
-// that shows its result (the field and the table for the search, the field for the line edit)
-// has painted and the paint has been flushed. The keys type words and take them back letter by
-// letter, so the search narrows, widens and empties.
-// Exits non-zero when a keystroke went unpainted, a record is missing, or the search shows
-// other records than the words match. BENCH_FILTER_ENTRIES sets the tree's size; BENCH_MAP_TREES
+// that shows its result has painted and the paint has been flushed: the field for the line edit;
+// for the search the field, and the table when the keystroke changed the rows it shows (a letter
+// that leaves the matches as they were changes nothing on the table). The keys type words and
+// take them back letter by letter, so the search narrows, widens and empties; the keystrokes
+// that changed the table's rows are also given apart.
+// Exits non-zero when a keystroke went unpainted, the table shows other records than before a
+// keystroke without having painted, a record is missing, or the search shows other records than
+// the words match. BENCH_FILTER_ENTRIES sets the tree's size; BENCH_MAP_TREES
 // keeps the tree from one run to the next (see bench_map_scan).
 #include <QAction>
 #include <QApplication>
@@ -25,7 +28,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Launcher.h"
@@ -55,8 +60,11 @@ class PaintWatch : public QObject {
         for (QWidget *w : watched)
             w->installEventFilter(this);
     }
-    bool all() const {
-        return std::all_of(painted.begin(), painted.end(), [](bool p) { return p; });
+    bool all() const { return all(painted.size()); }
+    // Whether the first `n` watched have painted.
+    bool all(size_t n) const {
+        return std::all_of(painted.begin(), painted.begin() + qsizetype(n),
+                           [](bool p) { return p; });
     }
 
   protected:
@@ -94,21 +102,37 @@ std::vector<Key> script() {
 }
 
 // Posts a key press and release to `into` and runs the event loop until every one of `shows`
-// has painted: the milliseconds that took, or -1 when they did not within seconds.
+// has painted: the milliseconds that took, or -1 when they did not within seconds. When `also`
+// is given, so is `changed`, asked once `shows` have painted: whether `also` must paint as well.
 double keystroke(PaintWatch &watch, QWidget *into, const std::vector<QWidget *> &shows,
-                 const Key &key) {
-    watch.watch(shows);
+                 const Key &key, QWidget *also = nullptr,
+                 const std::function<bool()> &changed = {}) {
+    std::vector<QWidget *> watched = shows;
+    if (also)
+        watched.push_back(also);
+    watch.watch(watched);
     QElapsedTimer clock;
     clock.start();
     QCoreApplication::postEvent(
         into, new QKeyEvent(QEvent::KeyPress, key.code, Qt::NoModifier, key.text));
     QCoreApplication::postEvent(
         into, new QKeyEvent(QEvent::KeyRelease, key.code, Qt::NoModifier, key.text));
-    while (!watch.all() && clock.elapsed() < 5000)
+    double ms = -1;
+    std::optional<bool> needsAlso;
+    while (clock.elapsed() < 5000) {
         QCoreApplication::processEvents();
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        if (!watch.all(shows.size()))
+            continue;
+        if (also && !needsAlso)
+            needsAlso = changed();
+        if (!also || watch.all() || !*needsAlso) {
+            ms = now;
+            break;
+        }
+    }
     watch.watch({});
-    return clock.elapsed() < 5000 ? ms : -1;
+    return ms;
 }
 
 void settle(int milliseconds) {
@@ -120,19 +144,39 @@ void settle(int milliseconds) {
 
 struct Phase {
     std::vector<double> search, edit;
+    std::vector<bool> changed;  // whether the search's keystroke changed the table's rows
 };
 
+void printPairs(const char *name, const char *what, const std::vector<double> &search,
+                const std::vector<double> &edit, const char *target) {
+    const double sMin = minimum(search), sMed = median(search);
+    const double eMin = minimum(edit), eMed = median(edit);
+    std::printf(
+        "  %-9s %3zu pairs %s\n"
+        "                      search    min %6.2f ms  median %6.2f ms  p90 %6.2f ms  most %6.2f "
+        "ms\n"
+        "                      line edit min %6.2f ms  median %6.2f ms  p90 %6.2f ms  most %6.2f "
+        "ms\n"
+        "                      ratio     min %5.2f x   median %5.2f x  %s\n",
+        name, search.size(), what, sMin, sMed, percentile(search, 0.9), percentile(search, 1.0),
+        eMin, eMed, percentile(edit, 0.9), percentile(edit, 1.0), sMin / eMin, sMed / eMed, target);
+}
+
 void print(const char *name, const Phase &p) {
-    const double sMin = minimum(p.search), sMed = median(p.search);
-    const double eMin = minimum(p.edit), eMed = median(p.edit);
-    std::printf(
-        "  %-9s %3zu pairs  search  min %6.2f ms  median %6.2f ms  p90 %6.2f ms  most %6.2f ms\n",
-        name, p.search.size(), sMin, sMed, percentile(p.search, 0.9), percentile(p.search, 1.0));
-    std::printf(
-        "  %-9s            line edit min %6.2f ms  median %6.2f ms  p90 %6.2f ms  most %6.2f ms\n",
-        "", eMin, eMed, percentile(p.edit, 0.9), percentile(p.edit, 1.0));
-    std::printf("  %-9s            ratio  min %5.2f x  median %5.2f x   (target <= 2.00)\n", "",
-                sMin / eMin, sMed / eMed);
+    printPairs(name, "(every keystroke)", p.search, p.edit, "(target <= 2.00)");
+    for (const bool changed : {true, false}) {
+        std::vector<double> search, edit;
+        for (size_t i = 0; i < p.search.size(); ++i)
+            if (p.changed[i] == changed) {
+                search.push_back(p.search[i]);
+                edit.push_back(p.edit[i]);
+            }
+        if (!search.empty())
+            printPairs("",
+                       changed ? "of them changed the rows the table shows"
+                               : "of them left the rows the table shows as they were",
+                       search, edit, "");
+    }
 }
 
 }  // namespace
@@ -201,11 +245,32 @@ int main(int argc, char *argv[]) {
     const std::vector<Key> keys = script();
     int status = 0;
     size_t next = 0;
-    // One pair: the line edit's keystroke, then the search's, the same key.
-    const auto pair = [&](Phase &phase) {
+    // The records in the rows the table has room for.
+    const auto onShow = [&] {
+        QStringList shown;
+        const int first = std::max(0, table->rowAt(0));
+        for (int row = first; row < maps->rowCount() &&
+                              table->rowViewportPosition(row) < table->viewport()->height();
+             ++row)
+            shown.append(maps->recordAt(row).value<Map>().storedPath());
+        return shown;
+    };
+    // The model tells the table of a new set of rows by a reset; records arriving from a scan
+    // come as rows inserted.
+    bool reset = false;
+    QObject::connect(maps, &QAbstractItemModel::modelReset, [&] { reset = true; });
+    // One pair: the line edit's keystroke, then the search's, the same key. Once every record is
+    // listed, the table shows the same records after a keystroke it did not repaint for.
+    const auto pair = [&](Phase &phase, bool listed) {
         const Key &key = keys[next++ % keys.size()];
         const double e = keystroke(watch, edit, {edit}, key);
-        const double s = keystroke(watch, field, {field, table->viewport()}, key);
+        const QStringList before = listed ? onShow() : QStringList();
+        reset = false;
+        bool changed = false;
+        const double s = keystroke(watch, field, {field}, key, table->viewport(), [&] {
+            changed = reset || (listed && onShow() != before);
+            return changed;
+        });
         if (e < 0 || s < 0) {
             std::fprintf(stderr, "a keystroke was not painted (%s)\n",
                          e < 0 ? "line edit" : "search");
@@ -214,6 +279,7 @@ int main(int argc, char *argv[]) {
         }
         phase.edit.push_back(e);
         phase.search.push_back(s);
+        phase.changed.push_back(changed);
     };
 
     // Typing from the moment the scan starts.
@@ -222,7 +288,7 @@ int main(int argc, char *argv[]) {
     sinceStart.start();
     launcher->awakeSettings();
     while (!prog->isHidden() && sinceStart.elapsed() < 120000) {
-        pair(scanning);
+        pair(scanning, false);
         settle(20);
     }
     const double scanSeconds = double(sinceStart.elapsed()) / 1e3;
@@ -236,7 +302,7 @@ int main(int argc, char *argv[]) {
     while (next % keys.size() != 0) {
         const Key &key = keys[next++ % keys.size()];
         keystroke(watch, edit, {edit}, key);
-        keystroke(watch, field, {field, table->viewport()}, key);
+        keystroke(watch, field, {field}, key);
     }
     settle(300);
     if (maps->contentCount() != expected || maps->rowCount() != expected) {
@@ -247,7 +313,7 @@ int main(int argc, char *argv[]) {
 
     Phase listed;
     while (listed.search.size() < 2 * keys.size() && status == 0) {
-        pair(listed);
+        pair(listed, true);
         // The search must show exactly the records whose name or description hold the words.
         if (next % keys.size() == 6) {
             int canyon = 0;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include "platform/widgets/AccessibleAnnouncement.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/ParagraphView.h"
+#include "support/StartedLauncher.h"
 
 namespace {
 
@@ -185,6 +187,30 @@ class TestAccessibility : public QObject {
                 const QString name = accessible(control)->text(QAccessible::Name);
                 QVERIFY2(name.startsWith(visible),
                          qPrintable(control->objectName() + QStringLiteral(": ") + name +
+                                    QStringLiteral(" / ") + visible));
+            }
+        }
+    }
+
+    // A button or check box is named beginning with the text it shows, on every page once the
+    // launcher has titled them, so that voice control and a sighted helper can match what a
+    // screen reader says.
+    void buttonNamesBeginWithTheirText() {
+        StartedLauncher started;
+        const QList<QWidget *> pages{
+            outlets(started.launcher).view1(), outlets(started.launcher).view2(),
+            outlets(started.launcher).view3(), outlets(started.launcher).view4(),
+            outlets(started.launcher).view5()};
+        for (QWidget *page : pages) {
+            for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+                QString visible = button->text();
+                visible.remove(u'&');
+                visible = visible.trimmed();
+                if (visible.isEmpty())
+                    continue;
+                const QString name = accessible(button)->text(QAccessible::Name);
+                QVERIFY2(name.startsWith(visible),
+                         qPrintable(button->objectName() + QStringLiteral(": ") + name +
                                     QStringLiteral(" / ") + visible));
             }
         }

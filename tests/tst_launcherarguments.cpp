@@ -95,6 +95,38 @@ class LauncherArgumentsTest : public QObject {
         QCOMPARE(parsed.operands, operands);
     }
 
+    // Before Qt reads the arguments, a value of ours is joined to its option, so that one looking
+    // like an option of Qt's (a profile named -reverse) stays ours; the parse reads the same.
+    void valuesJoinedBeforeQtReadsThem_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("joined");
+        QTest::newRow("a profile named as one of Qt's flags")
+            << QStringList{"--profile", "-reverse", "--play"}
+            << QStringList{"--profile=-reverse", "--play"};
+        QTest::newRow("one of Qt's options taking a value")
+            << QStringList{"--game-folder", "-style", "fusion", "--profile", "-platform"}
+            << QStringList{"--game-folder=-style", "fusion", "--profile=-platform"};
+        QTest::newRow("already joined, and Qt's own left alone")
+            << QStringList{"--profile=-x", "-style", "fusion"}
+            << QStringList{"--profile=-x", "-style", "fusion"};
+        QTest::newRow("an option without its value")
+            << QStringList{"--play", "--profile"} << QStringList{"--play", "--profile"};
+        QTest::newRow("after --, files") << QStringList{"--", "--profile", "-reverse"}
+                                         << QStringList{"--", "--profile", "-reverse"};
+    }
+    void valuesJoinedBeforeQtReadsThem() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, joined);
+        QCOMPARE(LauncherArguments::joinValues(arguments), joined);
+        const auto before = LauncherArguments::parse(arguments);
+        const auto after = LauncherArguments::parse(joined);
+        QCOMPARE(after.action, before.action);
+        QCOMPARE(after.profile, before.profile);
+        QCOMPARE(after.gameFolder, before.gameFolder);
+        QCOMPARE(after.play, before.play);
+        QCOMPARE(after.operands, before.operands);
+    }
+
     // The display probe reads the platform and X display asked for among the launcher arguments.
     void qtOptionValues() {
         const auto parsed = LauncherArguments::parse(

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "platform/lists/ArrivalOrder.h"
 #include "platform/lists/ListModel.h"
 #include "platform/lists/WordFilter.h"
 
@@ -49,9 +50,12 @@ class ListModelTest : public QObject {
     void gadgetRecordCells();
     void batchesMergeIntoOrder();
     void batchIntoLargeTable();
+    void arrivalsPlacedWhereFound_data();
+    void arrivalsPlacedWhereFound();
     void filter_data();
     void filter();
     void filterKeepsSortAndSelection();
+    void filterOfSameRowsTellsNothing();
     void filterAsTyped();
     void filterIndexed_data();
     void filterIndexed();
@@ -202,6 +206,62 @@ void ListModelTest::batchesMergeIntoOrder() {
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("0"));
 }
 
+// Records that come with their sort keys and rows worked out where they were found land where
+// the list would put them itself, equal keys in the order they came: also when the list holds
+// other records (the rows are then wrong), is filtered, or sorted the other way or by another
+// value (the rows, or the keys, are then of no use).
+void ListModelTest::arrivalsPlacedWhereFound_data() {
+    QTest::addColumn<QStringList>("before");  // records the list holds first, without rows
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("sortedBy");
+    QTest::newRow("as found") << QStringList{} << "" << int(Qt::AscendingOrder) << "key";
+    QTest::newRow("after others") << QStringList{"m", "map4", "zz"} << "" << int(Qt::AscendingOrder)
+                                  << "key";
+    QTest::newRow("filtered") << QStringList{} << "ma" << int(Qt::AscendingOrder) << "key";
+    QTest::newRow("descending") << QStringList{} << "" << int(Qt::DescendingOrder) << "key";
+    QTest::newRow("by another value")
+        << QStringList{"m"} << "" << int(Qt::AscendingOrder) << "action";
+}
+
+void ListModelTest::arrivalsPlacedWhereFound() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, typed);
+    QFETCH(int, order);
+    QFETCH(QString, sortedBy);
+    ListModel placed({QStringLiteral("key"), QStringLiteral("action")});
+    ListModel itself({QStringLiteral("key"), QStringLiteral("action")});
+    QAbstractItemModelTester tester(&placed,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    int arrival = 0;
+    for (ListModel *model : {&placed, &itself}) {
+        model->setSortKey(sortedBy, Qt::SortOrder(order));
+        model->setFilterKeys({QStringLiteral("key")});
+        model->setFilterText(typed);
+        QVariantList first;
+        for (const QString &k : before)
+            first << key(k, QStringLiteral("before"));
+        model->addObjects(first);
+    }
+    ArrivalPlaces places;
+    for (const QStringList &batch : QList<QStringList>{
+             {"map10", "m", "B", "map2"}, {"a", "m", "Map3", "map"}, {"b", "m", "z", "0", "M"}}) {
+        QVariantList records;
+        ArrivalOrder arranged;
+        arranged.column = QStringLiteral("key");
+        for (const QString &k : batch) {
+            records << key(k, QString::number(arrival++));
+            arranged.keys.push_back(SortKey::of(k));
+            arranged.rows.push_back(places.place(SortKey::of(k)));
+        }
+        placed.addObjects(records, {}, arranged);
+        itself.addObjects(records);
+        QCOMPARE(placed.arrangedObjects(), itself.arrangedObjects());
+        QCOMPARE(placed.content(), itself.content());
+    }
+    QVERIFY(placed.rowCount() > 0);
+}
+
 // A batch landing all over a table of thousands: each arrival in its place, the view told of the
 // rows inserted there (never a layout change of the whole table), the selection on its record,
 // equal keys in the order they came.
@@ -327,6 +387,39 @@ void ListModelTest::filterKeepsSortAndSelection() {
     QCOMPARE(keysOf(model.arrangedObjects()), (QStringList{"map2", "map10"}));
     model.setFilterText("mar");
     QCOMPARE(keysOf(model.arrangedObjects()), QStringList{"mars"});
+}
+
+// A word that leaves the rows as they are tells the view nothing, so it neither lays out nor
+// paints, and the selection and current row stay; one that changes them resets the rows once.
+void ListModelTest::filterOfSameRowsTellsNothing() {
+    ListModel model({QStringLiteral("key"), QStringLiteral("text")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortKey(QStringLiteral("key"));
+    model.setFilterKeys({QStringLiteral("key"), QStringLiteral("text")});
+    model.addObjects({described("map1", "canyon"), described("map2", "canyon night"),
+                      described("duel", "night")});
+    model.selection()->setCurrentIndex(
+        model.index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // What is typed, the rows shown, the resets so far and the current row (none once hidden).
+    const QList<std::tuple<QString, QStringList, int, int>> steps{
+        {"n", {"duel", "map1", "map2"}, 0, 1},  // every record matches
+        {"can", {"map1", "map2"}, 1, 0},       {"cany", {"map1", "map2"}, 1, 0},
+        {"canyon", {"map1", "map2"}, 1, 0},    {"cany", {"map1", "map2"}, 1, 0},
+        {"night", {"duel", "map2"}, 2, -1},    {"", {"duel", "map1", "map2"}, 3, -1},
+    };
+    for (const auto &[typed, shown, resets, current] : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), shown);
+        QCOMPARE(reset.size(), resets);
+        const bool visible = shown.contains("map1");
+        QCOMPARE(keysOf(model.selectedObjects()), visible ? QStringList{"map1"} : QStringList{});
+        QCOMPARE(model.selection()->currentIndex().row(), current);
+    }
+    QCOMPARE(layout.size(), 0);
+    QCOMPARE(changed.size(), 0);
 }
 
 // A cell shows its text on one line and the whole text as its tooltip; the record is unchanged.

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include <unistd.h>
 
@@ -134,6 +135,7 @@ class ProfilesPanelTest : public QObject {
   private slots:
     void twoProfilesStartTheirOwnVectors();
     void changesAreMarkedKeptOrDropped();
+    void defaultIsChosenByItsName();
     void wrapperAndEnvironmentReachTheGameAsShown();
     void notesAreShownWhole_data();
     void notesAreShownWhole();
@@ -144,6 +146,8 @@ class ProfilesPanelTest : public QObject {
     void resolutionThisScreenLacks();
     void menuEntryFollowsTheProfile();
     void menuFolderThatCannotBeWritten();
+    void menuEntryThatCannotBeRemoved_data();
+    void menuEntryThatCannotBeRemoved();
     void profileAndPlayFromTheLauncherArguments_data();
     void profileAndPlayFromTheLauncherArguments();
 };
@@ -251,6 +255,29 @@ void ProfilesPanelTest::changesAreMarkedKeptOrDropped() {
     QCOMPARE(popup(f)->currentIndex(), 0);
     QCOMPARE(prefs.integerForKey(QStringLiteral("fsaa")), 2);
     QVERIFY(!action(f, "deleteProfileAction")->isEnabled());
+}
+
+// Default is a profile of the pop-up like the others: asked for by its name (--profile Default),
+// in any case or in the language shown, it is chosen.
+void ProfilesPanelTest::defaultIsChosenByItsName() {
+    LocaleEnvironment locale({{"LANGUAGE", "de"}});
+    const Translations translations(Bundle(QStringLiteral(LAUNCHER_BUNDLE)));
+    Fixture f;
+    Preferences &prefs = Preferences::standard();
+    prefs.setString(QStringLiteral("name"), QStringLiteral("Mine"));
+    QVERIFY(saveAs(f, QStringLiteral("Laptop")));
+    prefs.setString(QStringLiteral("name"), QStringLiteral("Lap"));
+    f.control<QPushButton>("saveProfileButton")->click();
+    ProfilesPanel *panel = f.launcher->profilesPanel();
+    for (const QString &name : {QStringLiteral(" DEFAULT "), QStringLiteral("standard")}) {
+        QVERIFY(panel->choose(QStringLiteral("Laptop")));
+        QCOMPARE(prefs.stringForKey(QStringLiteral("name")), std::optional<QString>("Lap"));
+        QVERIFY2(panel->choose(name), qPrintable(name));
+        QVERIFY(!panel->chosen());
+        QCOMPARE(popup(f)->currentIndex(), 0);
+        QCOMPARE(prefs.stringForKey(QStringLiteral("name")), std::optional<QString>("Mine"));
+    }
+    QVERIFY(!panel->choose(QStringLiteral("Nowhere")));
 }
 
 void ProfilesPanelTest::wrapperAndEnvironmentReachTheGameAsShown() {
@@ -498,6 +525,46 @@ void ProfilesPanelTest::menuFolderThatCannotBeWritten() {
              qPrintable(f.alerts->shown.first().title));
     QVERIFY2(f.alerts->shown.first().message.contains(ProfilesPanel::applicationsFolder()),
              qPrintable(f.alerts->shown.first().message));
+}
+
+void ProfilesPanelTest::menuEntryThatCannotBeRemoved_data() {
+    QTest::addColumn<QString>("actionName");
+    QTest::newRow("renamed") << "renameProfileAction";
+    QTest::newRow("deleted") << "deleteProfileAction";
+}
+
+void ProfilesPanelTest::menuEntryThatCannotBeRemoved() {
+    QFETCH(QString, actionName);
+    Fixture f;
+    const QString folder = ProfilesPanel::applicationsFolder();
+    QVERIFY(saveAs(f, QStringLiteral("Laptop")));
+    action(f, "addProfileToMenuAction")->trigger();
+    QVERIFY(f.alerts->shown.isEmpty());
+    // A folder with something in it where the entry is: no one, root included, unlinks it.
+    const QString entry = folder + u'/' + ProfileDesktopEntry::fileName(QStringLiteral("Laptop"));
+    QVERIFY(QFile::remove(entry));
+    QVERIFY(writeFile(entry + QStringLiteral("/inside"), "kept"));
+
+    action(f, qPrintable(actionName))->trigger();
+    if (actionName == QLatin1String("renameProfileAction")) {
+        ProfileNameDialog *dialog = nameDialog(f);
+        QVERIFY(dialog);
+        dialog->nameField()->setText(QStringLiteral("Rig"));
+        okButton(dialog)->click();
+    } else {
+        // A copy: the answer adds an alert to the list that holds it.
+        const std::function<void(int)> answer = f.alerts->shown.last().didEnd;
+        answer(1);
+    }
+    // The profile is renamed or gone as asked; the entry left behind is said, not passed over,
+    // and no second entry is written beside it.
+    QCOMPARE(f.launcher->profilesPanel()->names().contains(QStringLiteral("Laptop")), false);
+    QVERIFY(!f.alerts->shown.isEmpty());
+    const FakeAlerts::Alert &alert = f.alerts->shown.last();
+    QVERIFY2(alert.title.contains(QStringLiteral("Laptop")), qPrintable(alert.title));
+    QVERIFY2(alert.message.contains(folder), qPrintable(alert.message));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{ProfileDesktopEntry::fileName(QStringLiteral("Laptop"))});
 }
 
 void ProfilesPanelTest::profileAndPlayFromTheLauncherArguments_data() {

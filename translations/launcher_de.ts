@@ -804,6 +804,14 @@
         <translation>Sein Eintrag konnte nicht in %1 geschrieben werden: %2.</translation>
     </message>
     <message>
+        <source>“%1” is still in the applications menu</source>
+        <translation>„%1“ ist noch im Anwendungsmenü</translation>
+    </message>
+    <message>
+        <source>Its entry in %1 could not be removed: %2. Until it is, it starts a profile that is no longer there.</source>
+        <translation>Sein Eintrag in %1 konnte nicht entfernt werden: %2. Bis er entfernt ist, startet er ein Profil, das es nicht mehr gibt.</translation>
+    </message>
+    <message>
         <source>Delete the profile “%1”?</source>
         <translation>Das Profil „%1“ löschen?</translation>
     </message>

@@ -5,6 +5,7 @@ the visible labels, the pop-ups' values, the page switcher, the Maps count and t
 and end said as notifications, and the console read line by line. Run by run-on-bus.sh."""
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -34,7 +35,7 @@ def pump(seconds):
 def record(event):
     try:
         events.append((event.type, event.source.getRoleName(), event.source.name,
-                       event.detail1, event.any_data))
+                       event.detail1, event.any_data, event.source.getIndexInParent()))
     except Exception:  # a source gone meanwhile
         pass
 
@@ -80,6 +81,17 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
+def read_as_runs(text, start, end):
+    """The text a screen reader gathers between two offsets: run by run of its attributes."""
+    read, offset = "", start
+    while offset < end:
+        _, run_start, run_end = text.getAttributeRun(offset, False)
+        run_end = min(run_end, end)
+        read += text.getText(max(run_start, offset), run_end)
+        offset = max(run_end, offset + 1)
+    return read
+
+
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "80", *names], check=True)
     pump(0.5)
@@ -121,9 +133,12 @@ def main():
         print("FAIL the launcher never appeared on the accessibility bus")
         return 1
     pyatspi.Registry.registerEventListener(record, "object:state-changed:showing",
+                                           "object:state-changed:focused",
                                            "object:text-selection-changed",
                                            "object:text-caret-moved",
-                                           "object:property-change:accessible-name")
+                                           "object:property-change:accessible-name",
+                                           "object:property-change:accessible-value",
+                                           "object:text-changed")
     frame = wait_for(lambda: find(app, "frame"), 10)
     # The window manager gives the new window the focus; the keys below need it.
     active = lambda: frame.getState().contains(pyatspi.STATE_ACTIVE)
@@ -172,6 +187,17 @@ def main():
     wait_for(lambda: [e for e in events if e[0] == "object:text-selection-changed"], 5)
     pump(0.5)
     check("the field's text is selected", name.queryText().getNSelections() == 1)
+    start, end = name.queryText().getSelection(0)
+    check("the selected text is read whole",
+          read_as_runs(name.queryText(), start, end) == text_of(name) and text_of(name),
+          read_as_runs(name.queryText(), start, end))
+    # The command shown is one line however it wraps, and read to its end.
+    shown = find(frame, "text", "Command Play runs")
+    line = shown.queryText().getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+    whole = text_of(shown)
+    check("the command shown is read whole",
+          " -w" in whole and line.rstrip("\n") == whole
+          and read_as_runs(shown.queryText(), 0, len(whole)) == whole, line)
     del events[:]
     fsaa.queryComponent().grabFocus()
     pump(1)
@@ -202,9 +228,17 @@ def main():
               and 0 < selection[1] < len(command), str(selection))
 
     # Maps: the page's name on a switch, the count in the tree and said after typing in Find.
+    del events[:]
     keys("ctrl+2")
     maps_panel = wait_for(lambda: find(frame, "panel", "Maps"), 5)
     check("Ctrl+2 shows the Maps panel", maps_panel is not None)
+    # The control left behind is never told as focused again (a screen reader would read it
+    # before the new page); the first control told is the new page's.
+    focused = lambda: [(e[1], e[2]) for e in events
+                       if e[0] == "object:state-changed:focused" and e[3] == 1]
+    wait_for(focused, 5)
+    check("a page switch tells the new page's focus only",
+          focused() == [("text", "Find maps and demos")], str(focused()))
     count = wait_for(lambda: next((n for n in walk(maps_panel) if n.getRoleName() == "label"
                                    and " of " in n.name), None), 10)
     check("the Maps count is in the tree", count is not None)
@@ -224,10 +258,43 @@ def main():
     check("an empty result is said", bool(said), str(notices()))
     keys("ctrl+a", "BackSpace")
 
+    # The table entered by keyboard tells its current row, the first to begin with; Down tells
+    # the next (none skipped); a mark is read with its column's title; entered again, the table
+    # tells the row it was left on.
+    table = find(maps_panel, "table", "Maps and demos")
+    wait_for(lambda: table.queryTable().nRows == 8, 5)
+    cells = table.queryTable()
+    focused_rows = lambda: [cells.getRowAtIndex(e[5]) for e in events
+                            if e[0] == "object:state-changed:focused" and e[3] == 1
+                            and e[1] == "table cell"]
+    for what, step, row in (("entering the Maps table", "Tab", 0), ("Down in it", "Down", 1),
+                            ("entering it again", "Tab Tab Tab Tab", 1)):
+        del events[:]
+        keys(*step.split())
+        said = wait_for(focused_rows, 5)
+        check("%s tells row %d" % (what, row), said and said[-1] == row, str(said))
+    marks = [cells.getAccessibleAt(0, column).name for column in range(cells.nColumns)]
+    check("a mark is read with its column's title", "Picture: yes" in marks, str(marks))
+
     # Server: Start said, its console read line by line, new lines on request, the end said.
     keys("ctrl+4")
     server_panel = wait_for(lambda: find(frame, "panel", "Server"), 5)
     names_begin_with_labels(server_panel)
+    # A spin box stepped by a key says its new value, and nothing of its text on the way there
+    # (a screen reader read "unselected" and half the new text).
+    spin = find(server_panel, "spin button", "Maximum players")
+    spin.queryComponent().grabFocus()
+    wait_for(lambda: spin.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    pump(0.5)
+    for key, value in (("Up", "1"), ("Down", "Server's choice")):
+        del events[:]
+        keys(key)
+        wait_for(lambda: text_of(spin) == value, 5)
+        pump(0.3)
+        told = [e[0] for e in events if e[1] == "spin button"]
+        check("%s on the spin box tells its value %s alone" % (key, value),
+              text_of(spin) == value and told == ["object:property-change:accessible-value"],
+              "%s %s" % (text_of(spin), told))
     start = find(server_panel, "push button", "Start")
     del events[:]
     start.queryAction().doAction(0)
@@ -268,6 +335,19 @@ def main():
     # The button's notice may come after the end line's, or be said together with it.
     became = wait_for(lambda: [n for n in notices() if "Start" in n.split(". ")], 5)
     check("the focused Stop says it became Start", bool(became), str(notices()))
+
+    # A run whose log cannot be kept (a file stands where its folder goes) says so, as it says
+    # its start.
+    state = os.path.join(os.environ["LAUNCHER_HOME"], ".state", "vantamere")
+    os.makedirs(state, exist_ok=True)
+    shutil.rmtree(os.path.join(state, "server-logs"), ignore_errors=True)
+    open(os.path.join(state, "server-logs"), "w").close()
+    del events[:]
+    keys("space")
+    said = wait_for(lambda: [n for n in notices() if "not kept in a log" in n], 10)
+    check("a log notice is said", bool(said), str(notices()))
+    keys("space")
+    wait_for(lambda: [n for n in notices() if "Server was stopped" in n], 10)
 
     print("%d failed" % len(failures) if failures else "all passed")
     return 1 if failures else 0

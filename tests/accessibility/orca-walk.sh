@@ -15,10 +15,13 @@ rm -f "$ORCA_LOG" "$ORCA_LOG.steps"
 steps="$(mktemp)"
 trap 'rm -f "$steps"' EXIT
 cat >"$steps" <<'STEPS'
-# Main: the pop-ups, their values and changes
+# Main: every control in Tab order, the pop-ups' values and changes, the command shown
 sleep 2
 Tab
 Tab
+alt+Down
+Down
+Escape
 Tab
 Tab
 Down
@@ -26,7 +29,20 @@ Tab
 Down
 Tab
 Tab
-# Maps: the page's name, the count after typing in Find, an empty result, the table
+Tab
+space
+space
+Tab
+Tab
+Tab
+Tab
+Tab
+Tab
+Tab
+Tab
+Tab
+Tab
+# Maps: the page's name, the count after typing in Find, an empty result
 ctrl+2
 type citadel
 sleep 1
@@ -35,17 +51,33 @@ type zzz
 sleep 1
 ctrl+a BackSpace
 sleep 1
+# Maps: a rescan; the table entered, its rows by arrows and back to the first
+F5
+sleep 3
 Tab
 Down
 Down
-# Keys
+Up
+Up
+Down
+# Maps: on past the table, round to Find, the table entered again on its current row
+Tab
+Tab
+Tab
+Tab
+# Keys: the table's rows
 ctrl+3
-Tab
 Down
-# Server: the fields, the console, Start, the console line by line, new lines on request, Stop
+Up
+# Server: the fields, a typed text selected, the spin box, the command shown, Start
 ctrl+4
+type root
+shift+Home
+BackSpace
 Tab
 Tab
+Up
+Down
 Tab
 Tab
 Tab
@@ -55,6 +87,7 @@ Tab
 Tab
 space
 sleep 3
+# Server: the console line by line, its new lines on request
 shift+Tab
 shift+Tab
 shift+Tab
@@ -66,6 +99,7 @@ Down
 ctrl+End
 ctrl+shift+r
 sleep 1
+# Server: Stop, and the end line
 Tab
 Tab
 Tab
@@ -74,6 +108,8 @@ space
 sleep 2
 # DuskHollow
 ctrl+5
+# Maps again: a later visit said as the first
+ctrl+2
 # Back to Main
 ctrl+1
 sleep 2
@@ -97,10 +133,13 @@ STEPS
 /usr/bin/python3 - "$ORCA_LOG" <<'PY'
 import re, sys
 said = []
-for line in open(sys.argv[1], errors="replace"):
-    m = re.match(r"(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*)' ?\{'established", line)
-    if m and m.group(2).strip():
-        said.append((m.group(1), "  " + m.group(2).strip()))
+# An utterance may run over several lines of the log (a console line is said with its line feed).
+log = open(sys.argv[1], errors="replace").read()
+for m in re.finditer(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*?)' ?\[?\{'established", log,
+                     re.M | re.S):
+    text = " ".join(m.group(2).split())
+    if text:
+        said.append((m.group(1), "  " + text))
 for line in open(sys.argv[1] + ".steps"):
     stamp, _, step = line.rstrip("\n").partition(" - STEP: ")
     said.append((stamp, step))

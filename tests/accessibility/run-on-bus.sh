@@ -17,17 +17,22 @@ shift 3
 
 work="$(mktemp -d)"
 pids=()
-cleanup() {
-    local pid alive
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    # Whatever has not ended within five seconds (a screen reader busy shutting down) is killed.
+# Ends one process, killing it when it has not ended within five seconds.
+stop() {
+    kill "$1" 2>/dev/null || return 0
     for _ in $(seq 50); do
-        alive=0
-        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
-        [ $alive = 0 ] && break
+        kill -0 "$1" 2>/dev/null || return 0
         sleep 0.1
     done
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+    kill -9 "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+cleanup() {
+    local i
+    # The screen reader first, while what it reads is still there; then the others, the last
+    # started first.
+    if [ -n "${reader:-}" ]; then stop "$reader"; fi
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop "${pids[i]}"; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,10 +70,26 @@ if [ -n "${ORCA_LOG:-}" ]; then
 {"general": {"speechServerFactory": "", "speechFactoryModules": [], "enableBraille": false},
  "pronunciations": {}, "keybindings": {}, "profiles": {"default": {"profile": ["Default", "default"]}}}
 JSON
-    /usr/bin/python3 /usr/bin/orca -d braille -u "$work/orca" --debug-file="$ORCA_LOG" \
-        >"$work/orca.out" 2>&1 &
-    pids+=($!)
+    # Its log written a line at a time: idle, the screen reader may not see a signal in time and
+    # is killed, and the lines it held back would be lost.
+    /usr/bin/python3 -c '
+import builtins, sys
+log = sys.argv[-1]
+opened = builtins.open
+def line_buffered(name, mode="r", *rest, **named):
+    return opened(name, mode, 1) if name == log else opened(name, mode, *rest, **named)
+builtins.open = line_buffered
+sys.argv[0] = "/usr/bin/orca"
+exec(compile(opened("/usr/bin/orca").read(), "/usr/bin/orca", "exec"))' \
+        -d braille -u "$work/orca" --debug-file "$ORCA_LOG" >"$work/orca.out" 2>&1 &
+    reader=$!
     sleep 4
+    # It refuses to run beside another screen reader of the same user.
+    if ! kill -0 "$reader" 2>/dev/null; then
+        echo "The screen reader did not start:" >&2
+        cat "$work/orca.out" >&2
+        exit 1
+    fi
 fi
 
 "$work/$(basename "$bundle")/Contents/MacOS/launcher" >"$work/launcher.log" 2>&1 &

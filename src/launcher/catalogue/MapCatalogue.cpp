@@ -45,9 +45,10 @@ MapCatalogue::MapCatalogue(QWidget *p, ListModel *m, QProgressBar *bar, QObject 
         return ListModel::searchTextOf(QVariant::fromValue(map), keys);
     });
     connect(scanner, &MapScanner::recordsFound, this,
-            [this](const QVariantList &records, const QByteArrayList &texts) {
+            [this](const QVariantList &records, const QByteArrayList &texts,
+                   const ArrivalOrder &arranged) {
                 if (maps)
-                    maps->addObjects(records, texts);
+                    maps->addObjects(records, texts, arranged);
             });
     connect(scanner, &MapScanner::finished, this, &MapCatalogue::scanFinished);
     if (maps)
@@ -137,9 +138,10 @@ void MapCatalogue::setUpTable(QTableView *view) {
 
     painting = new PaintThrottle(table, scanPaintMilliseconds, this);
     // While a scan holds the table's repaints back, what was typed still shows at once, and
-    // the records still to come wait until it has.
+    // the records still to come wait until it has. A letter that leaves the rows as they were
+    // repaints nothing.
+    connect(maps, &QAbstractItemModel::modelReset, painting, &PaintThrottle::paintSoon);
     if (field) {
-        connect(field, &QLineEdit::textChanged, painting, &PaintThrottle::paintSoon);
         connect(field, &QLineEdit::textChanged, scanner,
                 [this] { scanner->holdBack(typingHoldMilliseconds); });
     }
@@ -166,6 +168,13 @@ void MapCatalogue::scan(const FileRoles::Table &roles, MapScanner::Locations whe
         maps->removeAllObjects();
     // The pictures are read again, as the descriptions are.
     previews->clear();
+    // The records are arranged where they are found, by what the table sorts them by.
+    if (maps && !maps->sortKey().isEmpty())
+        scanner->setSortKey(maps->sortKey(), [column = maps->sortKey()](const Map &record) {
+            return ListModel::valueOf(QVariant::fromValue(record), column).toString();
+        });
+    else
+        scanner->setSortKey({}, nullptr);
     scanner->start(roles, std::move(where), std::move(fallbacks));
 }
 

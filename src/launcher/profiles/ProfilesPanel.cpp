@@ -238,7 +238,10 @@ bool ProfilesPanel::choose(const std::optional<QString> &wanted) {
     std::optional<Profile> target;
     if (wanted) {
         target = store.find(*wanted);
-        if (!target)
+        // Default by its name, as written or as the pop-up shows it, when no saved profile has
+        // that name.
+        const QString name = ProfileName::normalized(*wanted);
+        if (!target && !sameName(name, ProfileName::defaultName) && !sameName(name, tr("Default")))
             return false;
     }
     // What was set under Default is Default's own, to come back when it is chosen again.
@@ -320,7 +323,12 @@ void ProfilesPanel::renameChosen() {
         if (!renamed)
             return;
         const QString folder = applicationsFolder();
-        if (ProfileDesktopEntry::remove(folder, *from)) {
+        const ProfileDesktopEntry::Removal old = ProfileDesktopEntry::remove(folder, *from);
+        if (!old.error.isEmpty()) {
+            // The old entry would start a profile that no longer exists; a second one beside it
+            // would only add to that.
+            alertEntryStays(*from, folder, old.error);
+        } else if (old.wasThere) {
             const QString error = ProfileDesktopEntry::write(folder, to, installedCommand,
                                                              QGuiApplication::desktopFileName());
             if (!error.isEmpty() && alerts)
@@ -346,7 +354,10 @@ void ProfilesPanel::deleteChosen() {
             applying = true;
             store.remove(*name);
             applying = false;
-            ProfileDesktopEntry::remove(applicationsFolder(), *name);
+            const QString folder = applicationsFolder();
+            const ProfileDesktopEntry::Removal entry = ProfileDesktopEntry::remove(folder, *name);
+            if (!entry.error.isEmpty())
+                alertEntryStays(*name, folder, entry.error);
             if (const std::optional<ProfileSettings> settings = store.defaultSettings())
                 applySettings(*settings);
             else
@@ -373,6 +384,18 @@ void ProfilesPanel::addToMenu() {
         alerts->beginCriticalAlertSheet(
             window, tr("Could not add “%1” to the applications menu").arg(*name), QString(),
             QString(), tr("Its entry could not be written in %1: %2.").arg(folder, error));
+}
+
+void ProfilesPanel::alertEntryStays(const QString &name, const QString &folder,
+                                    const QString &error) {
+    qCWarning(launcherLog).noquote()
+        << "the menu entry of the profile" << name << "in" << folder << "stays:" << error;
+    if (alerts)
+        alerts->beginCriticalAlertSheet(
+            window, tr("“%1” is still in the applications menu").arg(name), QString(), QString(),
+            tr("Its entry in %1 could not be removed: %2. Until it is, it starts a profile that "
+               "is no longer there.")
+                .arg(folder, error));
 }
 
 void ProfilesPanel::showNote(const QString &text) {

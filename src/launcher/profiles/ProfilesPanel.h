@@ -36,8 +36,8 @@ class ProfilesPanel : public QObject {
     QStringList names() const;
     // The chosen profile's name; none for Default.
     std::optional<QString> chosen() const;
-    // Chooses a profile by name (ignoring case), or Default for none; false when there is no
-    // such profile.
+    // Chooses a profile by name (ignoring case), or Default for none or for its name; false
+    // when there is no such profile.
     bool choose(const std::optional<QString> &name);
     // Whether a control differs from the chosen profile.
     bool isChanged() const;
@@ -65,6 +65,8 @@ class ProfilesPanel : public QObject {
     void deleteChosen();
     void addToMenu();
     void showNote(const QString &text);
+    // Says that the entry of `name` could not be removed from the menu `folder`, and why.
+    void alertEntryStays(const QString &name, const QString &folder, const QString &error);
     void checkRunThrough();
     void checkEnvironment();
     // Gives a wrapped note the height its text takes under `field`, `width` wide (the field's

@@ -61,7 +61,6 @@ ListModel::ListModel(QStringList columns, QObject *parent)
     : QAbstractTableModel(parent),
       columnNames(std::move(columns)),
       titles(columnNames),
-      plainKeys(collatorIsEnglish()),
       selectionModel(this) {
     freeing.setInterval(0);
     connect(&freeing, &QTimer::timeout, this, &ListModel::freeSome);
@@ -120,57 +119,15 @@ QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
 }
 
 void ListModel::makeKey(Entry &entry) const {
-    entry.key = std::monostate();
-    if (sortColumn < 0) {
-        entry.text.clear();
-        return;
-    }
-    entry.text = cellValue(entry.record, columnNames.at(sortColumn)).toString();
-    std::optional<AsciiCollation::Key> plain;
-    if (plainKeys)
-        plain = AsciiCollation::Key::of(entry.text);
-    if (plain)
-        entry.key = std::move(*plain);
+    if (sortColumn < 0)
+        entry.key.reset();
     else
-        entry.key = theCollator().sortKey(entry.text);
-}
-
-bool ListModel::collatorIsEnglish() {
-    // As theCollator() chooses its rules.
-    const QLocale::Language language = QLocale::system().language();
-    return language == QLocale::C || language == QLocale::English;
-}
-
-const QCollator &ListModel::theCollator() const {
-    // Made for the first text that needs it: loading the collation rules takes a few megabytes
-    // and milliseconds, which lists of plain names never need.
-    if (!collator) {
-        // The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
-        collator.emplace(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
-                                                                    : QLocale::system());
-        collator->setCaseSensitivity(Qt::CaseInsensitive);
-        collator->setNumericMode(true);  // "map2" before "map10"
-    }
-    return *collator;
+        entry.key = SortKey::of(cellValue(entry.record, columnNames.at(sortColumn)).toString());
 }
 
 bool ListModel::before(Id a, Id b) const {
     if (sortColumn >= 0) {
-        const Entry &x = entries[a];
-        const Entry &y = entries[b];
-        int c = 0;
-        const auto *plainX = std::get_if<AsciiCollation::Key>(&x.key);
-        const auto *plainY = std::get_if<AsciiCollation::Key>(&y.key);
-        const auto *collatedX = std::get_if<QCollatorSortKey>(&x.key);
-        const auto *collatedY = std::get_if<QCollatorSortKey>(&y.key);
-        if (plainX && plainY)
-            c = plainX->compare(*plainY);
-        else if (collatedX && collatedY)
-            c = collatedX->compare(*collatedY);
-        else
-            c = theCollator().compare(x.text, y.text);
-        if (c == 0)
-            c = x.text.compare(y.text);
+        const int c = entries[a].key->compare(*entries[b].key);
         if (c != 0)
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
     }
@@ -253,14 +210,21 @@ void ListModel::addObject(const QVariant &record) {
     addObjects({record});
 }
 
-void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &searchTexts) {
+void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &searchTexts,
+                           const ArrivalOrder &arranged) {
     if (batch.isEmpty())
         return;
     contentChanged();
     const Id first = Id(entries.size());
-    for (const QVariant &record : batch) {
-        entries.push_back({record, std::monostate(), QString()});
-        makeKey(entries.back());
+    const bool keyed = sortColumn >= 0 && arranged.column == sortName &&
+                       arranged.keys.size() == size_t(batch.size()) &&
+                       !cellValues.contains(sortName);
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        entries.push_back({batch.at(i), std::nullopt});
+        if (keyed)
+            entries.back().key = arranged.keys[size_t(i)];
+        else
+            makeKey(entries.back());
     }
     searched.resize(entries.size());
     if (searchTexts.size() == batch.size()) {
@@ -271,6 +235,32 @@ void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &sear
     std::vector<Id> arrived(size_t(batch.size()));
     std::iota(arrived.begin(), arrived.end(), first);
     const auto less = [this](Id a, Id b) { return before(a, b); };
+    // Rows worked out where the records were: each record goes in on its own, in the order they
+    // came, where its neighbours say it belongs.
+    if (keyed && order == Qt::AscendingOrder && arranged.rows.size() == size_t(batch.size())) {
+        for (size_t i = 0; i < arrived.size(); ++i) {
+            const Id id = arrived[i];
+            int at = arranged.rows[i];
+            if (at < 0 || at > all.size() || (at > 0 && !before(all.at(at - 1), id)) ||
+                (at < all.size() && !before(id, all.at(at))))
+                at = all.upperBound(id, less);
+            if (!filtering)
+                beginInsertRows({}, at, at);
+            all.insert(at, &id, 1);
+            if (!filtering)
+                endInsertRows();
+        }
+        if (!filtering)
+            return;
+        std::erase_if(arrived, [this](Id id) { return !shows(id); });
+        for (const Id id : arrived) {
+            const int at = matched.upperBound(id, less);
+            beginInsertRows({}, at, at);
+            matched.insert(at, &id, 1);
+            endInsertRows();
+        }
+        return;
+    }
     std::sort(arrived.begin(), arrived.end(), less);
 
     // Each run of arrivals that lands between the same two rows goes in at once, the last run
@@ -622,9 +612,21 @@ void ListModel::refilter(bool narrowing) {
             remembered.push_back({words, kept});
         }
     }
+    // The same rows as shown (a letter more that matches the same records, a filter that
+    // matches all): the view is told nothing, so it lays out and paints nothing, and the
+    // selection stays as it is.
+    const bool nowFiltering = !words.isEmpty();
+    if (nowFiltering
+            ? rows().holds(kept)
+            : (!filtering || (matched.size() == all.size() && all.holds(matched.toVector())))) {
+        if (nowFiltering && !filtering)
+            matched.assign(kept);
+        filtering = nowFiltering;
+        return;
+    }
     selecting = true;
     beginResetModel();
-    filtering = !words.isEmpty();
+    filtering = nowFiltering;
     matched.assign(kept);
     endResetModel();
     held.clear();

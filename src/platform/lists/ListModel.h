@@ -3,8 +3,6 @@
 
 #include <QAbstractTableModel>
 #include <QByteArrayList>
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QItemSelectionModel>
 #include <QStringList>
 #include <QTimer>
@@ -12,13 +10,13 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <variant>
 #include <vector>
 
-#include "platform/lists/AsciiCollation.h"
+#include "platform/lists/ArrivalOrder.h"
 #include "platform/lists/RowOrder.h"
 #include "platform/lists/SearchIndex.h"
 #include "platform/lists/SearchTexts.h"
+#include "platform/lists/SortKey.h"
 
 // The records behind a table, as an array controller keeps them, and the model the table shows.
 // A record is a QVariant holding either a QVariantMap or a Q_GADGET value; the cells are the
@@ -50,7 +48,13 @@ class ListModel : public QAbstractTableModel {
     void addObject(const QVariant &record);
     // `searchTexts`, when given, holds each record's search text (see `searchTextOf`), made
     // where the records were, so that neither arrival nor a keystroke has to make it here.
-    void addObjects(const QVariantList &batch, const QByteArrayList &searchTexts = {});
+    // `arranged`, when given, holds each record's sort key and its row, made where the records
+    // were (by `SortKey::of` of the value named `arranged.column`, as `valueOf` reads it): the
+    // keys serve while the list is sorted by that value, the rows while it is so ascending and
+    // holds the records that came with rows alone; a row is checked against its neighbours, and
+    // a wrong one looked for.
+    void addObjects(const QVariantList &batch, const QByteArrayList &searchTexts = {},
+                    const ArrivalOrder &arranged = {});
     // Removes each given record once (compared by value).
     void removeObjects(const QVariantList &toRemove);
     void removeAllObjects();
@@ -100,20 +104,14 @@ class ListModel : public QAbstractTableModel {
 
   private:
     // A record with what arranging it needs, made once when it arrives. Kept in a deque, which
-    // never moves what it holds as it grows: sort keys cannot be moved, only copied.
-    // A text of plain ASCII has a key of its own, in the collator's order; another text has the
-    // collator's key, and the collator compares the two kinds.
+    // never moves what it holds as it grows.
     struct Entry {
         QVariant record;
-        std::variant<std::monostate, AsciiCollation::Key, QCollatorSortKey> key;
-        QString text;
+        std::optional<SortKey> key;
     };
     using Id = quint32;  // an entry's place in `entries`
 
     void makeKey(Entry &entry) const;
-    const QCollator &theCollator() const;
-    // Whether the collator's rules are English ones, which AsciiCollation keys follow.
-    static bool collatorIsEnglish();
     QVariant cellValue(const QVariant &record, const QString &name) const;
     bool before(Id a, Id b) const;
     std::string_view searchText(Id id);
@@ -141,9 +139,6 @@ class ListModel : public QAbstractTableModel {
     QString sortName;
     int sortColumn = -1;
     Qt::SortOrder order = Qt::AscendingOrder;
-    // Whether plain ASCII texts take AsciiCollation keys, which follow English rules.
-    const bool plainKeys;
-    mutable std::optional<QCollator> collator;
     std::deque<Entry> entries;
     SearchTexts searched;   // each entry's folded filter values in UTF-8
     SearchIndex wordIndex;  // the words of the texts handed over with their records

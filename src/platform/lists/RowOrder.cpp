@@ -88,3 +88,15 @@ std::vector<quint32> RowOrder::toVector() const {
         out.insert(out.end(), block.begin(), block.end());
     return out;
 }
+
+bool RowOrder::holds(const std::vector<quint32> &ids) const {
+    if (ids.size() != size_t(count))
+        return false;
+    auto next = ids.begin();
+    for (const std::vector<quint32> &block : blocks) {
+        if (!std::equal(block.begin(), block.end(), next))
+            return false;
+        next += qsizetype(block.size());
+    }
+    return true;
+}

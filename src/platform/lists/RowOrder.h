@@ -18,6 +18,8 @@ class RowOrder {
     // Replaces the contents with `ids`, in their order.
     void assign(const std::vector<quint32> &ids);
     std::vector<quint32> toVector() const;
+    // Whether the sequence is `ids`, in their order.
+    bool holds(const std::vector<quint32> &ids) const;
     // Calls f(id) for every entry, in order, with any change made to an entry's number kept.
     template <class F>
     void forEach(F f) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
@@ -177,6 +178,87 @@ class FocusReport {
     static inline QList<Held> held;
 };
 
+// Qt tells of a focus cleared (a page taken out of the window with the focus in it, a focused
+// control hidden or disabled) as a focus event of the control that lost it, and a screen reader
+// then reads that control again, as if just entered, before whatever takes the focus next. Such
+// a report, of a widget that does not have the focus, goes no further.
+class StaleFocus {
+  public:
+    static void install() { before = QAccessible::installUpdateHandler(&StaleFocus::handle); }
+
+  private:
+    static void handle(QAccessibleEvent *event) {
+        if (isStale(event))
+            return;
+        QAccessible::installUpdateHandler(before);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(&StaleFocus::handle);
+    }
+
+    static bool isStale(const QAccessibleEvent *event) {
+        // A focus within a widget (a table's cell, a menu's item) is the widget's to tell.
+        if (event->type() != QAccessible::Focus || event->child() >= 0)
+            return false;
+        QObject *object = event->object();
+        return object && object->isWidgetType() && !static_cast<QWidget *>(object)->hasFocus();
+    }
+
+    static inline QAccessible::UpdateHandler before = nullptr;
+};
+
+// A spin box stepped by a key tells its new value. Qt also tells of its text being
+// unselected, replaced and selected again, the caret's move before the text has changed, and a
+// screen reader reads each of those ("unselected", "erver's choice selected"). While a step is
+// handled, what the spin box and its field tell of their text goes no further; its value does.
+class QuietSteps : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (stepping || !isStep(event) || !QAccessible::isActive())
+            return QObject::eventFilter(watched, event);
+        auto *spin = qobject_cast<QAbstractSpinBox *>(watched);
+        if (!spin)
+            return QObject::eventFilter(watched, event);
+        stepping = spin;
+        before = QAccessible::installUpdateHandler(&QuietSteps::handle);
+        QCoreApplication::sendEvent(watched, event);
+        QAccessible::installUpdateHandler(before);
+        stepping = nullptr;
+        // Delivered in full above, to the spin box's parents too should it leave the key.
+        event->accept();
+        return true;
+    }
+
+  private:
+    static bool isStep(const QEvent *event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+               key == Qt::Key_PageDown;
+    }
+
+    static void handle(QAccessibleEvent *event) {
+        const QAccessible::Event type = event->type();
+        const bool text = type == QAccessible::TextCaretMoved ||
+                          type == QAccessible::TextSelectionChanged ||
+                          type == QAccessible::TextInserted || type == QAccessible::TextRemoved ||
+                          type == QAccessible::TextUpdated;
+        QObject *object = event->object();
+        if (text && stepping && object &&
+            (object == stepping.data() || object->parent() == stepping.data()))
+            return;
+        QAccessible::installUpdateHandler(before);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(&QuietSteps::handle);
+    }
+
+    static inline QPointer<QAbstractSpinBox> stepping;
+    static inline QAccessible::UpdateHandler before = nullptr;
+};
+
 class FocusFirst : public QObject {
   public:
     using QObject::QObject;
@@ -215,5 +297,7 @@ void Accessibility::install() {
         return;
     installed = true;
     QAccessible::installFactory(launcherFactory);
+    StaleFocus::install();
     qApp->installEventFilter(new FocusFirst(qApp));
+    qApp->installEventFilter(new QuietSteps(qApp));
 }

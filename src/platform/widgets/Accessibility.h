@@ -7,7 +7,9 @@
 // caret before the focus itself, and a screen reader then takes the control as already known
 // and says nothing of it; so those reports wait until the focus has been told. A field left
 // with its text selected is unselected without a word ("text unselected" of a field left
-// behind), and a table that takes the focus tells which row is current.
+// behind), a table that takes the focus tells which row is current, and a control that loses
+// the focus to nothing (its page taken off show) is not told as focused once more. A spin box
+// stepped by a key says its new value alone.
 namespace Accessibility {
 
 // Safe to call more than once; needs the application object.

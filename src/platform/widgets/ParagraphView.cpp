@@ -20,6 +20,9 @@ namespace {
 QTextOption wrapping() {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Each line is laid out on its own: one that begins with a right-to-left word (a name, a
+    // folder) still runs left to right, as the whole paragraph does.
+    option.setTextDirection(Qt::LeftToRight);
     return option;
 }
 

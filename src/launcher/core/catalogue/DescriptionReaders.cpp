@@ -22,11 +22,11 @@ DescriptionReaders::~DescriptionReaders() {
     moved.notify_all();
 }
 
-void DescriptionReaders::begin(Out o, SearchText text, Quiet q, std::stop_token stop) {
+void DescriptionReaders::begin(Out o, Make m, Quiet q, std::stop_token stop) {
     std::lock_guard guard(lock);
     ++run;
     out = std::move(o);
-    searchText = std::move(text);
+    make = std::move(m);
     quiet = std::move(q);
     runStop = std::move(stop);
     added = handed = 0;
@@ -47,11 +47,13 @@ void DescriptionReaders::add(MapWalker::Finds finds) {
 void DescriptionReaders::finish() {
     std::unique_lock guard(lock);
     moved.wait(guard, runStop, [this] { return handed == added; });
+    // Stopped or not, nothing is being handed on once this returns.
+    moved.wait(guard, [this] { return !handing; });
     running = false;
     jobs.clear();
     read.clear();
     out = nullptr;
-    searchText = nullptr;
+    make = nullptr;
     quiet = nullptr;
 }
 
@@ -62,7 +64,7 @@ void DescriptionReaders::work(std::stop_token stop) {
             // Quiet for a while: whatever waits to be handed on in a batch may go now.
             if (!wake.wait_for(guard, stop, std::chrono::milliseconds(5),
                                [this] { return !jobs.empty(); })) {
-                if (running && quiet && handed == added)
+                if (running && quiet && handed == added && !handing)
                     quiet();
             }
             continue;
@@ -72,14 +74,15 @@ void DescriptionReaders::work(std::stop_token stop) {
         if (jobs.size() + 1 == waitingJobs)
             moved.notify_all();  // room for the walk again
         const std::stop_token of = runStop;
-        const SearchText text = searchText;
+        const Make making = make;
         guard.unlock();
         Read done;
         if (!of.stop_requested()) {
             done.records.reserve(job.finds.finds.size());
+            done.made.reserve(job.finds.finds.size());
             for (MapWalker::Find &find : job.finds.finds) {
                 done.records.push_back(MapWalker::describe(job.finds, find));
-                done.texts.append(text ? text(done.records.back()) : QByteArray());
+                done.made.push_back(making ? making(done.records.back()) : Made{});
             }
         }
         // The folder may close now, whatever comes of its records.
@@ -88,21 +91,29 @@ void DescriptionReaders::work(std::stop_token stop) {
         if (job.run != run)
             continue;
         read.emplace(job.number, std::move(done));
-        handOn();
+        handOn(guard);
     }
 }
 
-void DescriptionReaders::handOn() {
+void DescriptionReaders::handOn(std::unique_lock<std::mutex> &guard) {
+    // The thread handing on takes what the others read meanwhile, in its turn.
+    if (handing)
+        return;
+    handing = true;
     bool any = false;
     for (auto next = read.find(handed); next != read.end(); next = read.find(handed)) {
-        Read &done = next->second;
-        if (out && !runStop.stop_requested())
-            for (size_t i = 0; i < done.records.size(); ++i)
-                out(std::move(done.records[i]), done.texts.at(qsizetype(i)));
+        Read done = std::move(next->second);
         read.erase(next);
+        const Out to = out;
+        const std::stop_token of = runStop;
+        guard.unlock();
+        for (size_t i = 0; to && i < done.records.size() && !of.stop_requested(); ++i)
+            to(std::move(done.records[i]), std::move(done.made[i]));
+        guard.lock();
         ++handed;
         any = true;
     }
-    if (any && handed == added)
+    handing = false;
+    if (any)
         moved.notify_all();
 }

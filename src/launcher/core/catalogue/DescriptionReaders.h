@@ -7,34 +7,44 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
 #include "core/catalogue/MapWalker.h"
+#include "platform/lists/SortKey.h"
 
 // Reads the descriptions beside the records a walk finds, on a few threads of its own, while the
 // walk goes on, and hands the records on in the order found. Opening and reading a small file
-// costs more than listing a folder's entry, so one thread alone would hold the walk back.
-// The threads live as long as the readers, one run after another.
+// costs more than listing a folder's entry, so one thread alone would hold the walk back; and
+// the thread handing records on reads nothing meanwhile, so there is one more than the reading
+// needs. The threads live as long as the readers, one run after another.
 class DescriptionReaders {
   public:
-    // Called with each record and its search text, in the order found, on one reader thread
+    // What is made of each record beside it: its search text and, when the records are to be
+    // sorted, its sort key.
+    struct Made {
+        QByteArray searchText;
+        std::optional<SortKey> sortKey;
+    };
+    // Called with each record and what was made of it, in the order found, on one reader thread
     // at a time.
-    using Out = std::function<void(Map record, QByteArray searchText)>;
-    // Made on the reader threads, side by side; none gives every record an empty text.
-    using SearchText = std::function<QByteArray(const Map &record)>;
+    using Out = std::function<void(Map record, Made made)>;
+    // Made on the reader threads, side by side; none gives every record an empty text and no
+    // key.
+    using Make = std::function<Made(const Map &record)>;
     // Called on a reader thread, while nothing is handed on, every few milliseconds.
     using Quiet = std::function<void()>;
 
-    explicit DescriptionReaders(int threads = 3);
+    explicit DescriptionReaders(int threads = 4);
     DescriptionReaders(const DescriptionReaders &) = delete;
     DescriptionReaders &operator=(const DescriptionReaders &) = delete;
     ~DescriptionReaders();
 
     // A run: what `add` is given goes to `out` until `finish`. Once `stop` is requested, what is
     // not read yet is dropped.
-    void begin(Out out, SearchText text, Quiet quiet, std::stop_token stop);
+    void begin(Out out, Make make, Quiet quiet, std::stop_token stop);
     // Waits while many folders' records wait to be read, so their folders' descriptors stay few.
     void add(MapWalker::Finds finds);
     // Returns once every record added has gone out, or was dropped for a stop.
@@ -48,11 +58,12 @@ class DescriptionReaders {
     };
     struct Read {
         std::vector<Map> records;
-        QByteArrayList texts;
+        std::vector<Made> made;
     };
     void work(std::stop_token stop);
-    // Hands on the read jobs that are next in order; `lock` is held.
-    void handOn();
+    // Hands on the read jobs that are next in order, one thread at a time, the lock (held by
+    // `guard` on entry and return) let go of while `out` runs, so the others read on meanwhile.
+    void handOn(std::unique_lock<std::mutex> &guard);
 
     std::mutex lock;
     std::condition_variable_any wake;   // a job to read, or the end
@@ -63,8 +74,9 @@ class DescriptionReaders {
     quint64 added = 0;
     quint64 handed = 0;
     bool running = false;
+    bool handing = false;  // a thread is handing records on
     Out out;
-    SearchText searchText;
+    Make make;
     Quiet quiet;
     std::stop_token runStop;
     std::vector<std::jthread> threads;  // last, so they are joined before the rest goes

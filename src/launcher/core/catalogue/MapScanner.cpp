@@ -14,19 +14,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Collects records with their search texts and posts them in order, in batches.
+// Collects records with their search texts and sort keys and posts them in order, in batches,
+// each sorted record with the row it takes among those before it.
 class BatchSink {
   public:
-    using Post = std::function<void(QVariantList, QByteArrayList)>;
-    explicit BatchSink(Post post) : post(std::move(post)) {}
+    using Post = std::function<void(QVariantList, QByteArrayList, ArrivalOrder)>;
+    BatchSink(Post post, QString sortColumn) : post(std::move(post)) {
+        arranged.column = std::move(sortColumn);
+    }
 
-    void found(Map record, QByteArray text) {
+    void found(Map record, DescriptionReaders::Made made) {
         if (batch.isEmpty()) {
             first = Clock::now();
             batch.reserve(MapScanner::batchSize);
             texts.reserve(MapScanner::batchSize);
         }
-        texts.append(std::move(text));
+        texts.append(std::move(made.searchText));
+        if (made.sortKey) {
+            arranged.rows.push_back(places.place(*made.sortKey));
+            arranged.keys.push_back(std::move(*made.sortKey));
+        }
         batch.append(QVariant::fromValue(std::move(record)));
         if (batch.size() >= MapScanner::batchSize)
             flush();
@@ -43,13 +50,18 @@ class BatchSink {
     void flush() {
         if (batch.isEmpty())
             return;
-        post(std::exchange(batch, {}), std::exchange(texts, {}));
+        ArrivalOrder next;
+        next.column = arranged.column;
+        post(std::exchange(batch, {}), std::exchange(texts, {}),
+             std::exchange(arranged, std::move(next)));
     }
 
   private:
     Post post;
     QVariantList batch;
     QByteArrayList texts;
+    ArrivalOrder arranged;
+    ArrivalPlaces places;  // every record of the scan posted so far
     Clock::time_point first;
 };
 
@@ -86,8 +98,9 @@ void MapScanner::start(FileRoles::Table roles, Locations locations,
     {
         std::lock_guard lock(requestLock);
         current.request_stop();
-        pending =
-            Request{mine, std::move(roles), std::move(locations), std::move(fallbacks), searchText};
+        pending = Request{
+            mine,       std::move(roles), std::move(locations), std::move(fallbacks), searchText,
+            sortColumn, sortValue};
     }
     requested.notify_all();
     // One thread for every scan: the window never waits for one to end, and each scan's
@@ -118,14 +131,27 @@ void MapScanner::work(std::stop_token stop) {
 void MapScanner::run(const Request &request, std::stop_token stop) {
     const quint64 mine = request.generation;
     const Locations &locations = request.locations;
-    BatchSink sink([this, mine](QVariantList records, QByteArrayList texts) {
-        post(Handover::batch(mine, std::move(records), std::move(texts)));
-    });
+    BatchSink sink(
+        [this, mine](QVariantList records, QByteArrayList texts, ArrivalOrder arranged) {
+            post(Handover::batch(mine, std::move(records), std::move(texts), std::move(arranged)));
+        },
+        request.sortColumn);
     ReadingSink reading(*readers);
+    // Made on the reader threads, side by side.
+    const auto make = [&request](const Map &record) {
+        DescriptionReaders::Made made;
+        if (request.searchText)
+            made.searchText = request.searchText(record);
+        if (request.sortValue)
+            made.sortKey = SortKey::of(request.sortValue(record));
+        return made;
+    };
     const auto pass = [&](const QString &folder, bool user) {
-        readers->begin([&sink](Map record,
-                               QByteArray text) { sink.found(std::move(record), std::move(text)); },
-                       request.searchText, [&sink] { sink.flushWhenOld(); }, stop);
+        readers->begin(
+            [&sink](Map record, DescriptionReaders::Made made) {
+                sink.found(std::move(record), std::move(made));
+            },
+            make, [&sink] { sink.flushWhenOld(); }, stop);
         MapWalker::walk(folder, user, request.roles, reading, request.fallbacks, stop);
         readers->finish();
         // The game folder's last records need not wait for the user folder's first.
@@ -165,6 +191,7 @@ void MapScanner::deliver() {
     for (;;) {
         QVariantList slice;
         QByteArrayList texts;
+        ArrivalOrder arranged;
         bool end = false;
         {
             QMutexLocker lock(&queueLock);
@@ -193,7 +220,9 @@ void MapScanner::deliver() {
                 if (front.taken == 0 && n == front.records.size()) {
                     slice = std::move(front.records);
                     texts = std::move(front.texts);
+                    arranged = std::move(front.arranged);
                 } else {
+                    arranged = front.arranged.slice(size_t(front.taken), size_t(n));
                     slice.reserve(n);
                     for (qsizetype i = front.taken; i < front.taken + n; ++i)
                         slice.append(std::move(front.records[i]));
@@ -212,7 +241,7 @@ void MapScanner::deliver() {
             scanning = false;
             emit finished();
         } else {
-            emit recordsFound(slice, texts);
+            emit recordsFound(slice, texts, arranged);
         }
     }
 }

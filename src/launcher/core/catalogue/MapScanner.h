@@ -19,6 +19,7 @@
 #include "core/catalogue/DescriptionReaders.h"
 #include "core/catalogue/FileRoles.h"
 #include "core/catalogue/map_record.h"
+#include "platform/lists/ArrivalOrder.h"
 
 // Runs the map scans on a thread of their own, one after the other, and hands the records found to
 // the thread that owns the scanner in the order they were found, in batches, without waiting.
@@ -61,6 +62,14 @@ class MapScanner : public QObject {
     void setSearchText(std::function<QByteArray(const Map &)> text) {
         searchText = std::move(text);
     }
+    // What the list the records go to sorts by: the column's name and a record's value in it
+    // (`value`, called on the scan's threads). Each record is handed over with its sort key and
+    // its row among those before it (see ArrivalOrder), so the list need not compare it with
+    // more than its neighbours. No value, no keys. Read when a scan starts.
+    void setSortKey(QString column, std::function<QString(const Map &)> value) {
+        sortColumn = std::move(column);
+        sortValue = std::move(value);
+    }
 
     // A scan started and its end not yet announced.
     bool isScanning() const { return scanning; }
@@ -70,8 +79,10 @@ class MapScanner : public QObject {
 
   signals:
     // Map records (QVariant holding Map) of the newest scan, in the order found, at most
-    // `sliceSize` at a time, each with its search text (none when no `searchText` is set).
-    void recordsFound(const QVariantList &records, const QByteArrayList &searchTexts);
+    // `sliceSize` at a time, each with its search text (none when no `searchText` is set) and
+    // its sort key and row (none when no sort key is set).
+    void recordsFound(const QVariantList &records, const QByteArrayList &searchTexts,
+                      const ArrivalOrder &arranged);
     // The newest scan has handed over its last record.
     void finished();
 
@@ -83,15 +94,19 @@ class MapScanner : public QObject {
         Locations locations;
         std::shared_ptr<const Map::Fallbacks> fallbacks;
         std::function<QByteArray(const Map &)> searchText;
+        QString sortColumn;
+        std::function<QString(const Map &)> sortValue;
     };
 
     // What a scan thread hands over: a batch of records with their search texts, or the end.
     struct Handover {
-        static Handover batch(quint64 of, QVariantList records, QByteArrayList texts) {
+        static Handover batch(quint64 of, QVariantList records, QByteArrayList texts,
+                              ArrivalOrder arranged) {
             Handover h;
             h.generation = of;
             h.records = std::move(records);
             h.texts = std::move(texts);
+            h.arranged = std::move(arranged);
             return h;
         }
         static Handover last(quint64 of) {
@@ -103,6 +118,7 @@ class MapScanner : public QObject {
         quint64 generation = 0;
         QVariantList records;
         QByteArrayList texts;  // empty, or one a record
+        ArrivalOrder arranged;
         bool end = false;
         qsizetype taken = 0;  // records already handed on
     };
@@ -113,6 +129,8 @@ class MapScanner : public QObject {
     void deliver();
 
     std::function<QByteArray(const Map &)> searchText;
+    QString sortColumn;
+    std::function<QString(const Map &)> sortValue;
     quint64 generation = 0;  // the newest scan's; read and written on the owning thread only
     bool scanning = false;
     QMutex queueLock;

@@ -94,4 +94,21 @@ Parsed parse(const QStringList &arguments) {
     return parsed;
 }
 
+QStringList joinValues(const QStringList &arguments) {
+    const QStringList withValue{QStringLiteral("--profile"), QStringLiteral("--game-folder")};
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            out += arguments.mid(i);
+            break;
+        }
+        if (withValue.contains(argument) && i + 1 < arguments.size())
+            out.append(argument + u'=' + arguments.at(++i));
+        else
+            out.append(argument);
+    }
+    return out;
+}
+
 }  // namespace LauncherArguments

@@ -39,4 +39,9 @@ struct Parsed {
 // without a name is a bad option.
 Parsed parse(const QStringList &arguments);
 
+// `arguments` (without the program name) with each "--profile NAME" and "--game-folder DIR"
+// before a "--" written as one word ("--profile=NAME"), for Qt to read: Qt takes a word such as
+// -reverse or -style for its own wherever it stands, also where it is the value of ours.
+QStringList joinValues(const QStringList &arguments);
+
 }  // namespace LauncherArguments

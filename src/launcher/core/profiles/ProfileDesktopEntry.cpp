@@ -106,8 +106,13 @@ QString write(const QString &folder, const QString &profileName, const QString &
     return QString();
 }
 
-bool remove(const QString &folder, const QString &profileName) {
-    return QFile::remove(QDir(folder).filePath(fileName(profileName)));
+Removal remove(const QString &folder, const QString &profileName) {
+    QFile entry(QDir(folder).filePath(fileName(profileName)));
+    if (!entry.exists())
+        return {};
+    if (entry.remove())
+        return {true, QString()};
+    return {true, entry.errorString()};
 }
 
 bool exists(const QString &folder, const QString &profileName) {

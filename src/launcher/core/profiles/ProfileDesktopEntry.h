@@ -24,8 +24,14 @@ QString text(const QString &profileName, const QString &command, const QString &
 // Writes the entry into `folder` (made when missing); "" on success, else why not.
 QString write(const QString &folder, const QString &profileName, const QString &command,
               const QString &icon);
-// Removes the profile's entry from `folder`; true when it was there.
-bool remove(const QString &folder, const QString &profileName);
+// What became of a profile's entry asked to go: whether there was one, and, when it is still
+// there, why it could not be removed ("" once it is gone).
+struct Removal {
+    bool wasThere = false;
+    QString error;
+};
+// Removes the profile's entry from `folder`.
+Removal remove(const QString &folder, const QString &profileName);
 bool exists(const QString &folder, const QString &profileName);
 
 }  // namespace ProfileDesktopEntry
