@@ -215,13 +215,17 @@ void ListModelTest::arrivalsPlacedWhereFound_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("order");
     QTest::addColumn<QString>("sortedBy");
-    QTest::newRow("as found") << QStringList{} << "" << int(Qt::AscendingOrder) << "key";
+    QTest::addColumn<bool>("runs");  // each batch's rows counted in another run
+    QTest::newRow("as found") << QStringList{} << "" << int(Qt::AscendingOrder) << "key" << false;
     QTest::newRow("after others") << QStringList{"m", "map4", "zz"} << "" << int(Qt::AscendingOrder)
-                                  << "key";
-    QTest::newRow("filtered") << QStringList{} << "ma" << int(Qt::AscendingOrder) << "key";
-    QTest::newRow("descending") << QStringList{} << "" << int(Qt::DescendingOrder) << "key";
+                                  << "key" << false;
+    QTest::newRow("runs of their own")
+        << QStringList{} << "" << int(Qt::AscendingOrder) << "key" << true;
+    QTest::newRow("filtered") << QStringList{} << "ma" << int(Qt::AscendingOrder) << "key" << false;
+    QTest::newRow("descending") << QStringList{} << "" << int(Qt::DescendingOrder) << "key"
+                                << false;
     QTest::newRow("by another value")
-        << QStringList{"m"} << "" << int(Qt::AscendingOrder) << "action";
+        << QStringList{"m"} << "" << int(Qt::AscendingOrder) << "action" << false;
 }
 
 void ListModelTest::arrivalsPlacedWhereFound() {
@@ -229,6 +233,7 @@ void ListModelTest::arrivalsPlacedWhereFound() {
     QFETCH(QString, typed);
     QFETCH(int, order);
     QFETCH(QString, sortedBy);
+    QFETCH(bool, runs);
     ListModel placed({QStringLiteral("key"), QStringLiteral("action")});
     ListModel itself({QStringLiteral("key"), QStringLiteral("action")});
     QAbstractItemModelTester tester(&placed,
@@ -243,16 +248,24 @@ void ListModelTest::arrivalsPlacedWhereFound() {
             first << key(k, QStringLiteral("before"));
         model->addObjects(first);
     }
-    ArrivalPlaces places;
+    std::optional<ArrivalPlaces> places;
     for (const QStringList &batch : QList<QStringList>{
              {"map10", "m", "B", "map2"}, {"a", "m", "Map3", "map"}, {"b", "m", "z", "0", "M"}}) {
+        if (!places || runs) {
+            // A run of its own as long as the list, so only its name tells it from the list's.
+            places.emplace();
+            while (runs && places->placed() < size_t(placed.contentCount()))
+                places->place(SortKey::of(QStringLiteral("zzz")));
+        }
         QVariantList records;
         ArrivalOrder arranged;
         arranged.column = QStringLiteral("key");
+        arranged.sequence = places->sequence();
+        arranged.first = places->placed();
         for (const QString &k : batch) {
             records << key(k, QString::number(arrival++));
             arranged.keys.push_back(SortKey::of(k));
-            arranged.rows.push_back(places.place(SortKey::of(k)));
+            arranged.rows.push_back(places->place(SortKey::of(k)));
         }
         placed.addObjects(records, {}, arranged);
         itself.addObjects(records);
