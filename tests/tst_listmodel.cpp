@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAbstractItemModelTester>
+#include <QCollator>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +43,7 @@ class ListModelTest : public QObject {
     Q_OBJECT
   private slots:
     void arrangedBySortKey();
+    void namesInTheCollatorsOrder();
     void removeObjects_data();
     void removeObjects();
     void selectedObjectsInArrangedOrder();
@@ -76,6 +78,36 @@ void ListModelTest::arrangedBySortKey() {
     QCOMPARE(keysOf(model.arrangedObjects()), keysOf(model.content()));
     model.addObjects({});
     QCOMPARE(model.rowCount(), 4);
+}
+
+// Plain ASCII names and names with other characters, mixed, come in the collator's order (ties
+// by code point), whichever kind of key each has.
+void ListModelTest::namesInTheCollatorsOrder() {
+    const QStringList names{"map10",      "Map2",  "caf\u00e9",   "cafe",   "Zed",   "ant",
+                            "\u00c9mile", "emile", "map02",       "map 2",  "_base", "\u00e5sa",
+                            "asa",        "Map10", "z\u00fcrich", "zurich", "10",    "9",
+                            "$",          "a-b",   "\u4e2d"};
+    ListModel model({QStringLiteral("key")});
+    QAbstractItemModelTester tester(&model);
+    model.setSortKey(QStringLiteral("key"));
+    QVariantList first, second;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        (i % 2 ? first : second) << key(names[i], "");
+    model.addObjects(first);
+    model.addObjects(second);
+
+    QCollator collator{QLocale(QLocale::English)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a.compare(b) < 0;
+    });
+    QCOMPARE(keysOf(model.arrangedObjects()), expected);
+    model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
+    std::reverse(expected.begin(), expected.end());
+    QCOMPARE(keysOf(model.arrangedObjects()), expected);
 }
 
 void ListModelTest::removeObjects_data() {
@@ -183,13 +215,17 @@ void ListModelTest::arrivalsPlacedWhereFound_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("order");
     QTest::addColumn<QString>("sortedBy");
-    QTest::newRow("as found") << QStringList{} << "" << int(Qt::AscendingOrder) << "key";
+    QTest::addColumn<bool>("runs");  // each batch's rows counted in another run
+    QTest::newRow("as found") << QStringList{} << "" << int(Qt::AscendingOrder) << "key" << false;
     QTest::newRow("after others") << QStringList{"m", "map4", "zz"} << "" << int(Qt::AscendingOrder)
-                                  << "key";
-    QTest::newRow("filtered") << QStringList{} << "ma" << int(Qt::AscendingOrder) << "key";
-    QTest::newRow("descending") << QStringList{} << "" << int(Qt::DescendingOrder) << "key";
+                                  << "key" << false;
+    QTest::newRow("runs of their own")
+        << QStringList{} << "" << int(Qt::AscendingOrder) << "key" << true;
+    QTest::newRow("filtered") << QStringList{} << "ma" << int(Qt::AscendingOrder) << "key" << false;
+    QTest::newRow("descending") << QStringList{} << "" << int(Qt::DescendingOrder) << "key"
+                                << false;
     QTest::newRow("by another value")
-        << QStringList{"m"} << "" << int(Qt::AscendingOrder) << "action";
+        << QStringList{"m"} << "" << int(Qt::AscendingOrder) << "action" << false;
 }
 
 void ListModelTest::arrivalsPlacedWhereFound() {
@@ -197,6 +233,7 @@ void ListModelTest::arrivalsPlacedWhereFound() {
     QFETCH(QString, typed);
     QFETCH(int, order);
     QFETCH(QString, sortedBy);
+    QFETCH(bool, runs);
     ListModel placed({QStringLiteral("key"), QStringLiteral("action")});
     ListModel itself({QStringLiteral("key"), QStringLiteral("action")});
     QAbstractItemModelTester tester(&placed,
@@ -211,16 +248,24 @@ void ListModelTest::arrivalsPlacedWhereFound() {
             first << key(k, QStringLiteral("before"));
         model->addObjects(first);
     }
-    ArrivalPlaces places;
+    std::optional<ArrivalPlaces> places;
     for (const QStringList &batch : QList<QStringList>{
              {"map10", "m", "B", "map2"}, {"a", "m", "Map3", "map"}, {"b", "m", "z", "0", "M"}}) {
+        if (!places || runs) {
+            // A run of its own as long as the list, so only its name tells it from the list's.
+            places.emplace();
+            while (runs && places->placed() < size_t(placed.contentCount()))
+                places->place(SortKey::of(QStringLiteral("zzz")));
+        }
         QVariantList records;
         ArrivalOrder arranged;
         arranged.column = QStringLiteral("key");
+        arranged.sequence = places->sequence();
+        arranged.first = places->placed();
         for (const QString &k : batch) {
             records << key(k, QString::number(arrival++));
             arranged.keys.push_back(SortKey::of(k));
-            arranged.rows.push_back(places.place(SortKey::of(k)));
+            arranged.rows.push_back(places->place(SortKey::of(k)));
         }
         placed.addObjects(records, {}, arranged);
         itself.addObjects(records);

@@ -2,10 +2,13 @@
 #include "platform/lists/ArrivalOrder.h"
 
 #include <algorithm>
+#include <atomic>
 
 ArrivalOrder ArrivalOrder::slice(size_t first, size_t count) const {
     ArrivalOrder part;
     part.column = column;
+    part.sequence = sequence;
+    part.first = this->first + first;
     const auto take = [&](const auto &from, auto &to) {
         if (first < from.size())
             to.assign(from.begin() + qsizetype(first),
@@ -14,6 +17,11 @@ ArrivalOrder ArrivalOrder::slice(size_t first, size_t count) const {
     take(keys, part.keys);
     take(rows, part.rows);
     return part;
+}
+
+ArrivalPlaces::ArrivalPlaces() {
+    static std::atomic<quint64> made{0};
+    id = ++made;
 }
 
 int ArrivalPlaces::place(SortKey key) {

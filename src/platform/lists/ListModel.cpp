@@ -237,12 +237,19 @@ void ListModel::addObjects(const QVariantList &batch, const QByteArrayList &sear
     const auto less = [this](Id a, Id b) { return before(a, b); };
     // Rows worked out where the records were: each record goes in on its own, in the order they
     // came, where its neighbours say it belongs.
+    // The list holding just the records before these in their run, the rows need no check.
+    const bool placedRun = arranged.sequence != 0 && arranged.first == first &&
+                           (first == 0 || arranged.sequence == arrivalSequence);
+    arrivalSequence = 0;
     if (keyed && order == Qt::AscendingOrder && arranged.rows.size() == size_t(batch.size())) {
+        if (placedRun)
+            arrivalSequence = arranged.sequence;
         for (size_t i = 0; i < arrived.size(); ++i) {
             const Id id = arrived[i];
             int at = arranged.rows[i];
-            if (at < 0 || at > all.size() || (at > 0 && !before(all.at(at - 1), id)) ||
-                (at < all.size() && !before(id, all.at(at))))
+            if (at < 0 || at > all.size() ||
+                (!placedRun && ((at > 0 && !before(all.at(at - 1), id)) ||
+                                (at < all.size() && !before(id, all.at(at))))))
                 at = all.upperBound(id, less);
             if (!filtering)
                 beginInsertRows({}, at, at);
@@ -297,6 +304,7 @@ void ListModel::removeObjects(const QVariantList &toRemove) {
     if (toRemove.isEmpty() || entries.empty())
         return;
     contentChanged();
+    arrivalSequence = 0;
     // Records are numbered anew: the index no longer holds, and is not made again.
     wordIndex.clear();
     std::vector<bool> gone(entries.size(), false);
@@ -380,6 +388,7 @@ void ListModel::removeObjects(const QVariantList &toRemove) {
 
 void ListModel::removeAllObjects() {
     contentChanged();
+    arrivalSequence = 0;
     if (entries.empty())
         return;
     beginResetModel();

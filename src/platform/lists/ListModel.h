@@ -140,6 +140,9 @@ class ListModel : public QAbstractTableModel {
     int sortColumn = -1;
     Qt::SortOrder order = Qt::AscendingOrder;
     std::deque<Entry> entries;
+    // The run of arrivals (ArrivalOrder::sequence) whose first records, and nothing else, the
+    // list holds in the order they came; none.
+    quint64 arrivalSequence = 0;
     SearchTexts searched;   // each entry's folded filter values in UTF-8
     SearchIndex wordIndex;  // the words of the texts handed over with their records
     RowOrder all;           // every record, arranged
