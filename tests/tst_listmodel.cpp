@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAbstractItemModelTester>
+#include <QCollator>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +43,7 @@ class ListModelTest : public QObject {
     Q_OBJECT
   private slots:
     void arrangedBySortKey();
+    void namesInTheCollatorsOrder();
     void removeObjects_data();
     void removeObjects();
     void selectedObjectsInArrangedOrder();
@@ -76,6 +78,36 @@ void ListModelTest::arrangedBySortKey() {
     QCOMPARE(keysOf(model.arrangedObjects()), keysOf(model.content()));
     model.addObjects({});
     QCOMPARE(model.rowCount(), 4);
+}
+
+// Plain ASCII names and names with other characters, mixed, come in the collator's order (ties
+// by code point), whichever kind of key each has.
+void ListModelTest::namesInTheCollatorsOrder() {
+    const QStringList names{"map10",      "Map2",  "caf\u00e9",   "cafe",   "Zed",   "ant",
+                            "\u00c9mile", "emile", "map02",       "map 2",  "_base", "\u00e5sa",
+                            "asa",        "Map10", "z\u00fcrich", "zurich", "10",    "9",
+                            "$",          "a-b",   "\u4e2d"};
+    ListModel model({QStringLiteral("key")});
+    QAbstractItemModelTester tester(&model);
+    model.setSortKey(QStringLiteral("key"));
+    QVariantList first, second;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        (i % 2 ? first : second) << key(names[i], "");
+    model.addObjects(first);
+    model.addObjects(second);
+
+    QCollator collator{QLocale(QLocale::English)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a.compare(b) < 0;
+    });
+    QCOMPARE(keysOf(model.arrangedObjects()), expected);
+    model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
+    std::reverse(expected.begin(), expected.end());
+    QCOMPARE(keysOf(model.arrangedObjects()), expected);
 }
 
 void ListModelTest::removeObjects_data() {

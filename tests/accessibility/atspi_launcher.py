@@ -275,6 +275,11 @@ def main():
         check("%s tells row %d" % (what, row), said and said[-1] == row, str(said))
     marks = [cells.getAccessibleAt(0, column).name for column in range(cells.nColumns)]
     check("a mark is read with its column's title", "Picture: yes" in marks, str(marks))
+    # A rescan (F5) says how many it found; a scan this short says no more than that.
+    del events[:]
+    keys("F5")
+    said = wait_for(lambda: [n for n in notices() if "Maps and demos found: 8" in n], 10)
+    check("a rescan's end is said", bool(said), str(notices()))
 
     # Server: Start said, its console read line by line, new lines on request, the end said.
     keys("ctrl+4")

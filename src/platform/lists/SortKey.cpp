@@ -4,20 +4,46 @@
 #include <QCollator>
 #include <QLocale>
 
-SortKey SortKey::of(const QString &text) {
-    // Made for the first key a thread makes: loading the collation rules takes a while.
-    thread_local std::optional<QCollator> collator;
-    if (!collator) {
-        // The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
-        collator.emplace(QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
-                                                                    : QLocale::system());
-        collator->setCaseSensitivity(Qt::CaseInsensitive);
-        collator->setNumericMode(true);
+namespace {
+
+// The C locale would sort by code point ("Zed" before "ant"); English rules serve better.
+QLocale collationLocale() {
+    return QLocale::system().language() == QLocale::C ? QLocale(QLocale::English)
+                                                      : QLocale::system();
+}
+
+// This thread's collator, made for the first value that needs it: loading the collation rules
+// takes a few megabytes and milliseconds.
+const QCollator &collator() {
+    thread_local std::optional<QCollator> made;
+    if (!made) {
+        made.emplace(collationLocale());
+        made->setCaseSensitivity(Qt::CaseInsensitive);
+        made->setNumericMode(true);
     }
-    return SortKey(collator->sortKey(text), text);
+    return *made;
+}
+
+}  // namespace
+
+SortKey SortKey::of(const QString &text) {
+    // AsciiCollation follows English rules.
+    static const bool english = collationLocale().language() == QLocale::English;
+    if (english)
+        if (std::optional<AsciiCollation::Key> plain = AsciiCollation::Key::of(text))
+            return SortKey(std::move(*plain), text);
+    return SortKey(collator().sortKey(text), text);
 }
 
 int SortKey::compare(const SortKey &other) const {
-    const int c = collated.compare(other.collated);
+    int c = 0;
+    const auto *plain = std::get_if<AsciiCollation::Key>(&key);
+    const auto *otherPlain = std::get_if<AsciiCollation::Key>(&other.key);
+    if (plain && otherPlain)
+        c = plain->compare(*otherPlain);
+    else if (!plain && !otherPlain)
+        c = std::get<QCollatorSortKey>(key).compare(std::get<QCollatorSortKey>(other.key));
+    else
+        c = collator().compare(text, other.text);
     return c != 0 ? c : text.compare(other.text);
 }

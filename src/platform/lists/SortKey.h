@@ -4,10 +4,16 @@
 #include <QCollatorSortKey>
 #include <QString>
 #include <optional>
+#include <variant>
+
+#include "platform/lists/AsciiCollation.h"
 
 // A value as a list sorts it: its collation key (case ignored, numbers by their value, "map2"
 // before "map10"; English rules under the C locale) and, where two keys are equal, the value
 // itself. Made on any thread, each thread with a collator of its own; compared on any other.
+// Under English rules a value of plain ASCII has a key of its own in the collator's order
+// (AsciiCollation), so that lists of plain names never load the collation rules; the collator
+// compares it with a key of the other kind.
 class SortKey {
   public:
     static SortKey of(const QString &text);
@@ -15,7 +21,8 @@ class SortKey {
     int compare(const SortKey &other) const;
 
   private:
-    SortKey(QCollatorSortKey key, QString text) : collated(std::move(key)), text(std::move(text)) {}
-    QCollatorSortKey collated;
+    using Key = std::variant<AsciiCollation::Key, QCollatorSortKey>;
+    SortKey(Key key, QString text) : key(std::move(key)), text(std::move(text)) {}
+    Key key;
     QString text;
 };
