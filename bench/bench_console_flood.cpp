@@ -159,8 +159,18 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
     ServerRun::Settings settings;
     settings.logFolder = logFolder;
     settings.logBytes = -1;  // every byte, so that the log can be checked whole
+    // Every line the run may make has its place holders, as the launcher's own texts do.
     ServerRun::Texts texts;
     texts.cannotStart = QStringLiteral("cannot start the writer");
+    texts.exited = QStringLiteral("the writer exited with %1");
+    texts.signalled = QStringLiteral("the writer was stopped by signal %1 (%2)");
+    texts.notStarted = QStringLiteral("the writer did not start (%1)");
+    texts.logNotKept = QStringLiteral("no log: %1");
+    texts.logFailed = QStringLiteral("the log failed: %1");
+    texts.logFull = QStringLiteral("the log is full at %1");
+    texts.commandControl = QStringLiteral("a control character %1");
+    texts.commandTooLong = QStringLiteral("a command of %1 bytes, over %2");
+    texts.commandNotTaken = QStringLiteral("not taken, %1 bytes waiting");
     ServerRun run(settings, texts);
     Result result;
     QObject::connect(&run, &ServerRun::textUtf8, console, [&](QByteArrayView text) {
