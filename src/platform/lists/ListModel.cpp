@@ -543,8 +543,11 @@ std::vector<quint64> ListModel::matchingRecords() {
         keep(0, covered, readClasses.classes, readClasses.suffice, read);
     // Records past those indexed are read.
     if (covered < entries.size()) {
-        for (Id id = covered; id < entries.size(); ++id)
-            bits[id / 64] |= quint64(1) << (id % 64);
+        const Id end = Id(entries.size());
+        for (Id id = covered; id < end; id = (id / 64 + 1) * 64)
+            bits[id / 64] |= ~quint64(0) << (id % 64);
+        if (end % 64 != 0)
+            bits[end / 64] &= (quint64(1) << (end % 64)) - 1;
         keep(covered, Id(entries.size()), need.classes, need.suffice, wordBytes);
     }
     return bits;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/lists/SearchTexts.h"
 
+#include <algorithm>
+
 #include "platform/lists/WordFilter.h"
 
 void SearchTexts::resize(size_t count) {
@@ -44,8 +46,17 @@ void SearchTexts::clear() {
 
 void SearchTexts::keepHolding(quint32 from, quint32 to, quint64 classes,
                               std::vector<quint64> &bits) const {
-    for (quint32 id = from; id < to; ++id) {
-        const quint64 lacking = (byteClasses[id] & classes) != classes;
-        bits[id / 64] &= ~(lacking << (id % 64));
+    // A word of bits at a time, made in a register: one read and one write of `bits` per 64
+    // records rather than per record.
+    quint32 id = from;
+    while (id < to) {
+        const quint32 end = std::min(to, (id / 64 + 1) * 64);
+        quint64 holding = 0;
+        for (quint32 i = id; i < end; ++i)
+            holding |= quint64((byteClasses[i] & classes) == classes) << (i % 64);
+        const quint64 span =
+            end - id == 64 ? ~quint64(0) : ((quint64(1) << (end - id)) - 1) << (id % 64);
+        bits[id / 64] &= holding | ~span;
+        id = end;
     }
 }
