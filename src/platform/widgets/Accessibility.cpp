@@ -83,6 +83,16 @@ void unselectQuietly(QLineEdit *edit) {
     QAccessible::installUpdateHandler(before);
 }
 
+// Hands `event` on to `before`, the update handler that was in place when `self` was installed
+// over it (Qt's own when none), then puts `self` back: how each of the handlers below lets an
+// event go on to whoever would have had it without them.
+void passOn(QAccessibleEvent *event, QAccessible::UpdateHandler before,
+            QAccessible::UpdateHandler self) {
+    QAccessible::installUpdateHandler(before);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
 // While a widget takes the focus, what it reports of its caret, its selection and its current
 // cell is held back until Qt has reported the focus itself, then let go in order. Told the other
 // way round, a screen reader takes the caret's field as known and never says it.
@@ -165,12 +175,7 @@ class FocusReport {
         pass(event);
     }
 
-    // To whoever would have had it without us.
-    static void pass(QAccessibleEvent *event) {
-        QAccessible::installUpdateHandler(before);
-        QAccessible::updateAccessibility(event);
-        QAccessible::installUpdateHandler(&FocusReport::handle);
-    }
+    static void pass(QAccessibleEvent *event) { passOn(event, before, &FocusReport::handle); }
 
     static inline QPointer<QWidget> focusing;
     static inline QAccessible::UpdateHandler before = nullptr;
@@ -188,11 +193,8 @@ class StaleFocus {
 
   private:
     static void handle(QAccessibleEvent *event) {
-        if (isStale(event))
-            return;
-        QAccessible::installUpdateHandler(before);
-        QAccessible::updateAccessibility(event);
-        QAccessible::installUpdateHandler(&StaleFocus::handle);
+        if (!isStale(event))
+            passOn(event, before, &StaleFocus::handle);
     }
 
     static bool isStale(const QAccessibleEvent *event) {
@@ -250,9 +252,7 @@ class QuietSteps : public QObject {
         if (text && stepping && object &&
             (object == stepping.data() || object->parent() == stepping.data()))
             return;
-        QAccessible::installUpdateHandler(before);
-        QAccessible::updateAccessibility(event);
-        QAccessible::installUpdateHandler(&QuietSteps::handle);
+        passOn(event, before, &QuietSteps::handle);
     }
 
     static inline QPointer<QAbstractSpinBox> stepping;
