@@ -115,8 +115,4 @@ Removal remove(const QString &folder, const QString &profileName) {
     return {true, entry.errorString()};
 }
 
-bool exists(const QString &folder, const QString &profileName) {
-    return QFile::exists(QDir(folder).filePath(fileName(profileName)));
-}
-
 }  // namespace ProfileDesktopEntry

@@ -32,6 +32,5 @@ struct Removal {
 };
 // Removes the profile's entry from `folder`.
 Removal remove(const QString &folder, const QString &profileName);
-bool exists(const QString &folder, const QString &profileName);
 
 }  // namespace ProfileDesktopEntry
