@@ -6,6 +6,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <sys/stat.h>
 
 #include "platform/bundle/Bundle.h"
 #include "platform/storage/Preferences.h"
@@ -17,7 +20,63 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
            file.write(bytes) == bytes.size();
 }
 
+namespace {
+
+// Whether a user who is neither the owner nor in the group may read `path`: it, and every folder
+// above it searchable. Root's own checks pass over the mode bits, so they are read here.
+bool othersMayRead(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !(st.st_mode & S_IROTH))
+        return false;
+    for (QString folder = QFileInfo(path).absolutePath();; folder = QFileInfo(folder).path()) {
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (folder == QLatin1String("/"))
+            return true;
+    }
+}
+
+// A folder any user may read, holding a copy of each shared library this test has loaded that
+// an unprivileged user could not read where it lies (a build of shared libraries in a checkout
+// under a folder of mode 0700, as mktemp -d makes): that user's loader finds them there. Empty
+// when every library can be read as it is. Made once, kept until the test ends.
+QString librariesOthersMayRead() {
+    static QTemporaryDir copies;
+    static const QString folder = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return QString();
+        QSet<QString> libraries;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const qsizetype slash = line.indexOf('/');
+            if (slash < 0)
+                continue;
+            const QString path = QFile::decodeName(line.mid(slash));
+            if (QFileInfo(path).fileName().contains(QLatin1String(".so")) && !othersMayRead(path))
+                libraries.insert(path);
+        }
+        if (libraries.isEmpty() || !copies.isValid())
+            return QString();
+        for (const QString &library : std::as_const(libraries))
+            QFile::copy(library, copies.filePath(QFileInfo(library).fileName()));
+        ::chmod(QFile::encodeName(copies.path()).constData(), 0755);
+        return copies.path();
+    }();
+    return folder;
+}
+
+}  // namespace
+
 void startAsNobody(QProcess &child, const QStringList &arguments) {
+    if (const QString libraries = librariesOthersMayRead(); !libraries.isEmpty()) {
+        QProcessEnvironment environment = child.processEnvironment();
+        if (environment.isEmpty())
+            environment = QProcessEnvironment::systemEnvironment();
+        const QString before = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                           before.isEmpty() ? libraries : libraries + u':' + before);
+        child.setProcessEnvironment(environment);
+    }
     child.start(
         QStringLiteral("setpriv"),
         QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),

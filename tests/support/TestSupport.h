@@ -45,7 +45,8 @@ QList<int> processesInGroup(int group);
 
 // Starts this test executable again with `arguments`, as the unprivileged user "nobody": root
 // reads and writes whatever the mode bits say, so what a user may not read is tested that way.
-// The caller sets the child's environment and working folder first, and waits for it.
+// The caller sets the child's environment and working folder first, and waits for it. Where the
+// test's own shared libraries lie where that user may not read them, the child finds copies.
 void startAsNobody(QProcess &child, const QStringList &arguments = {});
 
 // Copies a file tree; true when every entry was copied.
