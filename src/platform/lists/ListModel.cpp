@@ -501,7 +501,7 @@ bool ListModel::shows(Id id) {
 bool ListModel::matches(Id id, quint64 classes, bool classesSuffice, const QByteArrayList &of) {
     const std::string_view text = searchText(id);
     // Most texts lack a byte of some word, which the classes tell without reading the text.
-    if ((searched.classes(id) & classes) != classes)
+    if (!searched.holds(id, classes))
         return false;
     return classesSuffice || WordFilter::matches(text, of);
 }
