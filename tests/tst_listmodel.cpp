@@ -61,6 +61,8 @@ class ListModelTest : public QObject {
     void filterIndexed();
     void filterFromEarlierResults_data();
     void filterFromEarlierResults();
+    void filterResorted_data();
+    void filterResorted();
     void oneLineCells();
 };
 
@@ -675,6 +677,72 @@ void ListModelTest::filterFromEarlierResults() {
             before = want;
         }
     QCOMPARE(layout.size(), 0);
+}
+
+// The rows of a narrow query are found from each record's row in the table, which a sort, a
+// removal or an arrival changes: after each, every query shows exactly its records in the
+// table's new order.
+void ListModelTest::filterResorted_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("sorted the other way") << "sort";
+    QTest::newRow("a record removed and one more come") << "replace";
+}
+
+void ListModelTest::filterResorted() {
+    QFETCH(QString, change);
+    const QStringList keys{QStringLiteral("key"), QStringLiteral("text")};
+    ListModel model(keys);
+    model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
+    model.setFilterKeys(keys);
+    const QStringList pieces{"canyon", "night",  "harbor", "m1",  "dune",   "a",
+                             "ruins",  "temple", "duel",   "ice", "frozen", "fort"};
+    QVariantList records;
+    const auto more = [&](int first, int n) {
+        QVariantList batch;
+        QByteArrayList texts;
+        for (int i = first; i < first + n; ++i) {
+            batch.append(
+                described(QStringLiteral("k%1").arg((i * 2654435761u) % 65521, 5, 10, QChar(u'0')),
+                          pieces.at(i % 12) + u' ' + pieces.at(i / 12 % 12)));
+            texts.append(ListModel::searchTextOf(batch.last(), keys));
+        }
+        records += batch;
+        model.addObjects(batch, texts);
+    };
+    more(0, 4000);
+    model.waitUntilSearchIndexed();
+    const auto expected = [&](const QString &typed) {
+        QStringList shown;
+        const QStringList words = WordFilter::words(typed);
+        for (const QVariant &r : records) {
+            const QString hay = ListModel::valueOf(r, "key").toString() + '\n' +
+                                ListModel::valueOf(r, "text").toString();
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                shown << ListModel::valueOf(r, "key").toString();
+        }
+        std::sort(shown.begin(), shown.end());
+        if (model.sortOrder() == Qt::DescendingOrder)
+            std::reverse(shown.begin(), shown.end());
+        return shown;
+    };
+    // Few rows among many (each put at its row), and many (the rows looked through).
+    const QStringList steps{"canyon", "canyon night", "n", "n canyon", "e", "m1", "a", ""};
+    for (const QString &typed : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+    }
+    model.setFilterText(QStringLiteral("m1"));
+    if (change == QLatin1String("sort")) {
+        model.sort(0, Qt::AscendingOrder);
+    } else {
+        model.removeObjects({records.takeAt(0)});
+        more(4000, 1);
+    }
+    for (const QString &typed : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+    }
 }
 
 void ListModelTest::oneLineCells() {
