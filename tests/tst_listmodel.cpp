@@ -63,6 +63,7 @@ class ListModelTest : public QObject {
     void filterFromEarlierResults();
     void filterResorted_data();
     void filterResorted();
+    void filterCommonWords();
     void oneLineCells();
 };
 
@@ -742,6 +743,63 @@ void ListModelTest::filterResorted() {
     for (const QString &typed : steps) {
         model.setFilterText(typed);
         QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+    }
+}
+
+// Words found in many records, in some from the first on, in others only from later on or only
+// early: every query shows exactly the records holding its words, as the index catches up and
+// once it has.
+void ListModelTest::filterCommonWords() {
+    const QStringList keys{QStringLiteral("key"), QStringLiteral("text")};
+    ListModel model(keys);
+    model.setSortKey(QStringLiteral("key"));
+    model.setFilterKeys(keys);
+    for (int first = 0; first < 6000; first += 250) {
+        QVariantList batch;
+        QByteArrayList texts;
+        for (int i = first; i < first + 250; ++i) {
+            QStringList words{"common"};
+            if (i % 2 == 0)
+                words << "half";
+            if (i % 8 == 5)
+                words << "eighth";
+            if (i % 9 == 0)
+                words << "ninth";
+            if (i >= 3000)
+                words << "late";
+            if (i < 1500)
+                words << "early";
+            if (i == 5999)
+                words << "last";
+            batch.append(described(QStringLiteral("r%1").arg((i * 7919) % 6007), words.join(u' ')));
+            texts.append(ListModel::searchTextOf(batch.last(), keys));
+        }
+        model.addObjects(batch, texts);
+    }
+    // In the table's order.
+    const QVariantList every = model.arrangedObjects();
+    const auto expected = [&](const QString &typed) {
+        QStringList shown;
+        const QStringList words = WordFilter::words(typed);
+        for (const QVariant &r : every) {
+            const QString hay = ListModel::valueOf(r, "key").toString() + '\n' +
+                                ListModel::valueOf(r, "text").toString();
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                shown << ListModel::valueOf(r, "key").toString();
+        }
+        return shown;
+    };
+    const QStringList steps{
+        "common",     "half",        "eighth", "ninth", "late", "early", "last",     "half late",
+        "early late", "half eighth", "al",     "ommo",  "ig",   "h",     "commonly", ""};
+    for (const bool waited : {false, true}) {
+        if (waited)
+            model.waitUntilSearchIndexed();
+        for (const QString &typed : steps) {
+            model.setFilterText(typed);
+            QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+        }
     }
 }
 
