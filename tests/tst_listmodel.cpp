@@ -59,6 +59,8 @@ class ListModelTest : public QObject {
     void filterAsTyped();
     void filterIndexed_data();
     void filterIndexed();
+    void filterFromEarlierResults_data();
+    void filterFromEarlierResults();
     void oneLineCells();
 };
 
@@ -577,6 +579,102 @@ void ListModelTest::filterIndexed() {
         shown.sort();
         QCOMPARE(shown, expected(typed));
     }
+}
+
+// A query is answered from an earlier one where it can: narrowed from the rows shown or a
+// remembered result, widened back to a remembered one, or every record. Each step shows exactly
+// the records whose texts hold every word, in the table's order, and resets the rows once when
+// they changed and not at all when they did not; lists of a few hundred records are read, of
+// thousands looked up in the index.
+void ListModelTest::filterFromEarlierResults_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("steps");
+    const QList<QPair<const char *, QStringList>> sequences{
+        {"extended", {"c", "ca", "can", "cany", "canyon", "canyons", "canyons n"}},
+        {"shortened", {"canyons n", "canyons", "canyon", "cany", "ca", "c", ""}},
+        {"typed and taken back",
+         {"n", "ni", "nig", "night", "nigh", "ni", "n", "", "n", "ni", "nigh", "night"}},
+        {"a word in the middle changed",
+         {"can nig har", "can nit har", "can ni har", "can n har", "can har"}},
+        {"words in another order",
+         {"night canyon", "canyon night", "night", "canyon night", "nigh can", "can"}},
+        {"accents and case", {"ete", "ÉTÉ", "été", "Ete stra", "strasse", "STRASSE é", "e", "E"}},
+        {"every record, then fewer", {"k", "k 1", "1 k", "k", "k1", "k"}},
+        {"one byte words", {"a", "a m", "m a 1", "1", "x-", "-", "- x", "x"}},
+    };
+    for (const int count : {300, 4000})
+        for (const auto &[name, steps] : sequences)
+            QTest::addRow("%s, %d records", name, count) << count << steps;
+}
+
+void ListModelTest::filterFromEarlierResults() {
+    QFETCH(int, count);
+    QFETCH(QStringList, steps);
+    const QStringList keys{QStringLiteral("key"), QStringLiteral("text")};
+    ListModel model(keys);
+    // Descending, so that the table's order is not the order the records came in.
+    model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
+    model.setFilterKeys(keys);
+    const QStringList pieces{"Canyon", "canyons", "night", "Été",   "straße", "harbor",
+                             "nigh",   "a",       "m1",    "x-ray", "ÉTÉ",    "dune"};
+    quint32 seed = 5;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int first = 0; first < count; first += 500) {
+        QVariantList batch;
+        QByteArrayList texts;
+        for (int i = first; i < std::min(count, first + 500); ++i) {
+            QString text;
+            for (int k = 0; k < 3; ++k)
+                text += pieces.at(next() % pieces.size()) + u' ';
+            batch.append(described(QStringLiteral("k%1").arg(next() % 4096, 0, 16), text));
+            texts.append(ListModel::searchTextOf(batch.last(), keys));
+        }
+        model.addObjects(batch, texts);
+    }
+    model.waitUntilSearchIndexed();
+    const auto named = [](const QVariant &r) {
+        return ListModel::valueOf(r, "key").toString() + ' ' +
+               ListModel::valueOf(r, "text").toString();
+    };
+    // Every record in the table's order, with its text folded.
+    QList<QPair<QString, QString>> every;
+    for (const QVariant &r : model.arrangedObjects())
+        every.append({named(r), WordFilter::fold(ListModel::valueOf(r, "key").toString() + '\n' +
+                                                 ListModel::valueOf(r, "text").toString())});
+    const auto expected = [&](const QString &typed) {
+        QStringList shown;
+        const QStringList words = WordFilter::words(typed);
+        for (const auto &[name, hay] : every)
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                shown << name;
+        return shown;
+    };
+    const auto shownNow = [&] {
+        QStringList shown;
+        for (const QVariant &r : model.arrangedObjects())
+            shown << named(r);
+        return shown;
+    };
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QStringList before = shownNow();
+    int resets = 0;
+    // Twice through, the second time with the results of the first remembered.
+    for (int round = 0; round < 2; ++round)
+        for (const QString &typed : steps) {
+            model.setFilterText(typed);
+            const QStringList want = expected(typed);
+            QCOMPARE(shownNow(), want);
+            QCOMPARE(model.rowCount(), want.size());
+            resets += want != before;
+            QCOMPARE(reset.size(), resets);
+            before = want;
+        }
+    QCOMPARE(layout.size(), 0);
 }
 
 void ListModelTest::oneLineCells() {
