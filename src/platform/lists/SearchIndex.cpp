@@ -2,8 +2,11 @@
 #include "platform/lists/SearchIndex.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -26,6 +29,26 @@ constexpr qsizetype textsAtOnce = 64;
 quint32 pairOf(const char *at) {
     return quint32(static_cast<unsigned char>(at[0])) << 8 | static_cast<unsigned char>(at[1]);
 }
+
+// Per pair of bytes, the number of its list of words plus one, or 0 while no word holds it. The
+// table is zeroed by calloc, which maps a block this large fresh from the system: only the pages
+// of pairs that occur are ever touched, a few for a small list rather than all 256 KiB.
+class PairLists {
+  public:
+    static constexpr size_t count = 65536;
+    PairLists() : table(static_cast<quint32 *>(std::calloc(count, sizeof(quint32)))) {
+        if (!table)
+            throw std::bad_alloc();
+    }
+    quint32 &operator[](quint32 pair) { return table.get()[pair]; }
+    quint32 operator[](quint32 pair) const { return table.get()[pair]; }
+
+  private:
+    struct Free {
+        void operator()(quint32 *p) const { std::free(p); }
+    };
+    std::unique_ptr<quint32[], Free> table;
+};
 
 void setBit(std::vector<quint64> &bits, quint32 id) {
     bits[id / 64] |= quint64(1) << (id % 64);
@@ -90,8 +113,8 @@ struct SearchIndex::Data {
     std::vector<quint32> buckets;             // word number + 1 by hash; 0 is free
     std::vector<Rising> lists;                // records of words, and words of pairs
     std::vector<std::vector<quint64>> dense;  // records of words in many, a bit a record
-    // The list of the words holding a pair of bytes, or none.
-    std::vector<quint32> pairs = std::vector<quint32>(65536, none);
+    // The lists of the words holding each pair of bytes.
+    PairLists pairs;
     quint32 indexed = 0;
 
     std::string_view wordAt(const Word &w) const { return {bytes.data() + w.start, w.length}; }
@@ -146,14 +169,15 @@ struct SearchIndex::Data {
         bytes.insert(bytes.end(), word.begin(), word.end());
         buckets[b] = number + 1;
         for (size_t i = 0; i + 1 < word.size(); ++i) {
-            quint32 &list = pairs[pairOf(word.data() + i)];
-            if (list == none) {
-                list = quint32(lists.size());
+            quint32 &slot = pairs[pairOf(word.data() + i)];
+            if (slot == 0) {
                 lists.emplace_back();
+                slot = quint32(lists.size());
             }
+            Rising &list = lists[slot - 1];
             // A pair the word holds twice is listed once.
-            if (lists[list].size() == 0 || lists[list].back() != number)
-                lists[list].add(number);
+            if (list.size() == 0 || list.back() != number)
+                list.add(number);
         }
     }
 
@@ -178,11 +202,11 @@ struct SearchIndex::Data {
         // The words holding its rarest pair are the fewest to look at.
         const Rising *fewest = nullptr;
         for (size_t i = 0; i + 1 < word.size(); ++i) {
-            const quint32 list = pairs[pairOf(word.data() + i)];
-            if (list == none)
+            const quint32 slot = pairs[pairOf(word.data() + i)];
+            if (slot == 0)
                 return;
-            if (!fewest || lists[list].size() < fewest->size())
-                fewest = &lists[list];
+            if (!fewest || lists[slot - 1].size() < fewest->size())
+                fewest = &lists[slot - 1];
         }
         // Every word holding a pair holds a word of those two bytes.
         const bool held = word.size() == 2;
@@ -205,7 +229,7 @@ struct SearchIndex::Data {
 
     size_t bytesHeld() const {
         size_t held = sizeof(Data) + bytes.capacity() + words.capacity() * sizeof(Word) +
-                      (buckets.capacity() + pairs.capacity()) * sizeof(quint32) +
+                      (buckets.capacity() + PairLists::count) * sizeof(quint32) +
                       (lists.capacity() - lists.size()) * sizeof(Rising) +
                       dense.capacity() * sizeof(std::vector<quint64>);
         for (const Rising &list : lists)
