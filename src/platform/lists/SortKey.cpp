@@ -47,3 +47,19 @@ int SortKey::compare(const SortKey &other) const {
         c = collator().compare(text, other.text);
     return c != 0 ? c : text.compare(other.text);
 }
+
+bool SortKey::appendPlain(std::vector<char> &to) const {
+    const auto *plain = std::get_if<AsciiCollation::Key>(&key);
+    if (!plain)
+        return false;
+    // A plain key holds no zero byte, so the zero ends it before any byte of the value, and
+    // the value, printable ASCII, compares bytewise as its UTF-16 does.
+    const std::string_view bytes = plain->bytes();
+    if (bytes.find('\0') != std::string_view::npos)
+        return false;
+    to.insert(to.end(), bytes.begin(), bytes.end());
+    to.push_back('\0');
+    for (const QChar c : text)
+        to.push_back(char(c.unicode()));
+    return true;
+}

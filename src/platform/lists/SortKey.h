@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "platform/lists/AsciiCollation.h"
 
@@ -19,6 +20,10 @@ class SortKey {
     static SortKey of(const QString &text);
     // Below, at or above zero as this key sorts before, with or after `other`.
     int compare(const SortKey &other) const;
+    // For a key of the plain kind, appends its bytes, a zero byte and the value's bytes to `to`
+    // and returns true: two such runs compare bytewise as compare() compares their keys. For a
+    // key of the collator's, appends nothing and returns false.
+    bool appendPlain(std::vector<char> &to) const;
 
   private:
     using Key = std::variant<AsciiCollation::Key, QCollatorSortKey>;
