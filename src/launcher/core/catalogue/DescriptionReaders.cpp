@@ -80,9 +80,13 @@ void DescriptionReaders::work(std::stop_token stop) {
         if (!of.stop_requested()) {
             done.records.reserve(job.finds.finds.size());
             done.made.reserve(job.finds.finds.size());
-            for (MapWalker::Find &find : job.finds.finds) {
-                done.records.push_back(MapWalker::describe(job.finds, find));
-                done.made.push_back(making ? making(done.records.back()) : Made{});
+            for (const MapWalker::Find &find : job.finds.finds) {
+                Map record = MapWalker::describe(job.finds, find);
+                done.made.push_back(making ? making(record) : Made{});
+                // Moved in here rather than copied where the records go on one at a time.
+                QVariant holder(QMetaType::fromType<Map>());
+                *static_cast<Map *>(holder.data()) = std::move(record);
+                done.records.push_back(std::move(holder));
             }
         }
         // The folder may close now, whatever comes of its records.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QVariant>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,9 +28,9 @@ class DescriptionReaders {
         QByteArray searchText;
         std::optional<SortKey> sortKey;
     };
-    // Called with each record and what was made of it, in the order found, on one reader thread
-    // at a time.
-    using Out = std::function<void(Map record, Made made)>;
+    // Called with each record (a QVariant holding its Map, made on the reader thread) and what
+    // was made of it, in the order found, on one reader thread at a time.
+    using Out = std::function<void(QVariant record, Made made)>;
     // Made on the reader threads, side by side; none gives every record an empty text and no
     // key.
     using Make = std::function<Made(const Map &record)>;
@@ -56,7 +57,7 @@ class DescriptionReaders {
         MapWalker::Finds finds;
     };
     struct Read {
-        std::vector<Map> records;
+        std::vector<QVariant> records;
         std::vector<Made> made;
     };
     void work(std::stop_token stop);
