@@ -60,26 +60,36 @@ std::optional<Key> Key::of(QStringView text) {
         key.push_back(weights[c]);
         ++i;
     }
-    return Key(key);
+    return Key(key, text);
 }
 
 namespace {
 
 using Count = std::atomic<quint32>;
-constexpr size_t header = sizeof(Count) + sizeof(quint32);
+constexpr size_t header = sizeof(Count) + 2 * sizeof(quint32);
 static_assert(sizeof(Count) == sizeof(quint32));
 
 Count &sharers(char *stored) {
     return *reinterpret_cast<Count *>(stored);
 }
 
+quint32 sizeAt(const char *stored, int which) {
+    quint32 size = 0;
+    std::memcpy(&size, stored + sizeof(Count) + size_t(which) * sizeof size, sizeof size);
+    return size;
+}
+
 }  // namespace
 
-Key::Key(std::string_view bytes) : stored(new char[header + bytes.size()]) {
+Key::Key(std::string_view bytes, QStringView text)
+    : stored(new char[header + bytes.size() + size_t(text.size())]) {
     new (stored) Count(1);
-    const quint32 size = quint32(bytes.size());
-    std::memcpy(stored + sizeof(Count), &size, sizeof size);
+    const quint32 sizes[2] = {quint32(bytes.size()), quint32(text.size())};
+    std::memcpy(stored + sizeof(Count), sizes, sizeof sizes);
     std::memcpy(stored + header, bytes.data(), bytes.size());
+    char *to = stored + header + bytes.size();
+    for (const QChar c : text)
+        *to++ = char(c.unicode());  // printable ASCII, or there would be no key
 }
 
 Key::Key(const Key &other) noexcept : stored(other.stored) {
@@ -107,9 +117,11 @@ Key::~Key() {
 }
 
 std::string_view Key::bytes() const {
-    quint32 size = 0;
-    std::memcpy(&size, stored + sizeof(Count), sizeof size);
-    return {stored + header, size};
+    return {stored + header, sizeAt(stored, 0)};
+}
+
+std::string_view Key::text() const {
+    return {stored + header + sizeAt(stored, 0), sizeAt(stored, 1)};
 }
 
 int Key::compare(const Key &other) const {

@@ -14,8 +14,9 @@
 // number of more than 64 digits, has no key and needs the collator.
 namespace AsciiCollation {
 
-// One allocation the size of a pointer, as a list keeps one for every record; copies share it,
-// so a key handed from the thread that made it to a list costs no allocation of its own.
+// One allocation the size of a pointer, as a list keeps one for every record, holding the key
+// and the text it was made of; copies share it, so a key handed from the thread that made it to
+// a list costs no allocation of its own.
 class Key {
   public:
     static std::optional<Key> of(QStringView text);
@@ -29,10 +30,13 @@ class Key {
     // Negative, zero or positive, as the collator compares the two texts.
     int compare(const Key &other) const;
     std::string_view bytes() const;
+    // The text the key was made of, one byte a character.
+    std::string_view text() const;
 
   private:
-    explicit Key(std::string_view bytes);
-    // The count of keys sharing it (4 bytes), the key's size (4 bytes), then the key.
+    Key(std::string_view bytes, QStringView text);
+    // The count of keys sharing it, the key's size and the text's (4 bytes each), the key, the
+    // text.
     char *stored = nullptr;
 };
 
