@@ -78,15 +78,14 @@ void DescriptionReaders::work(std::stop_token stop) {
         guard.unlock();
         Read done;
         if (!of.stop_requested()) {
-            done.records.reserve(job.finds.finds.size());
-            done.made.reserve(job.finds.finds.size());
+            done.reserve(job.finds.finds.size());
             for (const MapWalker::Find &find : job.finds.finds) {
                 Map record = MapWalker::describe(job.finds, find);
-                done.made.push_back(making ? making(record) : Made{});
+                Made made = making ? making(record) : Made{};
                 // Moved in here rather than copied where the records go on one at a time.
                 QVariant holder(QMetaType::fromType<Map>());
                 *static_cast<Map *>(holder.data()) = std::move(record);
-                done.records.push_back(std::move(holder));
+                done.push_back({std::move(holder), std::move(made)});
             }
         }
         // The folder may close now, whatever comes of its records.
@@ -111,8 +110,8 @@ void DescriptionReaders::handOn(std::unique_lock<std::mutex> &guard) {
         const Out to = out;
         const std::stop_token of = runStop;
         guard.unlock();
-        for (size_t i = 0; to && i < done.records.size() && !of.stop_requested(); ++i)
-            to(std::move(done.records[i]), std::move(done.made[i]));
+        for (size_t i = 0; to && i < done.size() && !of.stop_requested(); ++i)
+            to(std::move(done[i].record), std::move(done[i].made));
         guard.lock();
         ++handed;
         any = true;

@@ -56,10 +56,11 @@ class DescriptionReaders {
         quint64 number;
         MapWalker::Finds finds;
     };
-    struct Read {
-        std::vector<QVariant> records;
-        std::vector<Made> made;
+    struct Described {
+        QVariant record;
+        Made made;
     };
+    using Read = std::vector<Described>;
     void work(std::stop_token stop);
     // Hands on the read jobs that are next in order, one thread at a time, the lock (held by
     // `guard` on entry and return) let go of while `out` runs, so the others read on meanwhile.

@@ -28,6 +28,8 @@ class BatchSink {
             first = Clock::now();
             batch.reserve(MapScanner::batchSize);
             texts.reserve(MapScanner::batchSize);
+            arranged.keys.reserve(MapScanner::batchSize);
+            arranged.rows.reserve(MapScanner::batchSize);
             arranged.sequence = places.sequence();
             arranged.first = places.placed();
         }

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,23 +32,27 @@ class MapWalker::Listing {
   public:
     std::vector<Entry> entries;
 
+    // Indexes the entries by name, once they are all listed and before anything looks beside
+    // them: the walk does it, as the folder's first record is found.
+    void index() {
+        if (!byHash.empty())
+            return;
+        size_t size = 2;
+        while (size < entries.size() * 2)
+            size *= 2;
+        byHash.assign(size, 0);
+        for (quint32 i = 0; i < entries.size(); ++i) {
+            size_t at = std::hash<std::string_view>()(entries[i].name) & (size - 1);
+            while (byHash[at] != 0)
+                at = (at + 1) & (size - 1);
+            byHash[at] = i + 1;
+        }
+    }
+
     // What stands beside the file whose name without extension is `stem`: anything there
     // counts, as for a file-existence test, a link only when it leads somewhere. The listing
     // holds every name already, so a companion costs no look-up unless it is a link.
     Map::Companions companionsOf(std::string_view stem, int fd, std::string &description) const {
-        // Indexed by the first who asks; records of one folder may be looked at side by side.
-        std::call_once(indexed, [this] {
-            size_t size = 2;
-            while (size < entries.size() * 2)
-                size *= 2;
-            byHash.assign(size, 0);
-            for (quint32 i = 0; i < entries.size(); ++i) {
-                size_t at = std::hash<std::string_view>()(entries[i].name) & (size - 1);
-                while (byHash[at] != 0)
-                    at = (at + 1) & (size - 1);
-                byHash[at] = i + 1;
-            }
-        });
         std::string name;
         name.reserve(stem.size() + 4);
         const auto present = [&](const char *suffix) {
@@ -76,9 +79,8 @@ class MapWalker::Listing {
     }
 
   private:
-    mutable std::once_flag indexed;
     // Open addressing by the names' hashes: each slot 0 or an entry's number + 1.
-    mutable std::vector<quint32> byHash;
+    std::vector<quint32> byHash;
 };
 
 namespace {
@@ -237,9 +239,11 @@ struct Walk {
                         pending.fallbacks = fallbacks;
                         pendingSince = std::chrono::steady_clock::now();
                     }
-                    if (pending.folders.empty() || pending.folders.back().open != level.open)
+                    if (pending.folders.empty() || pending.folders.back().open != level.open) {
+                        level.listing->index();
                         pending.folders.push_back(
                             {path.substr(0, level.base), level.open, level.listing});
+                    }
                     MapWalker::Find find;
                     find.folder = quint32(pending.folders.size() - 1);
                     find.entry = quint32(level.next - 1);
