@@ -47,8 +47,9 @@ void DescriptionReaders::add(MapWalker::Finds finds) {
 void DescriptionReaders::finish() {
     std::unique_lock guard(lock);
     moved.wait(guard, runStop, [this] { return handed == added; });
-    // Stopped or not, nothing is being handed on once this returns.
-    moved.wait(guard, [this] { return !handing; });
+    // Stopped or not, nothing is being read or handed on once this returns: what a reader makes
+    // of a record may refer to what the caller lets go of then.
+    moved.wait(guard, [this] { return !handing && reading == 0; });
     running = false;
     jobs.clear();
     read.clear();
@@ -75,6 +76,7 @@ void DescriptionReaders::work(std::stop_token stop) {
             moved.notify_all();  // room for the walk again
         const std::stop_token of = runStop;
         const Make making = make;
+        ++reading;
         guard.unlock();
         Read done;
         if (!of.stop_requested()) {
@@ -91,6 +93,8 @@ void DescriptionReaders::work(std::stop_token stop) {
         // The folder may close now, whatever comes of its records.
         job.finds = {};
         guard.lock();
+        if (--reading == 0)
+            moved.notify_all();
         if (job.run != run)
             continue;
         read.emplace(job.number, std::move(done));

@@ -68,7 +68,7 @@ class DescriptionReaders {
 
     std::mutex lock;
     std::condition_variable_any wake;   // a job to read, or the end
-    std::condition_variable_any moved;  // a job taken or handed on
+    std::condition_variable_any moved;  // a job taken, read or handed on
     std::deque<Job> jobs;
     std::map<quint64, Read> read;  // by job number, waiting for those before
     quint64 run = 0;               // raised by each begin; a job of an older run is dropped
@@ -76,6 +76,7 @@ class DescriptionReaders {
     quint64 handed = 0;
     bool running = false;
     bool handing = false;  // a thread is handing records on
+    int reading = 0;       // threads reading a job's records
     Out out;
     Make make;
     Quiet quiet;
