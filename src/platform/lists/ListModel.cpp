@@ -586,17 +586,13 @@ ListModel::Results ListModel::matching(bool narrowing) {
         for (const Id id : *inRows)
             if (matches(id, need.classes, need.suffice, wordBytes))
                 kept.push_back(id);
-        result->bits.assign((entries.size() + 63) / 64, 0);
-        for (const Id id : kept)
-            result->bits[id / 64] |= quint64(1) << (id % 64);
         result->count = kept.size();
         result->rows = std::make_shared<const std::vector<Id>>(std::move(kept));
         return result;
     }
     // Otherwise every record, looked up in the index or matched in arrival order, where the
     // texts lie one after the other, then taken in the table's order.
-    result->bits = matchingRecords();
-    const std::vector<quint64> &bits = result->bits;
+    const std::vector<quint64> bits = matchingRecords();
     for (const quint64 word : bits)
         result->count += size_t(std::popcount(word));
     // The same records as every record or as the narrower search started from: their rows.
@@ -604,6 +600,14 @@ ListModel::Results ListModel::matching(bool narrowing) {
         return result;
     if (within && result->count == within->count) {
         result->rows = within->rows;
+        return result;
+    }
+    // Few matches among many rows: each match is put at its row, then the rows are read off,
+    // which costs about four looks at a row each. Otherwise every row the matches lie among is
+    // looked at.
+    const size_t looked = inRows ? inCount : entries.size();
+    if (4 * result->count < looked) {
+        result->rows = std::make_shared<const std::vector<Id>>(rowsOf(bits, result->count));
         return result;
     }
     const auto has = [&](Id id) { return Id(bits[id / 64] >> (id % 64) & 1); };
@@ -624,6 +628,21 @@ ListModel::Results ListModel::matching(bool narrowing) {
     kept.resize(n);
     result->rows = std::make_shared<const std::vector<Id>>(std::move(kept));
     return result;
+}
+
+std::vector<ListModel::Id> ListModel::rowsOf(const std::vector<quint64> &bits, size_t count) {
+    if (rowsInAll.size() != entries.size()) {
+        rowsInAll.resize(entries.size());
+        Id row = 0;
+        all.forEach([&](Id &id) { rowsInAll[id] = row++; });
+    }
+    std::vector<quint64> chosen((size_t(all.size()) + 63) / 64, 0);
+    for (size_t b = 0; b < bits.size(); ++b)
+        for (quint64 w = bits[b]; w; w &= w - 1) {
+            const Id row = rowsInAll[b * 64 + size_t(std::countr_zero(w))];
+            chosen[row / 64] |= quint64(1) << (row % 64);
+        }
+    return all.pick(chosen, count);
 }
 
 void ListModel::refilter(bool narrowing) {

@@ -122,12 +122,11 @@ class ListModel : public QAbstractTableModel {
     const RowOrder &rows() const { return filtering ? matched : all; }
     // The row of a shown record, -1 when it is not shown.
     int rowOf(Id id) const;
-    // What a query matched: the records as a bit each in arrival order, and the rows in the
-    // table's order, shared by the results that match the same records; none when it matched
-    // every record (the rows are then `all`'s).
+    // What a query matched: how many records, and their rows in the table's order, shared by
+    // the results that match the same records; none when it matched every record (the rows are
+    // then `all`'s).
     struct Result {
         QStringList words;
-        std::vector<quint64> bits;
         size_t count = 0;
         std::shared_ptr<const std::vector<Id>> rows;
         bool every() const { return !rows; }
@@ -145,7 +144,10 @@ class ListModel : public QAbstractTableModel {
     void contentChanged() {
         remembered.clear();
         shownResult.reset();
+        rowsInAll.clear();
     }
+    // The rows of `all` that the records set in `bits` (one a record) hold, in order.
+    std::vector<Id> rowsOf(const std::vector<quint64> &bits, size_t count);
     std::vector<Id> selectedIds() const;
     void select(const std::vector<Id> &ids, std::optional<Id> current);
 
@@ -178,6 +180,9 @@ class ListModel : public QAbstractTableModel {
     std::deque<Results> remembered;
     // The result `matched` holds, while nothing has changed it since.
     Results shownResult;
+    // Each record's row in `all`, while the records and their order are as they were when it
+    // was made; empty until a filter needs it.
+    std::vector<Id> rowsInAll;
     QItemSelectionModel selectionModel;
     // Records let go of in bulk are destroyed a few milliseconds' worth at a time: a list of a
     // few hundred thousand takes longer to free than a frame lasts.
