@@ -2,9 +2,15 @@
 // A stand-in server floods its terminal with short lines. Interleaved runs measure a plain
 // blocking reader of that output through a pseudo-terminal, the console fed through a server run
 // with its page shown, and the same with the run's log written: ingest rate and CPU time per MB
-// against the plain reader's (at least 5 pairs by default). A run of its own then measures the
-// longest stall of the event loop and memory growth. Every byte must arrive (and be in the log),
-// or the benchmark fails.
+// against the plain reader's (at least 5 pairs by default; the order within each turns, so that
+// none always follows another). A run of its own then measures the longest stall of the event
+// loop and memory growth. Every byte must arrive (and be in the log), or the benchmark fails.
+//
+// The rate is the stand-in's: it spends its time in the kernel's terminal path, and that costs it
+// about twice as much in some runs as in others, whoever reads (the rate is bimodal, run by run).
+// So the mean rate over all runs is printed beside the median, and what the reader itself does to
+// the stand-in: how long the stand-in was blocked on a full terminal, and how long it waited for
+// a processor, as shares of its run.
 //
 //   bench_console_flood [megabytes] [runs] [screenshot.png]
 
@@ -24,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,8 +51,29 @@ namespace {
 
 constexpr long long megabyte = 1024 * 1024;
 
-// The stand-in server: numbered short lines, written as fast as the terminal takes them.
-int writeFlood(long long bytes) {
+// Nanoseconds on a processor and waiting for one, of the calling thread so far; the clock's time.
+struct Schedule {
+    double runningNs = 0, waitingNs = 0, clockNs = 0;
+};
+
+Schedule scheduleNow() {
+    Schedule now;
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+        now.runningNs = fields.value(0).toDouble();
+        now.waitingNs = fields.value(1).toDouble();
+    }
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    now.clockNs = double(clock.tv_sec) * 1e9 + double(clock.tv_nsec);
+    return now;
+}
+
+// The stand-in server: numbered short lines, written as fast as the terminal takes them. Its own
+// schedule over the flood goes to `report`, as three numbers: running, waiting and wall time.
+int writeFlood(long long bytes, const char *report) {
+    const Schedule start = scheduleNow();
     static char buffer[64 * 1024];
     long long written = 0;
     long long line = 0;
@@ -69,6 +97,12 @@ int writeFlood(long long bytes) {
             off += size_t(n);
         }
         written += (long long)used;
+    }
+    const Schedule end = scheduleNow();
+    if (FILE *file = std::fopen(report, "w")) {
+        std::fprintf(file, "%.0f %.0f %.0f\n", end.runningNs - start.runningNs,
+                     end.waitingNs - start.waitingNs, end.clockNs - start.clockNs);
+        std::fclose(file);
     }
     return 0;
 }
@@ -109,19 +143,38 @@ struct Result {
     double rssGrowthMb = 0, rssPeakGrowthMb = 0;
     long long chunks = 0;
     long long loggedBytes = -1;  // what its log holds, for a logged run
+    // Shares of the stand-in's run: blocked on the terminal, waiting for a processor.
+    double writerBlocked = -1, writerWaiting = -1;
     double mbPerSecond() const { return double(bytes) / megabyte / seconds; }
     double cpuMsPerMb() const { return cpuSeconds * 1000 / (double(bytes) / megabyte); }
 };
 
+// What the stand-in said of its schedule in `report` (which goes): the shares of its run blocked
+// and waiting.
+void readWriterSchedule(const QString &report, Result *result) {
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    file.remove();
+    const double running = fields.value(0).toDouble(), waiting = fields.value(1).toDouble(),
+                 wall = fields.value(2).toDouble();
+    if (wall <= 0)
+        return;
+    result->writerWaiting = waiting / wall;
+    result->writerBlocked = qMax(0.0, wall - running - waiting) / wall;
+}
+
 // A blocking read loop on the terminal's master side, nothing else.
-Result plainReader(const QByteArray &self, long long megabytes) {
+Result plainReader(const QByteArray &self, long long megabytes, const QString &report) {
     const QByteArray amount = QByteArray::number(megabytes);
+    const QByteArray reportPath = QFile::encodeName(report);
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
     if (child == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         execl(self.constData(), self.constData(), "--write", amount.constData(),
-              static_cast<char *>(nullptr));
+              reportPath.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
     Result result;
@@ -147,6 +200,7 @@ Result plainReader(const QByteArray &self, long long megabytes) {
     close(master);
     int status = 0;
     waitpid(child, &status, 0);
+    readWriterSchedule(report, &result);
     return result;
 }
 
@@ -154,8 +208,8 @@ Result plainReader(const QByteArray &self, long long megabytes) {
 // launcher wires it. When `ticking`, a 1 ms timer measures how long the event loop is held up,
 // and the process's memory is sampled; that costs CPU time of its own, so the timed runs go
 // without.
-Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *console,
-                  const QString &logFolder, bool ticking) {
+Result consoleRun(const QByteArray &self, long long megabytes, const QString &report,
+                  ConsoleView *console, const QString &logFolder, bool ticking) {
     ServerRun::Settings settings;
     settings.logFolder = logFolder;
     settings.logBytes = -1;  // every byte, so that the log can be checked whole
@@ -210,8 +264,8 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
     if (ticking)
         ticker.start();
     if (run.start(QString::fromLocal8Bit(self),
-                  {QStringLiteral("--write"), QString::number(megabytes)}, QDir::currentPath(),
-                  QDateTime::currentDateTime()) < 0) {
+                  {QStringLiteral("--write"), QString::number(megabytes), report},
+                  QDir::currentPath(), QDateTime::currentDateTime()) < 0) {
         std::fprintf(stderr, "fork failed: %s\n", std::strerror(errno));
         return result;
     }
@@ -225,6 +279,7 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
     std::sort(gaps.begin(), gaps.end());
     result.longestGapMilliseconds = double(longestGapNs) / 1e6;
     result.p99GapMilliseconds = gaps.empty() ? 0.0 : double(gaps[gaps.size() * 99 / 100]) / 1e6;
+    readWriterSchedule(report, &result);
     if (!logFolder.isEmpty()) {
         QFile log(run.logPath());
         result.loggedBytes = log.size();
@@ -236,11 +291,11 @@ Result consoleRun(const QByteArray &self, long long megabytes, ConsoleView *cons
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
-        return writeFlood(std::atoll(argv[2]) * megabyte);
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0)
+        return writeFlood(std::atoll(argv[2]) * megabyte, argv[3]);
 
-    const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
-    const int runs = argc > 2 ? qMax(1, std::atoi(argv[2])) : 5;
+    const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
+    const int runs = argc > 2 ? qMax(1, std::atoi(argv[2])) : 9;
     const QString screenshot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -259,37 +314,49 @@ int main(int argc, char **argv) {
     QCoreApplication::processEvents();
 
     QTemporaryDir logs;
+    const QString report = logs.filePath(QStringLiteral("stand-in schedule"));
     const long long expected = expectedBytes(megabytes);
     // Interleaved, so that the machine's changing load falls on each alike.
-    std::vector<double> plainRate, plainCpu, bareRate, bareCpu, loggedRate, loggedCpu;
+    enum Reader { Plain, Bare, Logged, Readers };
+    const char *const names[Readers] = {"plain reader", "console", "console with its log"};
+    std::vector<Result> results[Readers];
     double longestGap = 0, p99Gap = 0, growth = 0, peakGrowth = 0;
     bool complete = true;
     for (int run = 0; run < runs; ++run) {
-        const Result plain = plainReader(self, megabytes);
-        const Result bare = consoleRun(self, megabytes, console, QString(), false);
-        const Result logged = consoleRun(self, megabytes, console, logs.path(), false);
-        for (const auto &[name, r] : {std::pair{"plain reader", plain}, std::pair{"console", bare},
-                                      std::pair{"console with its log", logged}})
-            if (r.bytes != expected) {
-                std::fprintf(stderr, "%s received %lld bytes of %lld\n", name, r.bytes, expected);
+        Result r[Readers];
+        for (int turn = 0; turn < Readers; ++turn) {
+            const int reader = (run + turn) % Readers;
+            r[reader] = reader == Plain
+                            ? plainReader(self, megabytes, report)
+                            : consoleRun(self, megabytes, report, console,
+                                         reader == Logged ? logs.path() : QString(), false);
+        }
+        for (int reader = 0; reader < Readers; ++reader) {
+            if (r[reader].bytes != expected) {
+                std::fprintf(stderr, "%s received %lld bytes of %lld\n", names[reader],
+                             r[reader].bytes, expected);
                 complete = false;
             }
-        if (logged.loggedBytes != expected) {
-            std::fprintf(stderr, "the log holds %lld bytes of %lld\n", logged.loggedBytes,
+            if (r[reader].writerBlocked < 0) {
+                std::fprintf(stderr, "the stand-in for the %s did not report its schedule\n",
+                             names[reader]);
+                complete = false;
+            }
+            results[reader].push_back(r[reader]);
+        }
+        if (r[Logged].loggedBytes != expected) {
+            std::fprintf(stderr, "the log holds %lld bytes of %lld\n", r[Logged].loggedBytes,
                          expected);
             complete = false;
         }
-        plainRate.push_back(plain.mbPerSecond());
-        plainCpu.push_back(plain.cpuMsPerMb());
-        bareRate.push_back(bare.mbPerSecond());
-        bareCpu.push_back(bare.cpuMsPerMb());
-        loggedRate.push_back(logged.mbPerSecond());
-        loggedCpu.push_back(logged.cpuMsPerMb());
-        std::printf("run %d: chunks read: plain %lld, console %lld, with log %lld\n", run + 1,
-                    plain.chunks, bare.chunks, logged.chunks);
+        std::printf(
+            "run %d: MB/s plain %.1f, console %.1f, with log %.1f; chunks read: plain %lld, "
+            "console %lld, with log %lld\n",
+            run + 1, r[Plain].mbPerSecond(), r[Bare].mbPerSecond(), r[Logged].mbPerSecond(),
+            r[Plain].chunks, r[Bare].chunks, r[Logged].chunks);
     }
     // The event loop's responsiveness and memory, in a run of their own, with the log.
-    const Result ticked = consoleRun(self, megabytes, console, logs.path(), true);
+    const Result ticked = consoleRun(self, megabytes, report, console, logs.path(), true);
     if (ticked.bytes != expected || ticked.loggedBytes != expected) {
         std::fprintf(stderr, "the ticking run received %lld and logged %lld bytes of %lld\n",
                      ticked.bytes, ticked.loggedBytes, expected);
@@ -303,23 +370,46 @@ int main(int argc, char **argv) {
         "flood: %lld MB of short lines through a pseudo-terminal, %d interleaved runs, "
         "load average %s\n",
         megabytes, runs, qPrintable(BenchFigures::loadAverage()));
-    auto row = [](const char *what, const std::vector<double> &rate,
-                  const std::vector<double> &cpu) {
-        std::printf("%-28s ingest min %6.1f median %6.1f MB/s   CPU min %6.1f median %6.1f ms/MB\n",
-                    what, BenchFigures::minimum(rate), BenchFigures::median(rate),
-                    BenchFigures::minimum(cpu), BenchFigures::median(cpu));
+    struct Figures {
+        std::vector<double> rate, cpu, blocked, waiting;
+        double meanRate = 0;  // all bytes over all the time
     };
-    row("plain reader (reference)", plainRate, plainCpu);
-    row("console", bareRate, bareCpu);
-    row("console with its log", loggedRate, loggedCpu);
-    // Medians of the ratios of each interleaved pair, and of the medians.
+    Figures figures[Readers];
+    for (int reader = 0; reader < Readers; ++reader) {
+        double bytes = 0, seconds = 0;
+        for (const Result &r : results[reader]) {
+            figures[reader].rate.push_back(r.mbPerSecond());
+            figures[reader].cpu.push_back(r.cpuMsPerMb());
+            figures[reader].blocked.push_back(100 * r.writerBlocked);
+            figures[reader].waiting.push_back(100 * r.writerWaiting);
+            bytes += double(r.bytes);
+            seconds += r.seconds;
+        }
+        figures[reader].meanRate = seconds > 0 ? bytes / megabyte / seconds : 0;
+    }
+    const char *const rows[Readers] = {"plain reader (reference)", "console",
+                                       "console with its log"};
+    for (int reader = 0; reader < Readers; ++reader) {
+        const Figures &f = figures[reader];
+        std::printf(
+            "%-26s ingest min %5.1f median %5.1f mean %5.1f MB/s   CPU min %5.1f median %5.1f "
+            "ms/MB   stand-in blocked %4.1f %%, waiting for a CPU %4.1f %% (medians)\n",
+            rows[reader], BenchFigures::minimum(f.rate), BenchFigures::median(f.rate), f.meanRate,
+            BenchFigures::minimum(f.cpu), BenchFigures::median(f.cpu),
+            BenchFigures::median(f.blocked), BenchFigures::median(f.waiting));
+    }
+    // Ratios of the medians (and of the mean rates).
     auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) {
         return BenchFigures::median(a) / BenchFigures::median(b);
     };
-    std::printf("console / plain: CPU per MB %.2f (target <= 1.15), ingest %.2f (target >= 0.95)\n",
-                ratio(bareCpu, plainCpu), ratio(bareRate, plainRate));
-    std::printf("logged / plain:  CPU per MB %.2f (target <= 1.20), ingest %.2f (target >= 0.95)\n",
-                ratio(loggedCpu, plainCpu), ratio(loggedRate, plainRate));
+    const Figures &plain = figures[Plain];
+    for (const auto &[reader, what, cpuTarget] : {std::tuple{Bare, "console / plain:", "1.15"},
+                                                  std::tuple{Logged, "logged / plain: ", "1.20"}})
+        std::printf(
+            "%s CPU per MB %.2f (target <= %s), ingest %.2f, of the mean rates %.2f (target >= "
+            "0.95)\n",
+            what, ratio(figures[reader].cpu, plain.cpu), cpuTarget,
+            ratio(figures[reader].rate, plain.rate), figures[reader].meanRate / plain.meanRate);
     std::printf(
         "longest event-loop gap: %.1f ms, 99th percentile %.1f ms (1 ms timer, a run of "
         "its own)\n",

@@ -60,6 +60,11 @@ class ListModelTest : public QObject {
     void filterAsTyped();
     void filterIndexed_data();
     void filterIndexed();
+    void filterFromEarlierResults_data();
+    void filterFromEarlierResults();
+    void filterResorted_data();
+    void filterResorted();
+    void filterCommonWords();
     void oneLineCells();
 };
 
@@ -598,6 +603,225 @@ void ListModelTest::filterIndexed() {
         QStringList shown = keysOf(model.arrangedObjects());
         shown.sort();
         QCOMPARE(shown, expected(typed));
+    }
+}
+
+// A query is answered from an earlier one where it can: narrowed from the rows shown or a
+// remembered result, widened back to a remembered one, or every record. Each step shows exactly
+// the records whose texts hold every word, in the table's order, and resets the rows once when
+// they changed and not at all when they did not; lists of a few hundred records are read, of
+// thousands looked up in the index.
+void ListModelTest::filterFromEarlierResults_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("steps");
+    const QList<QPair<const char *, QStringList>> sequences{
+        {"extended", {"c", "ca", "can", "cany", "canyon", "canyons", "canyons n"}},
+        {"shortened", {"canyons n", "canyons", "canyon", "cany", "ca", "c", ""}},
+        {"typed and taken back",
+         {"n", "ni", "nig", "night", "nigh", "ni", "n", "", "n", "ni", "nigh", "night"}},
+        {"a word in the middle changed",
+         {"can nig har", "can nit har", "can ni har", "can n har", "can har"}},
+        {"words in another order",
+         {"night canyon", "canyon night", "night", "canyon night", "nigh can", "can"}},
+        {"accents and case", {"ete", "ÉTÉ", "été", "Ete stra", "strasse", "STRASSE é", "e", "E"}},
+        {"every record, then fewer", {"k", "k 1", "1 k", "k", "k1", "k"}},
+        {"one byte words", {"a", "a m", "m a 1", "1", "x-", "-", "- x", "x"}},
+    };
+    for (const int count : {300, 4000})
+        for (const auto &[name, steps] : sequences)
+            QTest::addRow("%s, %d records", name, count) << count << steps;
+}
+
+void ListModelTest::filterFromEarlierResults() {
+    QFETCH(int, count);
+    QFETCH(QStringList, steps);
+    const QStringList keys{QStringLiteral("key"), QStringLiteral("text")};
+    ListModel model(keys);
+    // Descending, so that the table's order is not the order the records came in.
+    model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
+    model.setFilterKeys(keys);
+    const QStringList pieces{"Canyon", "canyons", "night", "Été",   "straße", "harbor",
+                             "nigh",   "a",       "m1",    "x-ray", "ÉTÉ",    "dune"};
+    quint32 seed = 5;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int first = 0; first < count; first += 500) {
+        QVariantList batch;
+        QByteArrayList texts;
+        for (int i = first; i < std::min(count, first + 500); ++i) {
+            QString text;
+            for (int k = 0; k < 3; ++k)
+                text += pieces.at(next() % pieces.size()) + u' ';
+            batch.append(described(QStringLiteral("k%1").arg(next() % 4096, 0, 16), text));
+            texts.append(ListModel::searchTextOf(batch.last(), keys));
+        }
+        model.addObjects(batch, texts);
+    }
+    model.waitUntilSearchIndexed();
+    const auto named = [](const QVariant &r) {
+        return ListModel::valueOf(r, "key").toString() + ' ' +
+               ListModel::valueOf(r, "text").toString();
+    };
+    // Every record in the table's order, with its text folded.
+    QList<QPair<QString, QString>> every;
+    for (const QVariant &r : model.arrangedObjects())
+        every.append({named(r), WordFilter::fold(ListModel::valueOf(r, "key").toString() + '\n' +
+                                                 ListModel::valueOf(r, "text").toString())});
+    const auto expected = [&](const QString &typed) {
+        QStringList shown;
+        const QStringList words = WordFilter::words(typed);
+        for (const auto &[name, hay] : every)
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                shown << name;
+        return shown;
+    };
+    const auto shownNow = [&] {
+        QStringList shown;
+        for (const QVariant &r : model.arrangedObjects())
+            shown << named(r);
+        return shown;
+    };
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QStringList before = shownNow();
+    int resets = 0;
+    // Twice through, the second time with the results of the first remembered.
+    for (int round = 0; round < 2; ++round)
+        for (const QString &typed : steps) {
+            model.setFilterText(typed);
+            const QStringList want = expected(typed);
+            QCOMPARE(shownNow(), want);
+            QCOMPARE(model.rowCount(), want.size());
+            resets += want != before;
+            QCOMPARE(reset.size(), resets);
+            before = want;
+        }
+    QCOMPARE(layout.size(), 0);
+}
+
+// The rows of a narrow query are found from each record's row in the table, which a sort, a
+// removal or an arrival changes: after each, every query shows exactly its records in the
+// table's new order.
+void ListModelTest::filterResorted_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("sorted the other way") << "sort";
+    QTest::newRow("a record removed and one more come") << "replace";
+}
+
+void ListModelTest::filterResorted() {
+    QFETCH(QString, change);
+    const QStringList keys{QStringLiteral("key"), QStringLiteral("text")};
+    ListModel model(keys);
+    model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
+    model.setFilterKeys(keys);
+    const QStringList pieces{"canyon", "night",  "harbor", "m1",  "dune",   "a",
+                             "ruins",  "temple", "duel",   "ice", "frozen", "fort"};
+    QVariantList records;
+    const auto more = [&](int first, int n) {
+        QVariantList batch;
+        QByteArrayList texts;
+        for (int i = first; i < first + n; ++i) {
+            batch.append(
+                described(QStringLiteral("k%1").arg((i * 2654435761u) % 65521, 5, 10, QChar(u'0')),
+                          pieces.at(i % 12) + u' ' + pieces.at(i / 12 % 12)));
+            texts.append(ListModel::searchTextOf(batch.last(), keys));
+        }
+        records += batch;
+        model.addObjects(batch, texts);
+    };
+    more(0, 4000);
+    model.waitUntilSearchIndexed();
+    const auto expected = [&](const QString &typed) {
+        QStringList shown;
+        const QStringList words = WordFilter::words(typed);
+        for (const QVariant &r : records) {
+            const QString hay = ListModel::valueOf(r, "key").toString() + '\n' +
+                                ListModel::valueOf(r, "text").toString();
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                shown << ListModel::valueOf(r, "key").toString();
+        }
+        std::sort(shown.begin(), shown.end());
+        if (model.sortOrder() == Qt::DescendingOrder)
+            std::reverse(shown.begin(), shown.end());
+        return shown;
+    };
+    // Few rows among many (each put at its row), and many (the rows looked through).
+    const QStringList steps{"canyon", "canyon night", "n", "n canyon", "e", "m1", "a", ""};
+    for (const QString &typed : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+    }
+    model.setFilterText(QStringLiteral("m1"));
+    if (change == QLatin1String("sort")) {
+        model.sort(0, Qt::AscendingOrder);
+    } else {
+        model.removeObjects({records.takeAt(0)});
+        more(4000, 1);
+    }
+    for (const QString &typed : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+    }
+}
+
+// Words found in many records, in some from the first on, in others only from later on or only
+// early: every query shows exactly the records holding its words, as the index catches up and
+// once it has.
+void ListModelTest::filterCommonWords() {
+    const QStringList keys{QStringLiteral("key"), QStringLiteral("text")};
+    ListModel model(keys);
+    model.setSortKey(QStringLiteral("key"));
+    model.setFilterKeys(keys);
+    for (int first = 0; first < 6000; first += 250) {
+        QVariantList batch;
+        QByteArrayList texts;
+        for (int i = first; i < first + 250; ++i) {
+            QStringList words{"common"};
+            if (i % 2 == 0)
+                words << "half";
+            if (i % 8 == 5)
+                words << "eighth";
+            if (i % 9 == 0)
+                words << "ninth";
+            if (i >= 3000)
+                words << "late";
+            if (i < 1500)
+                words << "early";
+            if (i == 5999)
+                words << "last";
+            batch.append(described(QStringLiteral("r%1").arg((i * 7919) % 6007), words.join(u' ')));
+            texts.append(ListModel::searchTextOf(batch.last(), keys));
+        }
+        model.addObjects(batch, texts);
+    }
+    // In the table's order.
+    const QVariantList every = model.arrangedObjects();
+    const auto expected = [&](const QString &typed) {
+        QStringList shown;
+        const QStringList words = WordFilter::words(typed);
+        for (const QVariant &r : every) {
+            const QString hay = ListModel::valueOf(r, "key").toString() + '\n' +
+                                ListModel::valueOf(r, "text").toString();
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                shown << ListModel::valueOf(r, "key").toString();
+        }
+        return shown;
+    };
+    const QStringList steps{
+        "common",     "half",        "eighth", "ninth", "late", "early", "last",     "half late",
+        "early late", "half eighth", "al",     "ommo",  "ig",   "h",     "commonly", ""};
+    for (const bool waited : {false, true}) {
+        if (waited)
+            model.waitUntilSearchIndexed();
+        for (const QString &typed : steps) {
+            model.setFilterText(typed);
+            QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+        }
     }
 }
 

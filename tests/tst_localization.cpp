@@ -249,6 +249,11 @@ class LocalizationTest : public QObject {
                                                        << "pt\n"
                                                        << ""
                                                        << "de_DE" << QStringList{};
+        QTest::newRow("region of digits, three-letter language, lengths at their bounds")
+            << "es_419:ast:x_ab:abcd:de_A:de_ABCDEFGHI:de_AB_CD:fr_ABCDEFGH"
+            << ""
+            << ""
+            << "" << QStringList{"es_419", "es", "ast", "fr_ABCDEFGH", "fr"};
         QTest::newRow("names that are no language skipped") << "../../etc:de/x::C:de"
                                                             << ""
                                                             << ""

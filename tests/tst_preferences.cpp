@@ -238,6 +238,34 @@ class PreferencesTest : public QObject {
         QVERIFY(readAll(file).contains("byhand=written while running\n"));
     }
 
+    // Keys read together give what each gives read alone: values on disk, changed here and not
+    // yet written, written (a number stays a number), removed, missing, and changed by another
+    // store since the last look.
+    void keysReadTogetherAsAlone() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("launcher.ini");
+        QVERIFY(writeFile(file, "[General]\nbyhand=Smith, John\ngone=1\nlater=old\n"));
+        Preferences prefs(file);
+        Preferences other(file);
+        prefs.setInteger("written", 7);
+        prefs.waitForWrites();
+        prefs.removeObject("gone");
+        prefs.setString("pending", "new");
+        QCOMPARE(prefs.stringForKey("later").value_or("<none>"), QString("old"));
+        other.setString("later", "changed elsewhere");
+        other.waitForWrites();
+        QThread::msleep(3);  // past the look that reads close together share
+        const QStringList keys{"byhand", "written", "gone", "pending", "missing", "later"};
+        const QList<QVariant> together = prefs.objectsForKeys(keys);
+        QList<QVariant> alone;
+        for (const QString &key : keys)
+            alone.append(prefs.objectForKey(key));
+        QCOMPARE(together, alone);
+        QCOMPARE(together.at(1).typeId(), QMetaType::Int);
+        QCOMPARE(together.at(5).toString(), QString("changed elsewhere"));
+        QVERIFY(!together.at(2).isValid() && !together.at(4).isValid());
+    }
+
     // A copy left by a launcher killed while writing holds the password: the next start takes
     // it away, and nothing else.
     void staleCopiesAreRemovedAtStart() {

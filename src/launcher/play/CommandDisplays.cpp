@@ -14,6 +14,7 @@
 #include "core/launch/ShellCommand.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/storage/FileLook.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/ParagraphView.h"
 #include "platform/widgets/WindowBinder.h"
@@ -82,34 +83,38 @@ void CommandDisplays::follow(Preferences &preferences, WindowBinder *binder,
     refresh();
 }
 
-GameStart CommandDisplays::startOf(const QString &gameFolder, const QStringList &arguments,
-                                   const GameStart::ClientExtras &extras) {
-    return GameStart::describe(gameFolder,
-                               executables.executablePath(GameFolderSearch::gameBundle(gameFolder)),
-                               arguments, environ, extras);
+CommandDisplays::Game CommandDisplays::game() {
+    Game game;
+    game.folder = sources.gameFolder();
+    game.program = executables.executablePath(GameFolderSearch::gameBundle(game.folder));
+    return game;
 }
 
-CommandDisplays::Inputs CommandDisplays::clientInputs(const QString &gameFolder) {
+CommandDisplays::Inputs CommandDisplays::clientInputs(const Game &game) {
     // Advanced options holding "-d" make Play start a server, whose password is not among them.
-    return {startOf(gameFolder, sources.clientArguments(), sources.clientExtras()), {}};
+    return {GameStart::describe(game.folder, game.program, sources.clientArguments(), environ,
+                                sources.clientExtras()),
+            {}};
 }
 
-CommandDisplays::Inputs CommandDisplays::serverInputs(const QString &gameFolder) {
+CommandDisplays::Inputs CommandDisplays::serverInputs(const Game &game) {
     const GameArguments::ServerSettings settings = sources.serverSettings();
     QHash<QString, QString> written;
     if (!settings.password.isEmpty())
         written.insert(QStringLiteral("-p") + settings.password,
                        QStringLiteral("-p\"${%1:?}\"").arg(passwordVariable));
-    return {startOf(gameFolder, GameArguments::server(settings)), written};
+    return {
+        GameStart::describe(game.folder, game.program, GameArguments::server(settings), environ),
+        written};
 }
 
 QString CommandDisplays::clientCommand() {
-    const Inputs inputs = clientInputs(sources.gameFolder());
+    const Inputs inputs = clientInputs(game());
     return ShellCommand::text(inputs.start, inputs.written);
 }
 
 QString CommandDisplays::serverCommand() {
-    const Inputs inputs = serverInputs(sources.gameFolder());
+    const Inputs inputs = serverInputs(game());
     return ShellCommand::text(inputs.start, inputs.written);
 }
 
@@ -124,12 +129,13 @@ void CommandDisplays::copyServerCommand() {
 void CommandDisplays::refresh() {
     if (!client.display && !server.display)
         return;
-    // One look for the game folder serves both displays.
-    const QString gameFolder = sources.gameFolder();
+    // One look at the game folder, its executable and the user folder serves both displays.
+    const FileLook look;
+    const Game now = game();
     if (client.display)
-        show(client, clientInputs(gameFolder));
+        show(client, clientInputs(now));
     if (server.display)
-        show(server, serverInputs(gameFolder));
+        show(server, serverInputs(now));
 }
 
 void CommandDisplays::show(Shown &shown, const Inputs &inputs) {

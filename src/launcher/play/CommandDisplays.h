@@ -72,10 +72,15 @@ class CommandDisplays : public QObject {
 
     void setDisplay(Shown &shown, ParagraphView *display, QWidget *page,
                     void (CommandDisplays::*copy)());
-    GameStart startOf(const QString &gameFolder, const QStringList &arguments,
-                      const GameStart::ClientExtras &extras = {});
-    Inputs clientInputs(const QString &gameFolder);
-    Inputs serverInputs(const QString &gameFolder);
+    // The game folder in use and the executable of its bundle, looked up once for both
+    // commands.
+    struct Game {
+        QString folder;
+        std::optional<QString> program;
+    };
+    Game game();
+    Inputs clientInputs(const Game &game);
+    Inputs serverInputs(const Game &game);
     void show(Shown &shown, const Inputs &inputs);
 
     Sources sources;

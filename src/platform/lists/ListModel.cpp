@@ -534,7 +534,7 @@ bool ListModel::shows(Id id) {
 bool ListModel::matches(Id id, quint64 classes, bool classesSuffice, const QByteArrayList &of) {
     const std::string_view text = searchText(id);
     // Most texts lack a byte of some word, which the classes tell without reading the text.
-    if ((searched.classes(id) & classes) != classes)
+    if (!searched.holds(id, classes))
         return false;
     return classesSuffice || WordFilter::matches(text, of);
 }
@@ -586,50 +586,96 @@ std::vector<quint64> ListModel::matchingRecords() {
     return bits;
 }
 
-std::vector<ListModel::Id> ListModel::matching(bool narrowing) {
-    for (const Remembered &r : remembered)
-        if (r.words == words)
-            return r.rows;
+ListModel::Results ListModel::matching(bool narrowing) {
+    for (const Results &r : remembered)
+        if (r->words == words)
+            return r;
     const WordClasses need = WordClasses::of(wordBytes);
+    auto result = std::make_shared<Result>();
+    result->words = words;
     // What narrower words match lies within what the shown or a remembered result matched:
     // only those are looked at, already in the table's order.
-    const std::vector<Id> *within = nullptr;
+    Results within;
     std::vector<Id> shown;
-    if (narrowing) {
+    const std::vector<Id> *inRows = nullptr;  // within's rows, or none for every record
+    size_t inCount = entries.size();
+    if (narrowing && shownResult) {
+        within = shownResult;
+    } else if (narrowing) {
         shown = matched.toVector();
-        within = &shown;
+        inRows = &shown;
+        inCount = shown.size();
     }
-    for (const Remembered &r : remembered)
-        if (WordFilter::narrows(r.words, words) && (!within || r.rows.size() < within->size()))
-            within = &r.rows;
-    std::vector<Id> kept;
-    if (within && within->size() < indexedFrom) {
-        kept.reserve(within->size());
-        for (const Id id : *within)
+    for (const Results &r : remembered)
+        if (WordFilter::narrows(r->words, words) && r->count < (within ? within->count : inCount))
+            within = r;
+    if (within) {
+        inRows = within->rows.get();
+        inCount = within->count;
+    }
+    if (inRows && inCount < indexedFrom) {
+        std::vector<Id> kept;
+        kept.reserve(inCount);
+        for (const Id id : *inRows)
             if (matches(id, need.classes, need.suffice, wordBytes))
                 kept.push_back(id);
-        return kept;
+        result->count = kept.size();
+        result->rows = std::make_shared<const std::vector<Id>>(std::move(kept));
+        return result;
     }
     // Otherwise every record, looked up in the index or matched in arrival order, where the
     // texts lie one after the other, then taken in the table's order.
     const std::vector<quint64> bits = matchingRecords();
+    for (const quint64 word : bits)
+        result->count += size_t(std::popcount(word));
+    // The same records as every record or as the narrower search started from: their rows.
+    if (result->count == entries.size())
+        return result;
+    if (within && result->count == within->count) {
+        result->rows = within->rows;
+        return result;
+    }
+    // Few matches among many rows: each match is put at its row, then the rows are read off,
+    // which costs about four looks at a row each. Otherwise every row the matches lie among is
+    // looked at.
+    const size_t looked = inRows ? inCount : entries.size();
+    if (4 * result->count < looked) {
+        result->rows = std::make_shared<const std::vector<Id>>(rowsOf(bits, result->count));
+        return result;
+    }
     const auto has = [&](Id id) { return Id(bits[id / 64] >> (id % 64) & 1); };
+    // One more place than the matches, written past the last as the rows are gone through.
+    std::vector<Id> kept(result->count + 1);
     size_t n = 0;
-    if (within) {
-        kept.resize(within->size());
-        for (const Id id : *within) {
+    if (inRows) {
+        for (const Id id : *inRows) {
             kept[n] = id;
             n += has(id);
         }
     } else {
-        kept.resize(size_t(all.size()));
         all.forEach([&](Id &id) {
             kept[n] = id;
             n += has(id);
         });
     }
     kept.resize(n);
-    return kept;
+    result->rows = std::make_shared<const std::vector<Id>>(std::move(kept));
+    return result;
+}
+
+std::vector<ListModel::Id> ListModel::rowsOf(const std::vector<quint64> &bits, size_t count) {
+    if (rowsInAll.size() != entries.size()) {
+        rowsInAll.resize(entries.size());
+        Id row = 0;
+        all.forEach([&](Id &id) { rowsInAll[id] = row++; });
+    }
+    std::vector<quint64> chosen((size_t(all.size()) + 63) / 64, 0);
+    for (size_t b = 0; b < bits.size(); ++b)
+        for (quint64 w = bits[b]; w; w &= w - 1) {
+            const Id row = rowsInAll[b * 64 + size_t(std::countr_zero(w))];
+            chosen[row / 64] |= quint64(1) << (row % 64);
+        }
+    return all.pick(chosen, count);
 }
 
 void ListModel::refilter(bool narrowing) {
@@ -640,39 +686,51 @@ void ListModel::refilter(bool narrowing) {
     if (currentIndex.isValid() && currentIndex.row() < rows().size())
         current = rows().at(currentIndex.row());
 
-    std::vector<Id> kept;
+    Results result;
     if (!words.isEmpty()) {
-        kept = matching(narrowing);
-        if (std::none_of(remembered.begin(), remembered.end(),
-                         [&](const Remembered &r) { return r.words == words; })) {
+        result = matching(narrowing);
+        if (std::find(remembered.begin(), remembered.end(), result) == remembered.end()) {
             // A few results, and never more numbers than a few times the records.
-            size_t total = kept.size();
-            for (const Remembered &r : remembered)
-                total += r.rows.size();
+            const auto numbers = [](const Results &r) { return r->rows ? r->rows->size() : 0; };
+            size_t total = numbers(result);
+            for (const Results &r : remembered)
+                total += numbers(r);
             while (!remembered.empty() &&
                    (remembered.size() >= rememberedQueries || total > 4 * entries.size())) {
-                total -= remembered.front().rows.size();
+                total -= numbers(remembered.front());
                 remembered.pop_front();
             }
-            remembered.push_back({words, kept});
+            remembered.push_back(result);
         }
     }
     // The same rows as shown (a letter more that matches the same records, a filter that
     // matches all): the view is told nothing, so it lays out and paints nothing, and the
-    // selection stays as it is.
-    const bool nowFiltering = !words.isEmpty();
-    if (nowFiltering
-            ? rows().holds(kept)
-            : (!filtering || (matched.size() == all.size() && all.holds(matched.toVector())))) {
+    // selection stays as it is. The rows a filter shows are some of `all`, in its order, so as
+    // many rows as `all` are `all`.
+    const bool nowFiltering = bool(result);
+    const bool showsAll = !filtering || matched.size() == all.size();
+    const auto assign = [&] {
+        if (!result)
+            matched.clear();
+        else if (result->every())
+            matched = all;
+        else
+            matched.assign(*result->rows);
+    };
+    if (!result || result->every()
+            ? showsAll
+            : (shownResult && shownResult->rows == result->rows) || rows().holds(*result->rows)) {
         if (nowFiltering && !filtering)
-            matched.assign(kept);
+            assign();
         filtering = nowFiltering;
+        shownResult = result;
         return;
     }
     selecting = true;
     beginResetModel();
     filtering = nowFiltering;
-    matched.assign(kept);
+    assign();
+    shownResult = result;
     endResetModel();
     held.clear();
     for (const Id id : wanted)

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -125,16 +126,32 @@ class ListModel : public QAbstractTableModel {
     const RowOrder &rows() const { return filtering ? matched : all; }
     // The row of a shown record, -1 when it is not shown.
     int rowOf(Id id) const;
+    // What a query matched: how many records, and their rows in the table's order, shared by
+    // the results that match the same records; none when it matched every record (the rows are
+    // then `all`'s).
+    struct Result {
+        QStringList words;
+        size_t count = 0;
+        std::shared_ptr<const std::vector<Id>> rows;
+        bool every() const { return !rows; }
+    };
+    using Results = std::shared_ptr<const Result>;
     // Rebuilds what is shown, the selection kept on the records it was on.
     void refilter(bool narrowing);
-    // The records the words match, in the table's order.
-    std::vector<Id> matching(bool narrowing);
+    // The records the words match.
+    Results matching(bool narrowing);
     bool matches(Id id, quint64 classes, bool classesSuffice, const QByteArrayList &words);
     // One bit a record, in arrival order: whether it matches the words. The index answers for
     // the records it covers, the others are read.
     std::vector<quint64> matchingRecords();
     // The content changed: results remembered for earlier words no longer hold.
-    void contentChanged() { remembered.clear(); }
+    void contentChanged() {
+        remembered.clear();
+        shownResult.reset();
+        rowsInAll.clear();
+    }
+    // The rows of `all` that the records set in `bits` (one a record) hold, in order.
+    std::vector<Id> rowsOf(const std::vector<quint64> &bits, size_t count);
     std::vector<Id> selectedIds() const;
     void select(const std::vector<Id> &ids, std::optional<Id> current);
 
@@ -164,11 +181,12 @@ class ListModel : public QAbstractTableModel {
     QHash<QString, CellValue> cellValues;
     // The matches of the last few queries, newest last, so that taking a letter back shows at
     // once what it showed before; a change of the records forgets them.
-    struct Remembered {
-        QStringList words;
-        std::vector<Id> rows;
-    };
-    std::deque<Remembered> remembered;
+    std::deque<Results> remembered;
+    // The result `matched` holds, while nothing has changed it since.
+    Results shownResult;
+    // Each record's row in `all`, while the records and their order are as they were when it
+    // was made; empty until a filter needs it.
+    std::vector<Id> rowsInAll;
     QItemSelectionModel selectionModel;
     // Records let go of in bulk are destroyed a few milliseconds' worth at a time: a list of a
     // few hundred thousand takes longer to free than a frame lasts.

@@ -2,8 +2,11 @@
 #include "platform/lists/SearchIndex.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -13,6 +16,12 @@ constexpr bool isBlank(char c) {
 }
 
 constexpr quint32 none = quint32(-1);
+// A word's list of records kept as a bit a record (its number in `dense`, with this bit set)
+// rather than in `lists`.
+constexpr quint32 denseList = quint32(1) << 31;
+// A word in this many records or more, and in one record of every eight so far, has its records
+// kept as bits: then no larger than its list, and marked a word of 64 records at a time.
+constexpr quint32 denseFrom = 1024;
 
 // Texts indexed between two looks at whether a filter waits.
 constexpr qsizetype textsAtOnce = 64;
@@ -21,8 +30,34 @@ quint32 pairOf(const char *at) {
     return quint32(static_cast<unsigned char>(at[0])) << 8 | static_cast<unsigned char>(at[1]);
 }
 
+// Per pair of bytes, the number of its list of words plus one, or 0 while no word holds it. The
+// table is zeroed by calloc, which maps a block this large fresh from the system: only the pages
+// of pairs that occur are ever touched, a few for a small list rather than all 256 KiB.
+class PairLists {
+  public:
+    static constexpr size_t count = 65536;
+    PairLists() : table(static_cast<quint32 *>(std::calloc(count, sizeof(quint32)))) {
+        if (!table)
+            throw std::bad_alloc();
+    }
+    quint32 &operator[](quint32 pair) { return table.get()[pair]; }
+    quint32 operator[](quint32 pair) const { return table.get()[pair]; }
+
+  private:
+    struct Free {
+        void operator()(quint32 *p) const { std::free(p); }
+    };
+    std::unique_ptr<quint32[], Free> table;
+};
+
 void setBit(std::vector<quint64> &bits, quint32 id) {
     bits[id / 64] |= quint64(1) << (id % 64);
+}
+
+void setGrowing(std::vector<quint64> &bits, quint32 id) {
+    if (id / 64 >= bits.size())
+        bits.resize(id / 64 + 1, 0);
+    setBit(bits, id);
 }
 
 // Rising numbers, each kept as its distance from the one before in as few bytes as it takes:
@@ -71,14 +106,15 @@ struct SearchIndex::Data {
         quint32 start;  // in `bytes`
         quint32 length;
         quint32 first;   // the first record holding it
-        quint32 others;  // its later records' list in `lists`, or none
+        quint32 others;  // its later records' list in `lists` or `dense`, or none
     };
     std::vector<char> bytes;
     std::vector<Word> words;
-    std::vector<quint32> buckets;  // word number + 1 by hash; 0 is free
-    std::vector<Rising> lists;     // records of words, and words of pairs
-    // The list of the words holding a pair of bytes, or none.
-    std::vector<quint32> pairs = std::vector<quint32>(65536, none);
+    std::vector<quint32> buckets;             // word number + 1 by hash; 0 is free
+    std::vector<Rising> lists;                // records of words, and words of pairs
+    std::vector<std::vector<quint64>> dense;  // records of words in many, a bit a record
+    // The lists of the words holding each pair of bytes.
+    PairLists pairs;
     quint32 indexed = 0;
 
     std::string_view wordAt(const Word &w) const { return {bytes.data() + w.start, w.length}; }
@@ -111,8 +147,20 @@ struct SearchIndex::Data {
                     lists.emplace_back();
                     lists.back().add(id);
                 }
+            } else if (w.others & denseList) {
+                setGrowing(dense[w.others & ~denseList], id);
             } else if (lists[w.others].back() != id) {
-                lists[w.others].add(id);
+                Rising &list = lists[w.others];
+                list.add(id);
+                if (list.size() >= denseFrom && quint64(list.size()) * 8 >= quint64(id) + 1) {
+                    std::vector<quint64> bits;
+                    setGrowing(bits, id);
+                    setBit(bits, w.first);
+                    list.forEach([&](quint32 n) { setBit(bits, n); });
+                    list = Rising();
+                    w.others = quint32(dense.size()) | denseList;
+                    dense.push_back(std::move(bits));
+                }
             }
             return;
         }
@@ -121,14 +169,15 @@ struct SearchIndex::Data {
         bytes.insert(bytes.end(), word.begin(), word.end());
         buckets[b] = number + 1;
         for (size_t i = 0; i + 1 < word.size(); ++i) {
-            quint32 &list = pairs[pairOf(word.data() + i)];
-            if (list == none) {
-                list = quint32(lists.size());
+            quint32 &slot = pairs[pairOf(word.data() + i)];
+            if (slot == 0) {
                 lists.emplace_back();
+                slot = quint32(lists.size());
             }
+            Rising &list = lists[slot - 1];
             // A pair the word holds twice is listed once.
-            if (lists[list].size() == 0 || lists[list].back() != number)
-                lists[list].add(number);
+            if (list.size() == 0 || list.back() != number)
+                list.add(number);
         }
     }
 
@@ -153,28 +202,40 @@ struct SearchIndex::Data {
         // The words holding its rarest pair are the fewest to look at.
         const Rising *fewest = nullptr;
         for (size_t i = 0; i + 1 < word.size(); ++i) {
-            const quint32 list = pairs[pairOf(word.data() + i)];
-            if (list == none)
+            const quint32 slot = pairs[pairOf(word.data() + i)];
+            if (slot == 0)
                 return;
-            if (!fewest || lists[list].size() < fewest->size())
-                fewest = &lists[list];
+            if (!fewest || lists[slot - 1].size() < fewest->size())
+                fewest = &lists[slot - 1];
         }
+        // Every word holding a pair holds a word of those two bytes.
+        const bool held = word.size() == 2;
         fewest->forEach([&](quint32 number) {
             const Word &w = words[number];
-            if (w.length < word.size() || wordAt(w).find(word) == std::string_view::npos)
+            if (!held && (w.length < word.size() || wordAt(w).find(word) == std::string_view::npos))
                 return;
             setBit(bits, w.first);
-            if (w.others != none)
-                lists[w.others].forEach([&](quint32 id) { setBit(bits, id); });
+            if (w.others == none)
+                return;
+            if (w.others & denseList) {
+                const std::vector<quint64> &records = dense[w.others & ~denseList];
+                for (size_t b = 0; b < records.size() && b < bits.size(); ++b)
+                    bits[b] |= records[b];
+                return;
+            }
+            lists[w.others].forEach([&](quint32 id) { setBit(bits, id); });
         });
     }
 
     size_t bytesHeld() const {
         size_t held = sizeof(Data) + bytes.capacity() + words.capacity() * sizeof(Word) +
-                      (buckets.capacity() + pairs.capacity()) * sizeof(quint32) +
-                      (lists.capacity() - lists.size()) * sizeof(Rising);
+                      (buckets.capacity() + PairLists::count) * sizeof(quint32) +
+                      (lists.capacity() - lists.size()) * sizeof(Rising) +
+                      dense.capacity() * sizeof(std::vector<quint64>);
         for (const Rising &list : lists)
             held += list.bytesHeld();
+        for (const std::vector<quint64> &records : dense)
+            held += records.capacity() * sizeof(quint64);
         return held;
     }
 };

@@ -2,13 +2,25 @@
 #include "platform/lists/SearchTexts.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/lists/WordFilter.h"
 
 void SearchTexts::resize(size_t count) {
     start.resize(count, 0);
     length.resize(count, unknown);
-    byteClasses.resize(count, 0);
+    for (std::vector<quint64> &bits : holders) {
+        bits.resize((count + 63) / 64, 0);
+        if (count % 64 != 0)
+            bits.back() &= (quint64(1) << (count % 64)) - 1;
+    }
+}
+
+bool SearchTexts::holds(quint32 id, quint64 classes) const {
+    for (quint64 c = classes; c; c &= c - 1)
+        if (!(holders[size_t(std::countr_zero(c))][id / 64] >> (id % 64) & 1))
+            return false;
+    return true;
 }
 
 void SearchTexts::set(quint32 id, QByteArrayView text) {
@@ -16,7 +28,10 @@ void SearchTexts::set(quint32 id, QByteArrayView text) {
         return;
     start[id] = quint32(bytes.size());
     length[id] = quint32(text.size());
-    byteClasses[id] = WordFilter::byteClasses(std::string_view(text.data(), size_t(text.size())));
+    const quint64 classes =
+        WordFilter::byteClasses(std::string_view(text.data(), size_t(text.size())));
+    for (quint64 c = classes; c; c &= c - 1)
+        holders[size_t(std::countr_zero(c))][id / 64] |= quint64(1) << (id % 64);
     bytes.insert(bytes.end(), text.begin(), text.end());
     ++made;
 }
@@ -25,7 +40,8 @@ void SearchTexts::forget() {
     std::vector<char>().swap(bytes);
     std::fill(start.begin(), start.end(), 0);
     std::fill(length.begin(), length.end(), unknown);
-    std::fill(byteClasses.begin(), byteClasses.end(), 0);
+    for (std::vector<quint64> &bits : holders)
+        std::fill(bits.begin(), bits.end(), 0);
     made = 0;
 }
 
@@ -46,17 +62,22 @@ void SearchTexts::clear() {
 
 void SearchTexts::keepHolding(quint32 from, quint32 to, quint64 classes,
                               std::vector<quint64> &bits) const {
-    // A word of bits at a time, made in a register: one read and one write of `bits` per 64
-    // records rather than per record.
-    quint32 id = from;
-    while (id < to) {
-        const quint32 end = std::min(to, (id / 64 + 1) * 64);
-        quint64 holding = 0;
-        for (quint32 i = id; i < end; ++i)
-            holding |= quint64((byteClasses[i] & classes) == classes) << (i % 64);
-        const quint64 span =
-            end - id == 64 ? ~quint64(0) : ((quint64(1) << (end - id)) - 1) << (id % 64);
-        bits[id / 64] &= holding | ~span;
-        id = end;
+    if (from >= to)
+        return;
+    // A word of 64 records at a time, class by class; the first and last words may hold records
+    // outside the range, which keep their bits.
+    const size_t first = from / 64, last = (to - 1) / 64;
+    const quint64 head = ~quint64(0) << (from % 64);
+    const quint64 tail = to % 64 ? (quint64(1) << (to % 64)) - 1 : ~quint64(0);
+    for (quint64 c = classes; c; c &= c - 1) {
+        const std::vector<quint64> &holding = holders[size_t(std::countr_zero(c))];
+        if (first == last) {
+            bits[first] &= holding[first] | ~(head & tail);
+            continue;
+        }
+        bits[first] &= holding[first] | ~head;
+        for (size_t b = first + 1; b < last; ++b)
+            bits[b] &= holding[b];
+        bits[last] &= holding[last] | ~tail;
     }
 }

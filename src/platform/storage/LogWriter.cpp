@@ -3,73 +3,85 @@
 
 #include <utility>
 
-#include <errno.h>
-#include <unistd.h>
+#include "platform/storage/BlockWriterThread.h"
 
-LogWriter::LogWriter(int descriptor, qint64 limitBytes, QByteArray closingLine)
-    : descriptor(descriptor), limitBytes(limitBytes), closingLine(std::move(closingLine)) {}
+LogWriter::LogWriter(int descriptor, qint64 limitBytes, QByteArray closingLine,
+                     std::function<void()> troubled)
+    : blocks(std::make_unique<BlockWriterThread>(descriptor, std::move(troubled))),
+      limitBytes(limitBytes),
+      closingLine(std::move(closingLine)) {}
 
 LogWriter::~LogWriter() {
     QString ignored;
-    flush(&ignored);
+    finish(&ignored);
     stop();
 }
 
 void LogWriter::stop() {
-    if (descriptor >= 0)
-        ::close(descriptor);
-    descriptor = -1;
+    // Waits for what was handed over, then closes the file.
+    blocks.reset();
     gathered = QByteArray();
 }
 
+bool LogWriter::failed(QString *error) {
+    if (!blocks->hasFailed(error))
+        return false;
+    stop();
+    return true;
+}
+
 void LogWriter::gather(QByteArrayView bytes) {
-    if (gathered.capacity() == 0)
-        gathered.reserve(blockBytes);
+    if (gathered.capacity() == 0) {
+        gathered = blocks->spare();
+        if (gathered.capacity() < blockBytes)
+            gathered.reserve(blockBytes);
+    }
     gathered.append(bytes.data(), bytes.size());
     size += bytes.size();
 }
 
+void LogWriter::handOver() {
+    if (gathered.isEmpty())
+        return;
+    blocks->write(gathered);
+    gathered = blocks->spare();
+}
+
 LogWriter::Outcome LogWriter::write(QByteArrayView bytes, QString *error) {
-    if (descriptor < 0)
+    if (!blocks)
         return Outcome::Written;
+    if (failed(error))
+        return Outcome::Failed;
     if (fits(bytes.size())) {
+        // A block is handed over whole before it would outgrow its storage.
+        if (gathered.size() + bytes.size() > blockBytes)
+            handOver();
         gather(bytes);
-        if (gathered.size() >= blockBytes && !flush(error))
-            return Outcome::Failed;
         return Outcome::Written;
     }
     const qint64 room = qMax(qint64(0), limitBytes - size - closingLine.size());
     gather(bytes.first(qMin(room, bytes.size())));
     gather(closingLine);
-    if (!flush(error))
+    if (!finish(error))
         return Outcome::Failed;
     stop();
     return Outcome::Full;
 }
 
 bool LogWriter::flush(QString *error) {
-    if (descriptor < 0 || gathered.isEmpty())
+    if (!blocks)
         return true;
-    const bool written = writeAll(gathered, error);
-    // The block's storage is kept for the next one.
-    gathered.resize(0);
-    return written;
+    if (failed(error))
+        return false;
+    handOver();
+    return true;
 }
 
-bool LogWriter::writeAll(QByteArrayView bytes, QString *error) {
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(descriptor, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = qt_error_string(n < 0 ? errno : ENOSPC);
-            stop();
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    return true;
+bool LogWriter::finish(QString *error) {
+    if (!flush(error))
+        return false;
+    if (!blocks || blocks->wait(error))
+        return true;
+    stop();
+    return false;
 }

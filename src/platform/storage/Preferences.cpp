@@ -238,6 +238,22 @@ QVariant Preferences::objectForKey(const QString &key) const {
     if (changedHere != pending.cend())
         return *changedHere;
     refreshLocked();
+    return valueLocked(key);
+}
+
+QList<QVariant> Preferences::objectsForKeys(const QStringList &keys) const {
+    QMutexLocker lock(&mutex);
+    refreshLocked();
+    QList<QVariant> values;
+    values.reserve(keys.size());
+    for (const QString &key : keys) {
+        const auto changedHere = pending.constFind(key);
+        values.append(changedHere != pending.cend() ? *changedHere : valueLocked(key));
+    }
+    return values;
+}
+
+QVariant Preferences::valueLocked(const QString &key) const {
     const QVariant onDisk = disk.value(key);
     const auto given = mine.constFind(key);
     if (given != mine.cend() && given->onDisk.typeId() == onDisk.typeId() &&

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWaitCondition>
 #include <optional>
@@ -41,6 +42,8 @@ class Preferences : public QObject {
     QString filePath() const { return path; }
 
     QVariant objectForKey(const QString &key) const;
+    // The values of `keys` in their order, as objectForKey gives each, read at one look.
+    QList<QVariant> objectsForKeys(const QStringList &keys) const;
     // A value that is no integer, or one outside int's range, reads as 0, as a missing one does.
     int integerForKey(const QString &key) const;
     bool boolForKey(const QString &key) const;
@@ -86,6 +89,8 @@ class Preferences : public QObject {
 
     // The file read again when it is not the one read last. Called with `mutex` held.
     void refreshLocked() const;
+    // objectForKey's answer, with `mutex` held and the file looked at.
+    QVariant valueLocked(const QString &key) const;
     void readLocked() const;
     void writerLoop();
     // Empty when the changes were written, else why not. Runs on the writer thread.

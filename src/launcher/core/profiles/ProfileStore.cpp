@@ -17,6 +17,17 @@ QString keyOf(int number) {
     return section + QString::number(number);
 }
 
+// The keys of every slot, in order: made once, as the profiles are read at every setting changed.
+const QStringList &slotKeys() {
+    static const QStringList keys = [] {
+        QStringList out;
+        for (int number = 1; number <= ProfileStore::maxProfiles; ++number)
+            out.append(keyOf(number));
+        return out;
+    }();
+    return keys;
+}
+
 QString defaultKey() {
     return section + QStringLiteral("default");
 }
@@ -149,9 +160,10 @@ std::optional<Profile> ProfileStore::decode(const QVariant &stored, const QStrin
 QList<Profile> ProfileStore::profiles() const {
     QList<Profile> out;
     QStringList names;
+    const QList<QVariant> held = prefs.objectsForKeys(slotKeys());
     for (int number = 1; number <= maxProfiles; ++number) {
         // Most slots are empty: where a profile would be told of is written only for one held.
-        const QVariant stored = prefs.objectForKey(keyOf(number));
+        const QVariant &stored = held.at(number - 1);
         if (!stored.isValid())
             continue;
         const std::optional<Profile> profile =

@@ -70,7 +70,7 @@ pid_t ServerRun::start(const std::optional<QString> &program, const QStringList 
     });
     // Whoever hears of the end finds the whole output in the log.
     connect(terminal, &ServerTerminal::ended, this, [this] {
-        flushLog();
+        finishLog();
         emit outputEnded();
     });
     connect(terminal, &ServerTerminal::collected, this, &ServerRun::collected);
@@ -126,7 +126,10 @@ void ServerRun::openLog(const QDateTime &startTime) {
         limit = qMax(qint64(0), settings.logBytes - othersBytes);
     }
     const QString full = texts.logFull.arg(boundText());
-    writer = std::make_unique<LogWriter>(opened.descriptor, limit, "\n" + full.toUtf8() + "\n");
+    // A write that fails is heard of here soon, not only with the next output.
+    writer = std::make_unique<LogWriter>(
+        opened.descriptor, limit, "\n" + full.toUtf8() + "\n",
+        [this] { QMetaObject::invokeMethod(this, &ServerRun::flushLog, Qt::QueuedConnection); });
 }
 
 QString ServerRun::boundText() const {
@@ -163,6 +166,13 @@ void ServerRun::flushLog() {
     logFlush.stop();
     QString error;
     if (writer && !writer->flush(&error))
+        setLogNotice(texts.logFailed.arg(error));
+}
+
+void ServerRun::finishLog() {
+    logFlush.stop();
+    QString error;
+    if (writer && !writer->finish(&error))
         setLogNotice(texts.logFailed.arg(error));
 }
 

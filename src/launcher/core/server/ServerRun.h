@@ -89,8 +89,10 @@ class ServerRun : public QObject {
   private:
     void openLog(const QDateTime &startTime);
     void keep(QByteArrayView bytes);
-    // Writes what the log has gathered; says so when that fails.
+    // Hands what the log has gathered over to be written; says so when a write has failed.
     void flushLog();
+    // The same, and waits until the whole output is in the log.
+    void finishLog();
     void flushCommands();
     void collected(int waitStatus);
     void setLogNotice(const QString &line);
