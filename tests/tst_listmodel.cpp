@@ -52,6 +52,7 @@ class ListModelTest : public QObject {
     void batchIntoLargeTable();
     void arrivalsPlacedWhereFound_data();
     void arrivalsPlacedWhereFound();
+    void arrivalRowsOfMixedKeys();
     void filter_data();
     void filter();
     void filterKeepsSortAndSelection();
@@ -329,6 +330,27 @@ void ListModelTest::batchIntoLargeTable() {
         }
     }
     QCOMPARE(keysOf(model.selectedObjects()), QStringList{chosen});
+}
+
+// The row of each arrival is where an insertion after its equals puts it among those before it,
+// whatever kinds of key meet: plain ASCII and accented names, keys alike in their first bytes,
+// equal names, a prefix of another.
+void ListModelTest::arrivalRowsOfMixedKeys() {
+    const QStringList names{"map10",        "Map2",         "caf\u00e9",     "cafe",
+                            "map_shared_9", "map_shared_1", "map_shared_10", "map_shared",
+                            "\u00c9mile",   "emile",        "map2",          "",
+                            "map_shared_9", "\u4e2d",       "zz top",        "map10"};
+    ArrivalPlaces places;
+    std::vector<SortKey> before;  // in their rows
+    for (const QString &name : names) {
+        const SortKey key = SortKey::of(name);
+        const auto at =
+            std::upper_bound(before.begin(), before.end(), key,
+                             [](const SortKey &a, const SortKey &b) { return a.compare(b) < 0; });
+        QCOMPARE(places.place(key), int(at - before.begin()));
+        before.insert(at, key);
+    }
+    QCOMPARE(places.placed(), size_t(names.size()));
 }
 
 void ListModelTest::filter_data() {

@@ -33,6 +33,8 @@ class ListModel : public QAbstractTableModel {
     ~ListModel() override;
 
     static QVariant valueOf(const QVariant &record, const QString &name);
+    // The same of a Q_GADGET value of the type `meta` describes, read where it lies.
+    static QVariant valueOf(const QMetaObject &meta, const void *gadget, const QString &name);
 
     QStringList columns() const { return columnNames; }
     void setSortKey(const QString &name, Qt::SortOrder order = Qt::AscendingOrder);
@@ -70,6 +72,8 @@ class ListModel : public QAbstractTableModel {
     void setFilterText(const QString &text);
     // What the filter looks in for a record: its filter values, folded.
     static QByteArray searchTextOf(const QVariant &record, const QStringList &names);
+    static QByteArray searchTextOf(const QMetaObject &meta, const void *gadget,
+                                   const QStringList &names);
     // Search texts made elsewhere (by `searchTextOf`) for the records from the `first`th in the
     // order they came, so the first keystroke need not read them.
     void setSearchTexts(qsizetype first, const QByteArrayList &texts);
