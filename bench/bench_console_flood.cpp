@@ -169,6 +169,10 @@ void readWriterSchedule(const QString &report, Result *result) {
 Result plainReader(const QByteArray &self, long long megabytes, const QString &report) {
     const QByteArray amount = QByteArray::number(megabytes);
     const QByteArray reportPath = QFile::encodeName(report);
+    // Timed from the fork to the stand-in's collection, as the console's runs are.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 cpu = processCpuNs();
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
     if (child == 0) {
@@ -181,9 +185,6 @@ Result plainReader(const QByteArray &self, long long megabytes, const QString &r
     if (child < 0)
         return result;
     static char buffer[64 * 1024];
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 cpu = processCpuNs();
     for (;;) {
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n > 0) {
@@ -195,11 +196,11 @@ Result plainReader(const QByteArray &self, long long megabytes, const QString &r
             break;  // EIO once the writer has gone
         }
     }
-    result.seconds = double(clock.nsecsElapsed()) / 1e9;
-    result.cpuSeconds = double(processCpuNs() - cpu) / 1e9;
     close(master);
     int status = 0;
     waitpid(child, &status, 0);
+    result.seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.cpuSeconds = double(processCpuNs() - cpu) / 1e9;
     readWriterSchedule(report, &result);
     return result;
 }
