@@ -124,6 +124,13 @@ class CachedGroupBoxTest : public QObject {
             QVERIFY(player->picturePaints() > before);
             check("name field");
         }
+
+        // The page left, its boxes let their pictures go.
+        QObject serverItem;
+        serverItem.setProperty("tag", 4);
+        s.launcher->switchViews(&serverItem);
+        QVERIFY(!display->isVisible());
+        QVERIFY(!display->holdsPicture() && !player->holdsPicture());
     }
 
     // Under a style that draws its box otherwise, the style paints it every time.

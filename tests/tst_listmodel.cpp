@@ -52,6 +52,7 @@ class ListModelTest : public QObject {
     void batchIntoLargeTable();
     void arrivalsPlacedWhereFound_data();
     void arrivalsPlacedWhereFound();
+    void arrivalRowsOfMixedKeys();
     void filter_data();
     void filter();
     void filterKeepsSortAndSelection();
@@ -61,6 +62,9 @@ class ListModelTest : public QObject {
     void filterIndexed();
     void filterFromEarlierResults_data();
     void filterFromEarlierResults();
+    void filterResorted_data();
+    void filterResorted();
+    void filterCommonWords();
     void oneLineCells();
 };
 
@@ -326,6 +330,27 @@ void ListModelTest::batchIntoLargeTable() {
         }
     }
     QCOMPARE(keysOf(model.selectedObjects()), QStringList{chosen});
+}
+
+// The row of each arrival is where an insertion after its equals puts it among those before it,
+// whatever kinds of key meet: plain ASCII and accented names, keys alike in their first bytes,
+// equal names, a prefix of another.
+void ListModelTest::arrivalRowsOfMixedKeys() {
+    const QStringList names{"map10",        "Map2",         "caf\u00e9",     "cafe",
+                            "map_shared_9", "map_shared_1", "map_shared_10", "map_shared",
+                            "\u00c9mile",   "emile",        "map2",          "",
+                            "map_shared_9", "\u4e2d",       "zz top",        "map10"};
+    ArrivalPlaces places;
+    std::vector<SortKey> before;  // in their rows
+    for (const QString &name : names) {
+        const SortKey key = SortKey::of(name);
+        const auto at =
+            std::upper_bound(before.begin(), before.end(), key,
+                             [](const SortKey &a, const SortKey &b) { return a.compare(b) < 0; });
+        QCOMPARE(places.place(key), int(at - before.begin()));
+        before.insert(at, key);
+    }
+    QCOMPARE(places.placed(), size_t(names.size()));
 }
 
 void ListModelTest::filter_data() {
@@ -675,6 +700,129 @@ void ListModelTest::filterFromEarlierResults() {
             before = want;
         }
     QCOMPARE(layout.size(), 0);
+}
+
+// The rows of a narrow query are found from each record's row in the table, which a sort, a
+// removal or an arrival changes: after each, every query shows exactly its records in the
+// table's new order.
+void ListModelTest::filterResorted_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("sorted the other way") << "sort";
+    QTest::newRow("a record removed and one more come") << "replace";
+}
+
+void ListModelTest::filterResorted() {
+    QFETCH(QString, change);
+    const QStringList keys{QStringLiteral("key"), QStringLiteral("text")};
+    ListModel model(keys);
+    model.setSortKey(QStringLiteral("key"), Qt::DescendingOrder);
+    model.setFilterKeys(keys);
+    const QStringList pieces{"canyon", "night",  "harbor", "m1",  "dune",   "a",
+                             "ruins",  "temple", "duel",   "ice", "frozen", "fort"};
+    QVariantList records;
+    const auto more = [&](int first, int n) {
+        QVariantList batch;
+        QByteArrayList texts;
+        for (int i = first; i < first + n; ++i) {
+            batch.append(
+                described(QStringLiteral("k%1").arg((i * 2654435761u) % 65521, 5, 10, QChar(u'0')),
+                          pieces.at(i % 12) + u' ' + pieces.at(i / 12 % 12)));
+            texts.append(ListModel::searchTextOf(batch.last(), keys));
+        }
+        records += batch;
+        model.addObjects(batch, texts);
+    };
+    more(0, 4000);
+    model.waitUntilSearchIndexed();
+    const auto expected = [&](const QString &typed) {
+        QStringList shown;
+        const QStringList words = WordFilter::words(typed);
+        for (const QVariant &r : records) {
+            const QString hay = ListModel::valueOf(r, "key").toString() + '\n' +
+                                ListModel::valueOf(r, "text").toString();
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                shown << ListModel::valueOf(r, "key").toString();
+        }
+        std::sort(shown.begin(), shown.end());
+        if (model.sortOrder() == Qt::DescendingOrder)
+            std::reverse(shown.begin(), shown.end());
+        return shown;
+    };
+    // Few rows among many (each put at its row), and many (the rows looked through).
+    const QStringList steps{"canyon", "canyon night", "n", "n canyon", "e", "m1", "a", ""};
+    for (const QString &typed : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+    }
+    model.setFilterText(QStringLiteral("m1"));
+    if (change == QLatin1String("sort")) {
+        model.sort(0, Qt::AscendingOrder);
+    } else {
+        model.removeObjects({records.takeAt(0)});
+        more(4000, 1);
+    }
+    for (const QString &typed : steps) {
+        model.setFilterText(typed);
+        QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+    }
+}
+
+// Words found in many records, in some from the first on, in others only from later on or only
+// early: every query shows exactly the records holding its words, as the index catches up and
+// once it has.
+void ListModelTest::filterCommonWords() {
+    const QStringList keys{QStringLiteral("key"), QStringLiteral("text")};
+    ListModel model(keys);
+    model.setSortKey(QStringLiteral("key"));
+    model.setFilterKeys(keys);
+    for (int first = 0; first < 6000; first += 250) {
+        QVariantList batch;
+        QByteArrayList texts;
+        for (int i = first; i < first + 250; ++i) {
+            QStringList words{"common"};
+            if (i % 2 == 0)
+                words << "half";
+            if (i % 8 == 5)
+                words << "eighth";
+            if (i % 9 == 0)
+                words << "ninth";
+            if (i >= 3000)
+                words << "late";
+            if (i < 1500)
+                words << "early";
+            if (i == 5999)
+                words << "last";
+            batch.append(described(QStringLiteral("r%1").arg((i * 7919) % 6007), words.join(u' ')));
+            texts.append(ListModel::searchTextOf(batch.last(), keys));
+        }
+        model.addObjects(batch, texts);
+    }
+    // In the table's order.
+    const QVariantList every = model.arrangedObjects();
+    const auto expected = [&](const QString &typed) {
+        QStringList shown;
+        const QStringList words = WordFilter::words(typed);
+        for (const QVariant &r : every) {
+            const QString hay = ListModel::valueOf(r, "key").toString() + '\n' +
+                                ListModel::valueOf(r, "text").toString();
+            if (std::all_of(words.begin(), words.end(),
+                            [&](const QString &w) { return hay.contains(w); }))
+                shown << ListModel::valueOf(r, "key").toString();
+        }
+        return shown;
+    };
+    const QStringList steps{
+        "common",     "half",        "eighth", "ninth", "late", "early", "last",     "half late",
+        "early late", "half eighth", "al",     "ommo",  "ig",   "h",     "commonly", ""};
+    for (const bool waited : {false, true}) {
+        if (waited)
+            model.waitUntilSearchIndexed();
+        for (const QString &typed : steps) {
+            model.setFilterText(typed);
+            QCOMPARE(keysOf(model.arrangedObjects()), expected(typed));
+        }
+    }
 }
 
 void ListModelTest::oneLineCells() {

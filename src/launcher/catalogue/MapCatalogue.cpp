@@ -42,7 +42,7 @@ MapCatalogue::MapCatalogue(QWidget *p, ListModel *m, QProgressBar *bar, QObject 
     previews = new PreviewCache(PreviewCache::defaultBudgetBytes, this);
     // Each record comes with its search text, made on the scan thread from what the walk read.
     scanner->setSearchText([keys = mapSearchKeys()](const Map &map) {
-        return ListModel::searchTextOf(QVariant::fromValue(map), keys);
+        return ListModel::searchTextOf(Map::staticMetaObject, &map, keys);
     });
     connect(scanner, &MapScanner::recordsFound, this,
             [this](const QVariantList &records, const QByteArrayList &texts,
@@ -171,7 +171,7 @@ void MapCatalogue::scan(const FileRoles::Table &roles, MapScanner::Locations whe
     // The records are arranged where they are found, by what the table sorts them by.
     if (maps && !maps->sortKey().isEmpty())
         scanner->setSortKey(maps->sortKey(), [column = maps->sortKey()](const Map &record) {
-            return ListModel::valueOf(QVariant::fromValue(record), column).toString();
+            return ListModel::valueOf(Map::staticMetaObject, &record, column).toString();
         });
     else
         scanner->setSortKey({}, nullptr);

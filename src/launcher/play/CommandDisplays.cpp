@@ -14,6 +14,7 @@
 #include "core/launch/ShellCommand.h"
 #include "core/settings/Extras.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/storage/FileLook.h"
 #include "platform/storage/Preferences.h"
 #include "platform/widgets/ParagraphView.h"
 #include "platform/widgets/WindowBinder.h"
@@ -128,7 +129,8 @@ void CommandDisplays::copyServerCommand() {
 void CommandDisplays::refresh() {
     if (!client.display && !server.display)
         return;
-    // One look for the game folder and its executable serves both displays.
+    // One look at the game folder, its executable and the user folder serves both displays.
+    const FileLook look;
     const Game now = game();
     if (client.display)
         show(client, clientInputs(now));

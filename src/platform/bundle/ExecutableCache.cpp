@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/bundle/ExecutableCache.h"
 
-#include <QFile>
-
 #include <sys/stat.h>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/storage/FileLook.h"
 
 ExecutableCache::Stamp ExecutableCache::stampOf(const QString &path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (!FileLook::stat(path, &st))
         return {};
     return {true, st.st_dev, st.st_ino, st.st_size,
             qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
 #include <vector>
 
 #include "platform/lists/RowOrder.h"
@@ -27,18 +28,34 @@ struct ArrivalOrder {
 };
 
 // The rows of one list's arrivals, as ArrivalOrder gives them: each key placed after those
-// before it.
+// before it. Keys of the plain kind are kept side by side in one block, so that placing one
+// compares bytes already near each other and allocates nothing of its own.
 class ArrivalPlaces {
   public:
     ArrivalPlaces();
     // The row `key` takes among the keys placed before it.
-    int place(SortKey key);
+    int place(const SortKey &key);
     // This run of arrivals, unlike any other, and how many were placed in it.
     quint64 sequence() const { return id; }
     size_t placed() const { return keys.size(); }
 
   private:
+    // A key placed: `size` bytes from `at` in `plain`, the first eight of them in `head` to be
+    // compared as a number (zeros past the end); or, for a key of the collator's (`size` ==
+    // `other`), `others[at]`.
+    struct Placed {
+        quint64 head;
+        quint32 at;
+        quint32 size;
+    };
+    static constexpr quint32 other = ~quint32(0);
+    std::string_view plainOf(const Placed &key) const;
+    SortKey keyOf(const Placed &key) const;
+    int compare(quint32 a, quint32 b) const;
+
     quint64 id;
-    std::vector<SortKey> keys;  // in the order placed
-    RowOrder order;             // their numbers, sorted
+    std::vector<Placed> keys;  // in the order placed
+    std::vector<char> plain;
+    std::vector<SortKey> others;
+    RowOrder order;  // their numbers, sorted
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/lists/AsciiCollation.h"
 
-#include <QByteArray>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -31,8 +33,9 @@ constexpr std::array<char, 128> weights = [] {
 namespace AsciiCollation {
 
 std::optional<Key> Key::of(QStringView text) {
-    QByteArray key;
-    key.reserve(text.size() + 2);
+    // Made in a buffer of the thread's own, so that only the key itself is allocated.
+    thread_local std::string key;
+    key.clear();
     for (qsizetype i = 0; i < text.size();) {
         const char16_t c = text[i].unicode();
         if (c >= u'0' && c <= u'9') {
@@ -45,39 +48,80 @@ std::optional<Key> Key::of(QStringView text) {
             qsizetype first = i;
             while (first < end && text[first] == u'0')
                 ++first;
-            key.append(numberMark);
-            key.append(char(end - first + 1));
+            key.push_back(numberMark);
+            key.push_back(char(end - first + 1));
             for (qsizetype d = first; d < end; ++d)
-                key.append(char(text[d].unicode()));
+                key.push_back(char(text[d].unicode()));
             i = end;
             continue;
         }
         if (c < 0x20 || c > 0x7e)
             return std::nullopt;
-        key.append(weights[c]);
+        key.push_back(weights[c]);
         ++i;
     }
-    return Key(std::string_view(key.constData(), size_t(key.size())));
+    return Key(key, text);
 }
 
-Key::Key(std::string_view bytes) : stored(new char[sizeof(quint32) + bytes.size()]) {
-    const quint32 size = quint32(bytes.size());
-    std::memcpy(stored.get(), &size, sizeof size);
-    std::memcpy(stored.get() + sizeof size, bytes.data(), bytes.size());
+namespace {
+
+using Count = std::atomic<quint32>;
+constexpr size_t header = sizeof(Count) + 2 * sizeof(quint32);
+static_assert(sizeof(Count) == sizeof(quint32));
+
+Count &sharers(char *stored) {
+    return *reinterpret_cast<Count *>(stored);
 }
 
-Key::Key(const Key &other) : Key(other.bytes()) {}
+quint32 sizeAt(const char *stored, int which) {
+    quint32 size = 0;
+    std::memcpy(&size, stored + sizeof(Count) + size_t(which) * sizeof size, sizeof size);
+    return size;
+}
 
-Key &Key::operator=(const Key &other) {
-    if (this != &other)
-        *this = Key(other.bytes());
+}  // namespace
+
+Key::Key(std::string_view bytes, QStringView text)
+    : stored(new char[header + bytes.size() + size_t(text.size())]) {
+    new (stored) Count(1);
+    const quint32 sizes[2] = {quint32(bytes.size()), quint32(text.size())};
+    std::memcpy(stored + sizeof(Count), sizes, sizeof sizes);
+    std::memcpy(stored + header, bytes.data(), bytes.size());
+    char *to = stored + header + bytes.size();
+    for (const QChar c : text)
+        *to++ = char(c.unicode());  // printable ASCII, or there would be no key
+}
+
+Key::Key(const Key &other) noexcept : stored(other.stored) {
+    if (stored)
+        sharers(stored).fetch_add(1, std::memory_order_relaxed);
+}
+
+Key &Key::operator=(const Key &other) noexcept {
+    Key copy(other);
+    std::swap(stored, copy.stored);
     return *this;
 }
 
+Key &Key::operator=(Key &&other) noexcept {
+    Key taken(std::move(other));
+    std::swap(stored, taken.stored);
+    return *this;
+}
+
+Key::~Key() {
+    if (stored && sharers(stored).fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        sharers(stored).~Count();
+        delete[] stored;
+    }
+}
+
 std::string_view Key::bytes() const {
-    quint32 size = 0;
-    std::memcpy(&size, stored.get(), sizeof size);
-    return {stored.get() + sizeof size, size};
+    return {stored + header, sizeAt(stored, 0)};
+}
+
+std::string_view Key::text() const {
+    return {stored + header + sizeAt(stored, 0), sizeAt(stored, 1)};
 }
 
 int Key::compare(const Key &other) const {

@@ -94,6 +94,10 @@ QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
     const QMetaObject *meta = record.metaType().metaObject();
     if (!meta)
         return {};
+    return valueOf(*meta, record.constData(), name);
+}
+
+QVariant ListModel::valueOf(const QMetaObject &meta, const void *gadget, const QString &name) {
     // A table reads the same few values of the same kind of record many thousand times; looking
     // a property up by its name each time costs more than reading it.
     struct Known {
@@ -105,17 +109,17 @@ QVariant ListModel::valueOf(const QVariant &record, const QString &name) {
     thread_local size_t nextKnown = 0;
     int index = -1;
     const auto found = std::find_if(known.begin(), known.end(), [&](const Known &k) {
-        return k.meta == meta && k.name == name;
+        return k.meta == &meta && k.name == name;
     });
     if (found != known.end()) {
         index = found->index;
     } else {
-        index = meta->indexOfProperty(name.toLatin1().constData());
-        known[nextKnown++ % known.size()] = {meta, name, index};
+        index = meta.indexOfProperty(name.toLatin1().constData());
+        known[nextKnown++ % known.size()] = {&meta, name, index};
     }
     if (index < 0)
         return {};
-    return meta->property(index).readOnGadget(record.constData());
+    return meta.property(index).readOnGadget(gadget);
 }
 
 void ListModel::makeKey(Entry &entry) const {
@@ -405,6 +409,7 @@ void ListModel::removeAllObjects() {
     }
     all.clear();
     matched.clear();
+    std::vector<Id>().swap(rowsInAll);
     endResetModel();
 }
 
@@ -468,13 +473,42 @@ void ListModel::setFilterText(const QString &text) {
     refilter(narrowing);
 }
 
+namespace {
+
+// The search text of `text`: folded, as UTF-8. Plain ASCII folds to its lower case.
+QByteArray foldedUtf8(const QString &text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *to = bytes.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return WordFilter::fold(text).toUtf8();
+        *to++ = char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+    }
+    return bytes;
+}
+
+}  // namespace
+
 QByteArray ListModel::searchTextOf(const QVariant &record, const QStringList &names) {
     QString text;
     for (const QString &name : names) {
         text += valueOf(record, name).toString();
         text += u'\n';  // no word spans two values
     }
-    return WordFilter::fold(text).toUtf8();
+    return foldedUtf8(text);
+}
+
+QByteArray ListModel::searchTextOf(const QMetaObject &meta, const void *gadget,
+                                   const QStringList &names) {
+    // Gathered in a buffer of the thread's own, as a scan makes one for every record.
+    thread_local QString text;
+    text.resize(0);
+    for (const QString &name : names) {
+        text += valueOf(meta, gadget, name).toString();
+        text += u'\n';
+    }
+    return foldedUtf8(text);
 }
 
 void ListModel::setSearchTexts(qsizetype first, const QByteArrayList &texts) {
@@ -586,17 +620,13 @@ ListModel::Results ListModel::matching(bool narrowing) {
         for (const Id id : *inRows)
             if (matches(id, need.classes, need.suffice, wordBytes))
                 kept.push_back(id);
-        result->bits.assign((entries.size() + 63) / 64, 0);
-        for (const Id id : kept)
-            result->bits[id / 64] |= quint64(1) << (id % 64);
         result->count = kept.size();
         result->rows = std::make_shared<const std::vector<Id>>(std::move(kept));
         return result;
     }
     // Otherwise every record, looked up in the index or matched in arrival order, where the
     // texts lie one after the other, then taken in the table's order.
-    result->bits = matchingRecords();
-    const std::vector<quint64> &bits = result->bits;
+    const std::vector<quint64> bits = matchingRecords();
     for (const quint64 word : bits)
         result->count += size_t(std::popcount(word));
     // The same records as every record or as the narrower search started from: their rows.
@@ -604,6 +634,14 @@ ListModel::Results ListModel::matching(bool narrowing) {
         return result;
     if (within && result->count == within->count) {
         result->rows = within->rows;
+        return result;
+    }
+    // Few matches among many rows: each match is put at its row, then the rows are read off,
+    // which costs about four looks at a row each. Otherwise every row the matches lie among is
+    // looked at.
+    const size_t looked = inRows ? inCount : entries.size();
+    if (4 * result->count < looked) {
+        result->rows = std::make_shared<const std::vector<Id>>(rowsOf(bits, result->count));
         return result;
     }
     const auto has = [&](Id id) { return Id(bits[id / 64] >> (id % 64) & 1); };
@@ -624,6 +662,21 @@ ListModel::Results ListModel::matching(bool narrowing) {
     kept.resize(n);
     result->rows = std::make_shared<const std::vector<Id>>(std::move(kept));
     return result;
+}
+
+std::vector<ListModel::Id> ListModel::rowsOf(const std::vector<quint64> &bits, size_t count) {
+    if (rowsInAll.size() != entries.size()) {
+        rowsInAll.resize(entries.size());
+        Id row = 0;
+        all.forEach([&](Id &id) { rowsInAll[id] = row++; });
+    }
+    std::vector<quint64> chosen((size_t(all.size()) + 63) / 64, 0);
+    for (size_t b = 0; b < bits.size(); ++b)
+        for (quint64 w = bits[b]; w; w &= w - 1) {
+            const Id row = rowsInAll[b * 64 + size_t(std::countr_zero(w))];
+            chosen[row / 64] |= quint64(1) << (row % 64);
+        }
+    return all.pick(chosen, count);
 }
 
 void ListModel::refilter(bool narrowing) {

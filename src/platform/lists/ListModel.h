@@ -33,6 +33,8 @@ class ListModel : public QAbstractTableModel {
     ~ListModel() override;
 
     static QVariant valueOf(const QVariant &record, const QString &name);
+    // The same of a Q_GADGET value of the type `meta` describes, read where it lies.
+    static QVariant valueOf(const QMetaObject &meta, const void *gadget, const QString &name);
 
     QStringList columns() const { return columnNames; }
     void setSortKey(const QString &name, Qt::SortOrder order = Qt::AscendingOrder);
@@ -70,6 +72,8 @@ class ListModel : public QAbstractTableModel {
     void setFilterText(const QString &text);
     // What the filter looks in for a record: its filter values, folded.
     static QByteArray searchTextOf(const QVariant &record, const QStringList &names);
+    static QByteArray searchTextOf(const QMetaObject &meta, const void *gadget,
+                                   const QStringList &names);
     // Search texts made elsewhere (by `searchTextOf`) for the records from the `first`th in the
     // order they came, so the first keystroke need not read them.
     void setSearchTexts(qsizetype first, const QByteArrayList &texts);
@@ -122,12 +126,11 @@ class ListModel : public QAbstractTableModel {
     const RowOrder &rows() const { return filtering ? matched : all; }
     // The row of a shown record, -1 when it is not shown.
     int rowOf(Id id) const;
-    // What a query matched: the records as a bit each in arrival order, and the rows in the
-    // table's order, shared by the results that match the same records; none when it matched
-    // every record (the rows are then `all`'s).
+    // What a query matched: how many records, and their rows in the table's order, shared by
+    // the results that match the same records; none when it matched every record (the rows are
+    // then `all`'s).
     struct Result {
         QStringList words;
-        std::vector<quint64> bits;
         size_t count = 0;
         std::shared_ptr<const std::vector<Id>> rows;
         bool every() const { return !rows; }
@@ -145,7 +148,10 @@ class ListModel : public QAbstractTableModel {
     void contentChanged() {
         remembered.clear();
         shownResult.reset();
+        rowsInAll.clear();
     }
+    // The rows of `all` that the records set in `bits` (one a record) hold, in order.
+    std::vector<Id> rowsOf(const std::vector<quint64> &bits, size_t count);
     std::vector<Id> selectedIds() const;
     void select(const std::vector<Id> &ids, std::optional<Id> current);
 
@@ -178,6 +184,9 @@ class ListModel : public QAbstractTableModel {
     std::deque<Results> remembered;
     // The result `matched` holds, while nothing has changed it since.
     Results shownResult;
+    // Each record's row in `all`, while the records and their order are as they were when it
+    // was made; empty until a filter needs it.
+    std::vector<Id> rowsInAll;
     QItemSelectionModel selectionModel;
     // Records let go of in bulk are destroyed a few milliseconds' worth at a time: a list of a
     // few hundred thousand takes longer to free than a frame lasts.

@@ -2,6 +2,7 @@
 #include "platform/lists/RowOrder.h"
 
 #include <algorithm>
+#include <bit>
 
 size_t RowOrder::blockOf(int row) const {
     const auto after = std::upper_bound(starts.begin(), starts.end(), row);
@@ -99,4 +100,25 @@ bool RowOrder::holds(const std::vector<quint32> &ids) const {
         next += qsizetype(block.size());
     }
     return true;
+}
+
+std::vector<quint32> RowOrder::pick(const std::vector<quint64> &chosen, size_t count) const {
+    std::vector<quint32> out(count);
+    size_t n = 0;
+    // The block holding the rows looked at, which only rise.
+    size_t b = 0;
+    int start = 0, end = blocks.empty() ? 0 : int(blocks[0].size());
+    for (size_t w = 0; w < chosen.size(); ++w)
+        for (quint64 bits = chosen[w]; bits && n < count; bits &= bits - 1) {
+            const int row = int(w * 64 + size_t(std::countr_zero(bits)));
+            while (row >= end && b + 1 < blocks.size()) {
+                start = starts[++b];
+                end = start + int(blocks[b].size());
+            }
+            if (row >= end)
+                break;
+            out[n++] = blocks[b][size_t(row - start)];
+        }
+    out.resize(n);
+    return out;
 }

@@ -20,6 +20,9 @@ class RowOrder {
     std::vector<quint32> toVector() const;
     // Whether the sequence is `ids`, in their order.
     bool holds(const std::vector<quint32> &ids) const;
+    // The entries of the rows whose bits are set in `chosen` (one bit a row, zero past the last),
+    // in order; `count` is how many bits are set.
+    std::vector<quint32> pick(const std::vector<quint64> &chosen, size_t count) const;
     // Calls f(id) for every entry, in order, with any change made to an entry's number kept.
     template <class F>
     void forEach(F f) {

@@ -16,6 +16,12 @@ constexpr bool isBlank(char c) {
 }
 
 constexpr quint32 none = quint32(-1);
+// A word's list of records kept as a bit a record (its number in `dense`, with this bit set)
+// rather than in `lists`.
+constexpr quint32 denseList = quint32(1) << 31;
+// A word in this many records or more, and in one record of every eight so far, has its records
+// kept as bits: then no larger than its list, and marked a word of 64 records at a time.
+constexpr quint32 denseFrom = 1024;
 
 // Texts indexed between two looks at whether a filter waits.
 constexpr qsizetype textsAtOnce = 64;
@@ -46,6 +52,12 @@ class PairLists {
 
 void setBit(std::vector<quint64> &bits, quint32 id) {
     bits[id / 64] |= quint64(1) << (id % 64);
+}
+
+void setGrowing(std::vector<quint64> &bits, quint32 id) {
+    if (id / 64 >= bits.size())
+        bits.resize(id / 64 + 1, 0);
+    setBit(bits, id);
 }
 
 // Rising numbers, each kept as its distance from the one before in as few bytes as it takes:
@@ -94,12 +106,13 @@ struct SearchIndex::Data {
         quint32 start;  // in `bytes`
         quint32 length;
         quint32 first;   // the first record holding it
-        quint32 others;  // its later records' list in `lists`, or none
+        quint32 others;  // its later records' list in `lists` or `dense`, or none
     };
     std::vector<char> bytes;
     std::vector<Word> words;
-    std::vector<quint32> buckets;  // word number + 1 by hash; 0 is free
-    std::vector<Rising> lists;     // records of words, and words of pairs
+    std::vector<quint32> buckets;             // word number + 1 by hash; 0 is free
+    std::vector<Rising> lists;                // records of words, and words of pairs
+    std::vector<std::vector<quint64>> dense;  // records of words in many, a bit a record
     // The lists of the words holding each pair of bytes.
     PairLists pairs;
     quint32 indexed = 0;
@@ -134,8 +147,20 @@ struct SearchIndex::Data {
                     lists.emplace_back();
                     lists.back().add(id);
                 }
+            } else if (w.others & denseList) {
+                setGrowing(dense[w.others & ~denseList], id);
             } else if (lists[w.others].back() != id) {
-                lists[w.others].add(id);
+                Rising &list = lists[w.others];
+                list.add(id);
+                if (list.size() >= denseFrom && quint64(list.size()) * 8 >= quint64(id) + 1) {
+                    std::vector<quint64> bits;
+                    setGrowing(bits, id);
+                    setBit(bits, w.first);
+                    list.forEach([&](quint32 n) { setBit(bits, n); });
+                    list = Rising();
+                    w.others = quint32(dense.size()) | denseList;
+                    dense.push_back(std::move(bits));
+                }
             }
             return;
         }
@@ -183,22 +208,34 @@ struct SearchIndex::Data {
             if (!fewest || lists[slot - 1].size() < fewest->size())
                 fewest = &lists[slot - 1];
         }
+        // Every word holding a pair holds a word of those two bytes.
+        const bool held = word.size() == 2;
         fewest->forEach([&](quint32 number) {
             const Word &w = words[number];
-            if (w.length < word.size() || wordAt(w).find(word) == std::string_view::npos)
+            if (!held && (w.length < word.size() || wordAt(w).find(word) == std::string_view::npos))
                 return;
             setBit(bits, w.first);
-            if (w.others != none)
-                lists[w.others].forEach([&](quint32 id) { setBit(bits, id); });
+            if (w.others == none)
+                return;
+            if (w.others & denseList) {
+                const std::vector<quint64> &records = dense[w.others & ~denseList];
+                for (size_t b = 0; b < records.size() && b < bits.size(); ++b)
+                    bits[b] |= records[b];
+                return;
+            }
+            lists[w.others].forEach([&](quint32 id) { setBit(bits, id); });
         });
     }
 
     size_t bytesHeld() const {
         size_t held = sizeof(Data) + bytes.capacity() + words.capacity() * sizeof(Word) +
                       (buckets.capacity() + PairLists::count) * sizeof(quint32) +
-                      (lists.capacity() - lists.size()) * sizeof(Rising);
+                      (lists.capacity() - lists.size()) * sizeof(Rising) +
+                      dense.capacity() * sizeof(std::vector<quint64>);
         for (const Rising &list : lists)
             held += list.bytesHeld();
+        for (const std::vector<quint64> &records : dense)
+            held += records.capacity() * sizeof(quint64);
         return held;
     }
 };

@@ -16,7 +16,9 @@
 // reading every text: each distinct word (a run of bytes between ASCII blanks) is kept once with
 // the records it occurs in, and every pair of bytes with the words holding it. A typed word,
 // which holds no blank, occurs in a text exactly when it occurs in one of the text's words, so a
-// look at the few words sharing its rarest pair answers for all the records.
+// look at the few words sharing its rarest pair answers for all the records. A word found in
+// many records keeps them as a bit a record, which costs no more than their list and is marked
+// 64 records at a time.
 // Texts are indexed on a thread of the index's own, in the order they came, numbered from 0; a
 // filter asks for the records indexed so far (`covered`) and reads the rest itself.
 class SearchIndex {

@@ -31,19 +31,49 @@ SortKey SortKey::of(const QString &text) {
     static const bool english = collationLocale().language() == QLocale::English;
     if (english)
         if (std::optional<AsciiCollation::Key> plain = AsciiCollation::Key::of(text))
-            return SortKey(std::move(*plain), text);
+            return SortKey(std::move(*plain), QString());
     return SortKey(collator().sortKey(text), text);
 }
 
+QString SortKey::value() const {
+    if (const auto *plain = std::get_if<AsciiCollation::Key>(&key)) {
+        const std::string_view bytes = plain->text();
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    }
+    return text;
+}
+
 int SortKey::compare(const SortKey &other) const {
-    int c = 0;
     const auto *plain = std::get_if<AsciiCollation::Key>(&key);
     const auto *otherPlain = std::get_if<AsciiCollation::Key>(&other.key);
-    if (plain && otherPlain)
-        c = plain->compare(*otherPlain);
-    else if (!plain && !otherPlain)
-        c = std::get<QCollatorSortKey>(key).compare(std::get<QCollatorSortKey>(other.key));
-    else
-        c = collator().compare(text, other.text);
-    return c != 0 ? c : text.compare(other.text);
+    if (plain && otherPlain) {
+        // Printable ASCII compares bytewise as its UTF-16 does.
+        const int c = plain->compare(*otherPlain);
+        return c != 0 ? c : plain->text().compare(otherPlain->text());
+    }
+    if (!plain && !otherPlain) {
+        const int c =
+            std::get<QCollatorSortKey>(key).compare(std::get<QCollatorSortKey>(other.key));
+        return c != 0 ? c : text.compare(other.text);
+    }
+    const QString mine = value();
+    const QString theirs = other.value();
+    const int c = collator().compare(mine, theirs);
+    return c != 0 ? c : mine.compare(theirs);
+}
+
+bool SortKey::appendPlain(std::vector<char> &to) const {
+    const auto *plain = std::get_if<AsciiCollation::Key>(&key);
+    if (!plain)
+        return false;
+    // A plain key holds no zero byte, so the zero ends it before any byte of the value, and
+    // the value, printable ASCII, compares bytewise as its UTF-16 does.
+    const std::string_view bytes = plain->bytes();
+    if (bytes.find('\0') != std::string_view::npos)
+        return false;
+    const std::string_view value = plain->text();
+    to.insert(to.end(), bytes.begin(), bytes.end());
+    to.push_back('\0');
+    to.insert(to.end(), value.begin(), value.end());
+    return true;
 }

@@ -3,10 +3,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <errno.h>
 #include <sys/stat.h>
+
+#include "platform/storage/FileLook.h"
 
 std::optional<QString> UserFolder::path() {
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
@@ -17,7 +18,8 @@ std::optional<QString> UserFolder::path() {
             return std::nullopt;
         data = home + QStringLiteral("/.local/share");
     }
-    if (!QFileInfo(data).isDir())
+    struct stat st {};
+    if (!FileLook::stat(data, &st) || !S_ISDIR(st.st_mode))
         return std::nullopt;
     return QDir::cleanPath(data) + QStringLiteral("/vantamere");
 }

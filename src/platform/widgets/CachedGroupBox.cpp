@@ -77,6 +77,11 @@ void CachedGroupBox::paintEvent(QPaintEvent *event) {
         painter.drawPixmap(r, picture, QRect(r.topLeft() * ratio, r.size() * ratio));
 }
 
+void CachedGroupBox::hideEvent(QHideEvent *event) {
+    picture = QPixmap();
+    QGroupBox::hideEvent(event);
+}
+
 void CachedGroupBox::makePicture() {
     asked = false;
     if (!isVisible() || !styleDrawsEachPixelOnce())

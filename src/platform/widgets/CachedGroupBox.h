@@ -13,7 +13,8 @@ class QStyle;
 // ticked, a field typed in), which has the box painted again beneath it, costs a copy of those
 // pixels instead of the style drawing the frame again. The picture is made once the event loop
 // is free after the first such repaint, and made again after any change of what the drawing
-// depends on (size, palette, state, style, font, title, the screen's pixel ratio).
+// depends on (size, palette, state, style, font, title, the screen's pixel ratio), and let go
+// while the box is hidden.
 //
 // It looks the same either way. The picture is the style's own drawing of the box on a clear
 // pixmap; laid over the window it gives the same pixels as the style drawing there, as long as
@@ -33,6 +34,8 @@ class CachedGroupBox : public QGroupBox {
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+    // A box taken off the screen (its page left) lets its picture go.
+    void hideEvent(QHideEvent *event) override;
 
   private:
     // What the style's drawing of the box depends on.

@@ -47,8 +47,9 @@ void DescriptionReaders::add(MapWalker::Finds finds) {
 void DescriptionReaders::finish() {
     std::unique_lock guard(lock);
     moved.wait(guard, runStop, [this] { return handed == added; });
-    // Stopped or not, nothing is being handed on once this returns.
-    moved.wait(guard, [this] { return !handing; });
+    // Stopped or not, nothing is being read or handed on once this returns: what a reader makes
+    // of a record may refer to what the caller lets go of then.
+    moved.wait(guard, [this] { return !handing && reading == 0; });
     running = false;
     jobs.clear();
     read.clear();
@@ -75,19 +76,25 @@ void DescriptionReaders::work(std::stop_token stop) {
             moved.notify_all();  // room for the walk again
         const std::stop_token of = runStop;
         const Make making = make;
+        ++reading;
         guard.unlock();
         Read done;
         if (!of.stop_requested()) {
-            done.records.reserve(job.finds.finds.size());
-            done.made.reserve(job.finds.finds.size());
-            for (MapWalker::Find &find : job.finds.finds) {
-                done.records.push_back(MapWalker::describe(job.finds, find));
-                done.made.push_back(making ? making(done.records.back()) : Made{});
+            done.reserve(job.finds.finds.size());
+            for (const MapWalker::Find &find : job.finds.finds) {
+                Map record = MapWalker::describe(job.finds, find);
+                Made made = making ? making(record) : Made{};
+                // Moved in here rather than copied where the records go on one at a time.
+                QVariant holder(QMetaType::fromType<Map>());
+                *static_cast<Map *>(holder.data()) = std::move(record);
+                done.push_back({std::move(holder), std::move(made)});
             }
         }
         // The folder may close now, whatever comes of its records.
         job.finds = {};
         guard.lock();
+        if (--reading == 0)
+            moved.notify_all();
         if (job.run != run)
             continue;
         read.emplace(job.number, std::move(done));
@@ -107,8 +114,8 @@ void DescriptionReaders::handOn(std::unique_lock<std::mutex> &guard) {
         const Out to = out;
         const std::stop_token of = runStop;
         guard.unlock();
-        for (size_t i = 0; to && i < done.records.size() && !of.stop_requested(); ++i)
-            to(std::move(done.records[i]), std::move(done.made[i]));
+        for (size_t i = 0; to && i < done.size() && !of.stop_requested(); ++i)
+            to(std::move(done[i].record), std::move(done[i].made));
         guard.lock();
         ++handed;
         any = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QVariant>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,9 +28,9 @@ class DescriptionReaders {
         QByteArray searchText;
         std::optional<SortKey> sortKey;
     };
-    // Called with each record and what was made of it, in the order found, on one reader thread
-    // at a time.
-    using Out = std::function<void(Map record, Made made)>;
+    // Called with each record (a QVariant holding its Map, made on the reader thread) and what
+    // was made of it, in the order found, on one reader thread at a time.
+    using Out = std::function<void(QVariant record, Made made)>;
     // Made on the reader threads, side by side; none gives every record an empty text and no
     // key.
     using Make = std::function<Made(const Map &record)>;
@@ -55,10 +56,11 @@ class DescriptionReaders {
         quint64 number;
         MapWalker::Finds finds;
     };
-    struct Read {
-        std::vector<Map> records;
-        std::vector<Made> made;
+    struct Described {
+        QVariant record;
+        Made made;
     };
+    using Read = std::vector<Described>;
     void work(std::stop_token stop);
     // Hands on the read jobs that are next in order, one thread at a time, the lock (held by
     // `guard` on entry and return) let go of while `out` runs, so the others read on meanwhile.
@@ -66,7 +68,7 @@ class DescriptionReaders {
 
     std::mutex lock;
     std::condition_variable_any wake;   // a job to read, or the end
-    std::condition_variable_any moved;  // a job taken or handed on
+    std::condition_variable_any moved;  // a job taken, read or handed on
     std::deque<Job> jobs;
     std::map<quint64, Read> read;  // by job number, waiting for those before
     quint64 run = 0;               // raised by each begin; a job of an older run is dropped
@@ -74,6 +76,7 @@ class DescriptionReaders {
     quint64 handed = 0;
     bool running = false;
     bool handing = false;  // a thread is handing records on
+    int reading = 0;       // threads reading a job's records
     Out out;
     Make make;
     Quiet quiet;

@@ -23,11 +23,13 @@ class BatchSink {
         arranged.column = std::move(sortColumn);
     }
 
-    void found(Map record, DescriptionReaders::Made made) {
+    void found(QVariant record, DescriptionReaders::Made made) {
         if (batch.isEmpty()) {
             first = Clock::now();
             batch.reserve(MapScanner::batchSize);
             texts.reserve(MapScanner::batchSize);
+            arranged.keys.reserve(MapScanner::batchSize);
+            arranged.rows.reserve(MapScanner::batchSize);
             arranged.sequence = places.sequence();
             arranged.first = places.placed();
         }
@@ -36,7 +38,7 @@ class BatchSink {
             arranged.rows.push_back(places.place(*made.sortKey));
             arranged.keys.push_back(std::move(*made.sortKey));
         }
-        batch.append(QVariant::fromValue(std::move(record)));
+        batch.append(std::move(record));
         if (batch.size() >= MapScanner::batchSize)
             flush();
     }
@@ -150,7 +152,7 @@ void MapScanner::run(const Request &request, std::stop_token stop) {
     };
     const auto pass = [&](const QString &folder, bool user) {
         readers->begin(
-            [&sink](Map record, DescriptionReaders::Made made) {
+            [&sink](QVariant record, DescriptionReaders::Made made) {
                 sink.found(std::move(record), std::move(made));
             },
             make, [&sink] { sink.flushWhenOld(); }, stop);

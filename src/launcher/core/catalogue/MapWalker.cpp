@@ -6,7 +6,6 @@
 #include <QHash>
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,30 +32,42 @@ class MapWalker::Listing {
   public:
     std::vector<Entry> entries;
 
+    // Indexes the entries by name, once they are all listed and before anything looks beside
+    // them: the walk does it, as the folder's first record is found.
+    void index() {
+        if (!byHash.empty())
+            return;
+        size_t size = 2;
+        while (size < entries.size() * 2)
+            size *= 2;
+        byHash.assign(size, 0);
+        for (quint32 i = 0; i < entries.size(); ++i) {
+            size_t at = std::hash<std::string_view>()(entries[i].name) & (size - 1);
+            while (byHash[at] != 0)
+                at = (at + 1) & (size - 1);
+            byHash[at] = i + 1;
+        }
+    }
+
     // What stands beside the file whose name without extension is `stem`: anything there
     // counts, as for a file-existence test, a link only when it leads somewhere. The listing
     // holds every name already, so a companion costs no look-up unless it is a link.
     Map::Companions companionsOf(std::string_view stem, int fd, std::string &description) const {
-        // Sorted by the first who asks; records of one folder may be looked at side by side.
-        std::call_once(indexed, [this] {
-            byName.resize(entries.size());
-            for (quint32 i = 0; i < byName.size(); ++i)
-                byName[i] = i;
-            std::sort(byName.begin(), byName.end(),
-                      [&](quint32 a, quint32 b) { return entries[a].name < entries[b].name; });
-        });
         std::string name;
         name.reserve(stem.size() + 4);
         const auto present = [&](const char *suffix) {
             name.assign(stem);
             name.append(suffix);
-            const auto at = std::lower_bound(
-                byName.begin(), byName.end(), name,
-                [&](quint32 i, const std::string &n) { return entries[i].name < n; });
-            if (at == byName.end() || entries[*at].name != name)
-                return false;
-            struct stat st;
-            return !entries[*at].link || (fd >= 0 && fstatat(fd, name.c_str(), &st, 0) == 0);
+            const size_t mask = byHash.size() - 1;
+            for (size_t at = std::hash<std::string_view>()(name) & mask; byHash[at] != 0;
+                 at = (at + 1) & mask) {
+                const Entry &entry = entries[byHash[at] - 1];
+                if (entry.name != name)
+                    continue;
+                struct stat st;
+                return !entry.link || (fd >= 0 && fstatat(fd, name.c_str(), &st, 0) == 0);
+            }
+            return false;
         };
         Map::Companions found;
         found.image = present(".jpg");
@@ -68,8 +79,8 @@ class MapWalker::Listing {
     }
 
   private:
-    mutable std::once_flag indexed;
-    mutable std::vector<quint32> byName;
+    // Open addressing by the names' hashes: each slot 0 or an entry's number + 1.
+    std::vector<quint32> byHash;
 };
 
 namespace {
@@ -169,14 +180,12 @@ struct Walk {
     MapWalker::Finds pending;
     std::chrono::steady_clock::time_point pendingSince;
     int sinceCheck = 0;
-    int pendingFolders = 0;
 
     void pass() {
         if (pending.finds.empty())
             return;
         MapWalker::Finds finds = std::move(pending);
         pending = {};
-        pendingFolders = 0;
         sink.foundAll(std::move(finds));
     }
 
@@ -230,18 +239,19 @@ struct Walk {
                         pending.fallbacks = fallbacks;
                         pendingSince = std::chrono::steady_clock::now();
                     }
-                    if (pending.finds.empty() || pending.finds.back().folder != level.open)
-                        ++pendingFolders;
+                    if (pending.folders.empty() || pending.folders.back().open != level.open) {
+                        level.listing->index();
+                        pending.folders.push_back(
+                            {path.substr(0, level.base), level.open, level.listing});
+                    }
                     MapWalker::Find find;
-                    find.path = path;
-                    find.name = level.base + 1;
-                    find.dot = find.name + size_t(dot);
+                    find.folder = quint32(pending.folders.size() - 1);
+                    find.entry = quint32(level.next - 1);
+                    find.dot = quint32(dot);
                     find.demo = demo;
-                    find.folder = level.open;
-                    find.listing = level.listing;
-                    pending.finds.push_back(std::move(find));
+                    pending.finds.push_back(find);
                     // Enough to be worth handing on, and few folders held open meanwhile.
-                    if (pending.finds.size() >= 128 || pendingFolders >= 16)
+                    if (pending.finds.size() >= 128 || pending.folders.size() >= 16)
                         pass();
                 }
             }
@@ -281,34 +291,35 @@ MapWalker::OpenFolder::~OpenFolder() {
         close(descriptor);
 }
 
-Map MapWalker::describe(const Finds &finds, Find &find) {
-    const QString path =
-        QFile::decodeName(QByteArray(find.path.data(), qsizetype(find.path.size())));
-    const int fd = find.folder ? find.folder->fd() : -1;
-    Map::Companions companions;
-    if (find.listing) {
-        std::string description;
-        companions = find.listing->companionsOf(
-            std::string_view(find.path).substr(find.name, find.dot - find.name), fd, description);
-        if (!description.empty() && fd >= 0) {
-            std::optional<QByteArray> bytes = RegularFile::readAt(fd, description.c_str(), path);
-            if (bytes && RegularFile::isAscii(*bytes))
-                companions.description = std::move(bytes);
-        }
+Map MapWalker::describe(const Finds &finds, const Find &find) {
+    const FoundFolder &folder = finds.folders[find.folder];
+    const std::string &name = folder.listing->entries[find.entry].name;
+    QByteArray encoded;
+    encoded.reserve(qsizetype(folder.path.size() + 1 + name.size()));
+    encoded.append(folder.path.data(), qsizetype(folder.path.size()));
+    encoded.append('/');
+    encoded.append(name.data(), qsizetype(name.size()));
+    const QString path = QFile::decodeName(encoded);
+    const int fd = folder.open ? folder.open->fd() : -1;
+    std::string description;
+    Map::Companions companions =
+        folder.listing->companionsOf(std::string_view(name).substr(0, find.dot), fd, description);
+    if (!description.empty() && fd >= 0) {
+        std::optional<QByteArray> bytes = RegularFile::readAt(fd, description.c_str(), path);
+        if (bytes && RegularFile::isAscii(*bytes))
+            companions.description = std::move(bytes);
     }
-    find.folder.reset();
-    find.listing.reset();
     return Map(path, finds.user, find.demo, finds.fallbacks, std::move(companions));
 }
 
 void MapWalker::Sink::foundAll(Finds finds) {
-    for (Find &find : finds.finds)
+    for (const Find &find : finds.finds)
         found(describe(finds, find));
 }
 
 void MapWalker::walk(const QString &folder, bool user, const FileRoles::Table &roles, Sink &sink,
                      std::shared_ptr<const Map::Fallbacks> fallbacks, std::stop_token stop) {
-    Walk walk{{}, user, std::move(fallbacks), sink, std::move(stop), {}, {}, 0, 0};
+    Walk walk{{}, user, std::move(fallbacks), sink, std::move(stop), {}, {}, 0};
     for (auto it = roles.cbegin(); it != roles.cend(); ++it)
         walk.isDemo.insert(QFile::encodeName(it.key()), FileRoles::isDemoRole(it.value()));
     QByteArray root = QFile::encodeName(folder);

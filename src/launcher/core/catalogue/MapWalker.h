@@ -33,26 +33,32 @@ class OpenFolder {
 // A folder's entries as the walk listed them, kept while something still looks beside them.
 class Listing;
 
-// A record found and not yet looked at: what stands beside it is read by `describe`.
-struct Find {
-    std::string path;  // the file's full path, encoded
-    size_t name = 0;   // where its name starts in `path`
-    size_t dot = 0;    // where its extension's full stop is in `path`
-    bool demo = false;
-    std::shared_ptr<OpenFolder> folder;  // the folder it lies in
+// A folder some of the records found lie in, held open while they wait to be looked at.
+struct FoundFolder {
+    std::string path;  // encoded, "" for the root folder "/"
+    std::shared_ptr<OpenFolder> open;
     std::shared_ptr<const Listing> listing;
 };
 
-// Records found one after the other, in the order found.
+// A record found and not yet looked at: what stands beside it is read by `describe`.
+struct Find {
+    quint32 folder = 0;  // the folder it lies in, in Finds::folders
+    quint32 entry = 0;   // its entry in that folder's listing
+    quint32 dot = 0;     // where its extension's full stop is in its name
+    bool demo = false;
+};
+
+// Records found one after the other, in the order found, and the folders they lie in.
 struct Finds {
     bool user = false;
     std::shared_ptr<const Map::Fallbacks> fallbacks;
+    std::vector<FoundFolder> folders;
     std::vector<Find> finds;
 };
 
 // Makes a find's record (off the walk, if the sink likes): its marks from its folder's listing,
-// its description read from its folder; the folder is let go.
-Map describe(const Finds &finds, Find &find);
+// its description read from its folder.
+Map describe(const Finds &finds, const Find &find);
 
 // Receives what the walk finds, on the walking thread.
 class Sink {

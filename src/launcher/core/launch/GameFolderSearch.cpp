@@ -3,14 +3,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/settings/Extras.h"
 #include "platform/bundle/ExecutableCache.h"
+#include "platform/storage/FileLook.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ QString gameBundle(const QString &folder) {
 Verdict check(const QString &folder) {
     if (folder.isEmpty() || QDir::isRelativePath(folder))
         return Verdict::Relative;
-    const QFileInfo info(folder);
-    if (!info.exists())
+    struct stat status {};
+    if (!FileLook::stat(folder, &status))
         return Verdict::Missing;
-    if (!info.isDir())
+    if (!S_ISDIR(status.st_mode))
         return Verdict::NotAFolder;
     const std::optional<QString> executable = executableOf(gameBundle(folder));
     if (!executable)

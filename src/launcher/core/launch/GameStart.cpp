@@ -33,8 +33,12 @@ GameStart GameStart::describe(const QString &gameFolder, std::optional<QString> 
         launcherEnvironment, EnvironmentLines::parse(extras.environment).entries);
     if (!start.program)
         return start;
+    // Nothing to run through needs neither PATH nor the launcher's folder: asked for, the folder
+    // would cost a system call at every change of the command shown.
+    const bool none = extras.runThrough.isEmpty();
     start.wrapper =
-        RunThrough::resolve(extras.runThrough, pathOf(launcherEnvironment), QDir::currentPath());
+        RunThrough::resolve(extras.runThrough, none ? QString() : pathOf(launcherEnvironment),
+                            none ? QString() : QDir::currentPath());
     if (start.wrapper.isEmpty())
         return start;
     QString game = *start.program;

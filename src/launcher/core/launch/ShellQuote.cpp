@@ -2,6 +2,8 @@
 #include "core/launch/ShellQuote.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <utility>
 
 namespace ShellQuote {
@@ -10,9 +12,21 @@ namespace {
 
 // Non-ASCII characters are quoted too: under another locale their bytes need not read as
 // letters.
+constexpr std::array<bool, 128> bareAscii = [] {
+    std::array<bool, 128> bare{};
+    for (char c = 'a'; c <= 'z'; ++c)
+        bare[size_t(c)] = true;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        bare[size_t(c)] = true;
+    for (char c = '0'; c <= '9'; ++c)
+        bare[size_t(c)] = true;
+    for (char c : std::string_view("@%+=:,./_-"))
+        bare[size_t(c)] = true;
+    return bare;
+}();
+
 bool isBare(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           QStringView(u"@%+=:,./_-").contains(c);
+    return c.unicode() < bareAscii.size() && bareAscii[c.unicode()];
 }
 
 }  // namespace
