@@ -409,6 +409,7 @@ void ListModel::removeAllObjects() {
     }
     all.clear();
     matched.clear();
+    std::vector<Id>().swap(rowsInAll);
     endResetModel();
 }
 
