@@ -12,7 +12,13 @@
 // the stand-in: how long the stand-in was blocked on a full terminal, and how long it waited for
 // a processor, as shares of its run.
 //
-//   bench_console_flood [megabytes] [runs] [screenshot.png]
+// That cost is set by where the stand-in runs against the reader: the same pair of processors
+// gives much the same rate run after run, while some pairs give half the rate of others. With
+// --pinned, each pair of runs has its reader's thread and the stand-in on two processors of their
+// own, the same for all three readers of the pair (the pairs going round the processors), and the
+// median of the pairs' own ratios is printed too.
+//
+//   bench_console_flood [--pinned] [megabytes] [runs] [screenshot.png]
 
 #include <QApplication>
 #include <QDateTime>
@@ -20,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,6 +43,7 @@
 
 #include <errno.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -50,6 +58,23 @@
 namespace {
 
 constexpr long long megabyte = 1024 * 1024;
+
+// The processors this process may run on, as it started.
+cpu_set_t allProcessors;
+
+// Binds thread `thread` (0: the calling one) to `cpu`, or frees it to run anywhere (-1).
+void pin(pid_t thread, int cpu) {
+    cpu_set_t set = allProcessors;
+    if (cpu >= 0) {
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+    }
+    sched_setaffinity(thread, sizeof set, &set);
+}
+
+// The processor the stand-ins are bound to (-1: none), and the reader's.
+int writerCpu = -1;
+int readerCpu = -1;
 
 // Nanoseconds on a processor and waiting for one, of the calling thread so far; the clock's time.
 struct Schedule {
@@ -72,7 +97,9 @@ Schedule scheduleNow() {
 
 // The stand-in server: numbered short lines, written as fast as the terminal takes them. Its own
 // schedule over the flood goes to `report`, as three numbers: running, waiting and wall time.
-int writeFlood(long long bytes, const char *report) {
+int writeFlood(long long bytes, const char *report, int cpu) {
+    if (cpu >= 0)
+        pin(0, cpu);
     const Schedule start = scheduleNow();
     static char buffer[64 * 1024];
     long long written = 0;
@@ -169,21 +196,23 @@ void readWriterSchedule(const QString &report, Result *result) {
 Result plainReader(const QByteArray &self, long long megabytes, const QString &report) {
     const QByteArray amount = QByteArray::number(megabytes);
     const QByteArray reportPath = QFile::encodeName(report);
+    const QByteArray cpuArgument = QByteArray::number(writerCpu);
+    // Timed from the fork to the stand-in's collection, as the console's runs are.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 cpu = processCpuNs();
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
     if (child == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         execl(self.constData(), self.constData(), "--write", amount.constData(),
-              reportPath.constData(), static_cast<char *>(nullptr));
+              reportPath.constData(), cpuArgument.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
     Result result;
     if (child < 0)
         return result;
     static char buffer[64 * 1024];
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 cpu = processCpuNs();
     for (;;) {
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n > 0) {
@@ -195,11 +224,11 @@ Result plainReader(const QByteArray &self, long long megabytes, const QString &r
             break;  // EIO once the writer has gone
         }
     }
-    result.seconds = double(clock.nsecsElapsed()) / 1e9;
-    result.cpuSeconds = double(processCpuNs() - cpu) / 1e9;
     close(master);
     int status = 0;
     waitpid(child, &status, 0);
+    result.seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.cpuSeconds = double(processCpuNs() - cpu) / 1e9;
     readWriterSchedule(report, &result);
     return result;
 }
@@ -264,10 +293,20 @@ Result consoleRun(const QByteArray &self, long long megabytes, const QString &re
     if (ticking)
         ticker.start();
     if (run.start(QString::fromLocal8Bit(self),
-                  {QStringLiteral("--write"), QString::number(megabytes), report},
+                  {QStringLiteral("--write"), QString::number(megabytes), report,
+                   QString::number(writerCpu)},
                   QDir::currentPath(), QDateTime::currentDateTime()) < 0) {
         std::fprintf(stderr, "fork failed: %s\n", std::strerror(errno));
         return result;
+    }
+    if (readerCpu >= 0) {
+        // The log's writer thread is the launcher's too, but not the reader: it runs anywhere.
+        for (const QFileInfo &task : QDir(QStringLiteral("/proc/self/task"))
+                                         .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(task.filePath() + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "log writer")
+                pin(pid_t(task.fileName().toInt()), -1);
+        }
     }
     loop.exec();
     ticker.stop();
@@ -291,12 +330,26 @@ Result consoleRun(const QByteArray &self, long long megabytes, const QString &re
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--write") == 0)
-        return writeFlood(std::atoll(argv[2]) * megabyte, argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--write") == 0)
+        return writeFlood(std::atoll(argv[2]) * megabyte, argv[3], std::atoi(argv[4]));
 
-    const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
-    const int runs = argc > 2 ? qMax(1, std::atoi(argv[2])) : 9;
-    const QString screenshot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    sched_getaffinity(0, sizeof allProcessors, &allProcessors);
+    std::vector<const char *> arguments(argv + 1, argv + argc);
+    const bool pinned = !arguments.empty() && std::strcmp(arguments.front(), "--pinned") == 0;
+    if (pinned)
+        arguments.erase(arguments.begin());
+    const long long megabytes = arguments.size() > 0 ? std::atoll(arguments[0]) : 100;
+    const int runs = arguments.size() > 1 ? qMax(1, std::atoi(arguments[1])) : 9;
+    const QString screenshot =
+        arguments.size() > 2 ? QString::fromLocal8Bit(arguments[2]) : QString();
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allProcessors))
+            processors.push_back(cpu);
+    if (pinned && processors.size() < 2) {
+        std::fprintf(stderr, "--pinned needs two processors\n");
+        return 1;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -323,6 +376,11 @@ int main(int argc, char **argv) {
     double longestGap = 0, p99Gap = 0, growth = 0, peakGrowth = 0;
     bool complete = true;
     for (int run = 0; run < runs; ++run) {
+        if (pinned) {
+            readerCpu = processors[size_t(2 * run) % processors.size()];
+            writerCpu = processors[size_t(2 * run + 1) % processors.size()];
+            pin(0, readerCpu);
+        }
         Result r[Readers];
         for (int turn = 0; turn < Readers; ++turn) {
             const int reader = (run + turn) % Readers;
@@ -351,9 +409,16 @@ int main(int argc, char **argv) {
         }
         std::printf(
             "run %d: MB/s plain %.1f, console %.1f, with log %.1f; chunks read: plain %lld, "
-            "console %lld, with log %lld\n",
+            "console %lld, with log %lld",
             run + 1, r[Plain].mbPerSecond(), r[Bare].mbPerSecond(), r[Logged].mbPerSecond(),
             r[Plain].chunks, r[Bare].chunks, r[Logged].chunks);
+        if (pinned)
+            std::printf("; reader on processor %d, stand-in on %d", readerCpu, writerCpu);
+        std::printf("\n");
+    }
+    if (pinned) {
+        pin(0, -1);
+        readerCpu = writerCpu = -1;
     }
     // The event loop's responsiveness and memory, in a run of their own, with the log.
     const Result ticked = consoleRun(self, megabytes, report, console, logs.path(), true);
@@ -367,9 +432,9 @@ int main(int argc, char **argv) {
     growth = ticked.rssGrowthMb;
     peakGrowth = ticked.rssPeakGrowthMb;
     std::printf(
-        "flood: %lld MB of short lines through a pseudo-terminal, %d interleaved runs, "
+        "flood: %lld MB of short lines through a pseudo-terminal, %d interleaved runs%s, "
         "load average %s\n",
-        megabytes, runs, qPrintable(BenchFigures::loadAverage()));
+        megabytes, runs, pinned ? " (pinned)" : "", qPrintable(BenchFigures::loadAverage()));
     struct Figures {
         std::vector<double> rate, cpu, blocked, waiting;
         double meanRate = 0;  // all bytes over all the time
@@ -410,6 +475,22 @@ int main(int argc, char **argv) {
             "0.95)\n",
             what, ratio(figures[reader].cpu, plain.cpu), cpuTarget,
             ratio(figures[reader].rate, plain.rate), figures[reader].meanRate / plain.meanRate);
+    if (pinned) {
+        // Each pair's own ratios, the reader and the stand-in where they were for all three.
+        for (const auto &[reader, what] :
+             {std::pair{Bare, "console / plain:"}, std::pair{Logged, "logged / plain: "}}) {
+            std::vector<double> cpu, rate;
+            for (size_t i = 0; i < results[Plain].size(); ++i) {
+                cpu.push_back(results[reader][i].cpuMsPerMb() / results[Plain][i].cpuMsPerMb());
+                rate.push_back(results[reader][i].mbPerSecond() / results[Plain][i].mbPerSecond());
+            }
+            std::printf(
+                "%s pinned pairs' own ratios: CPU per MB median %.2f, ingest median %.2f min "
+                "%.2f\n",
+                what, BenchFigures::median(cpu), BenchFigures::median(rate),
+                BenchFigures::minimum(rate));
+        }
+    }
     std::printf(
         "longest event-loop gap: %.1f ms, 99th percentile %.1f ms (1 ms timer, a run of "
         "its own)\n",

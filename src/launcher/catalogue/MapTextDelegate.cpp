@@ -28,8 +28,21 @@ void MapTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         copy(painter, option.rect.topLeft(), *kept);
         return;
     }
-    // The cell as the view has it when it hands it over (the viewport's background, the row's
-    // own), then what this draws on it.
+    // A cell painted whole is read back from the image painted on; one the paint cuts (the
+    // edge of the view) is made whole in an image of its own first: the view's background and
+    // the row's own as the view draws them before handing the cell over, then what this draws.
+    const QPaintEngine *engine = painter->paintEngine();
+    const auto *target = static_cast<const QImage *>(engine->paintDevice());
+    const QTransform placed = painter->deviceTransform();
+    const QRect onTarget = option.rect.translated(int(placed.dx()), int(placed.dy()));
+    const QRegion painted = engine->systemClip();
+    if (!painter->hasClipping() && target->rect().contains(onTarget) &&
+        (painted.isEmpty() || QRegion(onTarget).subtracted(painted).isEmpty())) {
+        draw(painter, option, index, text);
+        auto *cell = new QImage(target->copy(onTarget));
+        cells.insert(*key, cell, cell->sizeInBytes());
+        return;
+    }
     auto *cell = new QImage(option.rect.size(), QImage::Format(key->format));
     {
         QPainter on(cell);

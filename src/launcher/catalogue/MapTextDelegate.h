@@ -13,12 +13,11 @@
 // line of text, elided at the right, but lays each text out once: a text shown again at the
 // same width is drawn from its kept layout. After each keystroke in the search the table shows
 // other records, and the style would lay out every cell several times over to measure it.
-// A cell is also kept as the pixels it came to, background included, and a cell shown again
-// alike (the same text, size, state and colours: a record seen before, a word typed again or
-// taken back) is copied from them rather than drawn glyph by glyph. That holds only where a
-// copy gives the very same pixels (an opaque background, no scaling); elsewhere each cell is
-// drawn.
-// The current cell of a focused table is left to the style, which draws its focus frame.
+// A cell is also kept as the pixels it came to, background included, and a cell shown again alike
+// (the same text, size, state and colours: a record seen before, a word typed again or taken back)
+// is copied from them rather than drawn glyph by glyph. That holds only where a copy gives the very
+// same pixels (a raster image, an opaque background of one colour, no scaling); elsewhere each cell
+// is drawn. The current cell of a focused table is left to the style, which draws its focus frame.
 class MapTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:

@@ -46,8 +46,17 @@ void UniformRowHeader::RowCount::follow(QAbstractItemModel *model) {
 }
 
 void UniformRowHeader::RowCount::recount() {
+    const int wanted = followed ? followed->rowCount() : 0;
+    // Qt's header keeps an item per row. Reset to fewer rows, it asks each row it keeps whether
+    // it is hidden, which costs more than making that row afresh once fewer than half stay: the
+    // header is then emptied first.
+    if (wanted < rows / 2) {
+        beginResetModel();
+        rows = 0;
+        endResetModel();
+    }
     beginResetModel();
-    rows = followed ? followed->rowCount() : 0;
+    rows = wanted;
     endResetModel();
 }
 

@@ -8,7 +8,8 @@
 // The row header of a table whose rows all have one height and none is hidden. Qt's own header
 // keeps an item per row and moves all those after a row put in, which makes every row inserted
 // into a long sorted list cost the length of the list; this one is told only how many rows there
-// are, as if each had come at the end, which for rows alike is the same thing.
+// are, as if each had come at the end, which for rows alike is the same thing. A reset to far
+// fewer rows empties it first, which costs less than Qt's check of every row it keeps.
 // Set it on the table before its model (QTableView::setVerticalHeader); the table owns it.
 class UniformRowHeader : public QHeaderView {
     Q_OBJECT

@@ -294,12 +294,14 @@ MapWalker::OpenFolder::~OpenFolder() {
 Map MapWalker::describe(const Finds &finds, const Find &find) {
     const FoundFolder &folder = finds.folders[find.folder];
     const std::string &name = folder.listing->entries[find.entry].name;
-    QByteArray encoded;
-    encoded.reserve(qsizetype(folder.path.size() + 1 + name.size()));
-    encoded.append(folder.path.data(), qsizetype(folder.path.size()));
-    encoded.append('/');
-    encoded.append(name.data(), qsizetype(name.size()));
-    const QString path = QFile::decodeName(encoded);
+    // Joined in a buffer of the thread's own: the decoded path is the record's one allocation
+    // of it, its extension cut off in place.
+    thread_local std::string encoded;
+    encoded.assign(folder.path);
+    encoded.push_back('/');
+    encoded.append(name);
+    QString path =
+        QFile::decodeName(QByteArray::fromRawData(encoded.data(), qsizetype(encoded.size())));
     const int fd = folder.open ? folder.open->fd() : -1;
     std::string description;
     Map::Companions companions =
@@ -309,7 +311,7 @@ Map MapWalker::describe(const Finds &finds, const Find &find) {
         if (bytes && RegularFile::isAscii(*bytes))
             companions.description = std::move(bytes);
     }
-    return Map(path, finds.user, find.demo, finds.fallbacks, std::move(companions));
+    return Map(std::move(path), finds.user, find.demo, finds.fallbacks, std::move(companions));
 }
 
 void MapWalker::Sink::foundAll(Finds finds) {

@@ -27,6 +27,12 @@ QString deletingExtension(const QString &path) {
     return dot < 0 ? path : path.left(dot);
 }
 
+void removeExtension(QString &path) {
+    const qsizetype dot = dotOf(path);
+    if (dot >= 0)
+        path.truncate(dot);
+}
+
 QString lastComponent(const QString &path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }

@@ -13,6 +13,8 @@ namespace PathNames {
 QString extension(const QString &path);
 // `path` without its extension and that extension's full stop; unchanged when there is none.
 QString deletingExtension(const QString &path);
+// The same, in place.
+void removeExtension(QString &path);
 // The text after the last "/" (the whole path when there is none).
 QString lastComponent(const QString &path);
 

@@ -15,15 +15,14 @@ std::shared_ptr<const Map::Fallbacks> Map::fallbacksFrom(const Bundle &bundle) {
     return std::make_shared<const Fallbacks>(Fallbacks{main.isNull() ? nomap : main, nomap});
 }
 
-Map::Map(const QString &path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks)
-    : stored(PathNames::deletingExtension(path)),
-      isDemo(demo),
-      isUser(user),
-      fallbacks(std::move(fallbacks)) {}
+Map::Map(QString path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks)
+    : stored(std::move(path)), isDemo(demo), isUser(user), fallbacks(std::move(fallbacks)) {
+    PathNames::removeExtension(stored);
+}
 
-Map::Map(const QString &path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks,
+Map::Map(QString path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks,
          Companions companions)
-    : Map(path, user, demo, std::move(fallbacks)) {
+    : Map(std::move(path), user, demo, std::move(fallbacks)) {
     known = true;
     marks.image = companions.image;
     marks.text = companions.text;

@@ -48,10 +48,9 @@ class Map {
     Map() = default;
     // `path` is the found file's full path; its extension is removed here. Without fallbacks a
     // record with no preview has a null image.
-    Map(const QString &path, bool user, bool demo,
-        std::shared_ptr<const Fallbacks> fallbacks = nullptr);
+    Map(QString path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks = nullptr);
     // A record whose companions were found by the scan: its marks and text read no file.
-    Map(const QString &path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks,
+    Map(QString path, bool user, bool demo, std::shared_ptr<const Fallbacks> fallbacks,
         Companions companions);
 
     QString storedPath() const { return stored; }
