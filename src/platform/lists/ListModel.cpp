@@ -637,10 +637,11 @@ ListModel::Results ListModel::matching(bool narrowing) {
         return result;
     }
     // Few matches among many rows: each match is put at its row, then the rows are read off,
-    // which costs about four looks at a row each. Otherwise every row the matches lie among is
-    // looked at.
+    // which costs about four looks at a row each, and a look at every row first when the rows of
+    // the records are not known. Otherwise every row the matches lie among is looked at.
     const size_t looked = inRows ? inCount : entries.size();
-    if (4 * result->count < looked) {
+    const bool ranked = rowsInAll.size() == entries.size();
+    if (4 * result->count + (ranked ? 0 : entries.size()) < looked) {
         result->rows = std::make_shared<const std::vector<Id>>(rowsOf(bits, result->count));
         return result;
     }
@@ -653,8 +654,17 @@ ListModel::Results ListModel::matching(bool narrowing) {
             kept[n] = id;
             n += has(id);
         }
-    } else {
+    } else if (ranked) {
         all.forEach([&](Id &id) {
+            kept[n] = id;
+            n += has(id);
+        });
+    } else {
+        // Every row is looked at: each record's row is noted on the way, for the next query.
+        rowsInAll.resize(entries.size());
+        Id row = 0;
+        all.forEach([&](Id &id) {
+            rowsInAll[id] = row++;
             kept[n] = id;
             n += has(id);
         });
