@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
@@ -39,24 +40,43 @@ int differingPixels(const QImage &a, const QImage &b) {
     return differ;
 }
 
-class PaintCounter : public QObject {
+// Counts the events delivered to what it watches: those of one type, or all.
+class EventCounter : public QObject {
   public:
-    int paints = 0;
+    explicit EventCounter(QEvent::Type type = QEvent::None) : type(type) {}
+    int events = 0;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (type == QEvent::None || event->type() == type)
+            ++events;
         return QObject::eventFilter(watched, event);
     }
+
+  private:
+    QEvent::Type type;
 };
+
+// Delivers the events queued, and those they queue in turn, until none is left: a layout asked
+// for again and then the repaint of what it moved. A pop-up fitted to its items is one: Qt's
+// timer shrinks it to its size hint and asks its box to lay it out again, which a wait for
+// something else can end between. The screen then shows the widgets as they are.
+void catchUp() {
+    EventCounter delivered;
+    qApp->installEventFilter(&delivered);
+    do {
+        delivered.events = 0;
+        QCoreApplication::sendPostedEvents();
+    } while (delivered.events > 0);
+    qApp->removeEventFilter(&delivered);
+}
 
 // Does `act`, which repaints `child` on its own, and waits for that paint.
 bool repaintedAfter(QWidget *child, const std::function<void()> &act) {
-    PaintCounter counter;
+    EventCounter counter(QEvent::Paint);
     child->installEventFilter(&counter);
     act();
-    const bool painted = QTest::qWaitFor([&] { return counter.paints > 0; });
+    const bool painted = QTest::qWaitFor([&] { return counter.events > 0; });
     child->removeEventFilter(&counter);
     QCoreApplication::processEvents();
     return painted;
@@ -94,11 +114,13 @@ class CachedGroupBoxTest : public QObject {
         auto *player = s.control<CachedGroupBox>("playerGroup");
         auto *fullscreen = s.control<QCheckBox>("fullscreen");
         auto *name = s.control<QLineEdit>("name");
-        QVERIFY(display && player && fullscreen && name);
+        auto *resolutions = s.control<QComboBox>("resolutions");
+        QVERIFY(display && player && fullscreen && name && resolutions);
         QCOMPARE(display->title(),
                  language == "de" ? QStringLiteral("Anzeige") : QStringLiteral("Display"));
 
         const auto check = [&](const char *what) {
+            catchUp();
             const QImage fromPictures = shown(window);
             window->repaint();
             const QImage afresh = shown(window);
@@ -123,6 +145,16 @@ class CachedGroupBoxTest : public QObject {
                 QVERIFY(repaintedAfter(name, [&] { QTest::keyClicks(name, key); }));
             QVERIFY(player->picturePaints() > before);
             check("name field");
+
+            // The pop-up fitted to its items, as Qt does on its own after they or the colours
+            // change, and then laid out across the box again: what it leaves and what it takes
+            // back is painted from the picture.
+            const int beneath = display->picturePaints();
+            resolutions->adjustSize();
+            check("pop-up fitted");
+            resolutions->updateGeometry();
+            check("pop-up laid out");
+            QVERIFY(display->picturePaints() > beneath);
         }
 
         // The page left, its boxes let their pictures go.
