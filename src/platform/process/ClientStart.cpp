@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -62,6 +63,9 @@ ClientStart::Started spawn(const QString &program, const QStringList &arguments,
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return {error, -1};
+    // The program begins on this thread's processor, behind this thread: let it go first, rather
+    // than keep it waiting for what the launcher does next until the scheduler moves one of them.
+    sched_yield();
     return {0, pid};
 }
 
