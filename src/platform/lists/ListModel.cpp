@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <numeric>
+#include <utility>
 
 #include "platform/lists/WordFilter.h"
 
@@ -588,6 +589,7 @@ std::vector<quint64> ListModel::matchingRecords() {
 }
 
 ListModel::Results ListModel::matching(bool narrowing) {
+    const bool steady = std::exchange(queriedSinceChange, true);
     for (const Results &r : remembered)
         if (r->words == words)
             return r;
@@ -654,7 +656,7 @@ ListModel::Results ListModel::matching(bool narrowing) {
             kept[n] = id;
             n += has(id);
         }
-    } else if (ranked) {
+    } else if (ranked || !steady) {
         all.forEach([&](Id &id) {
             kept[n] = id;
             n += has(id);

@@ -149,6 +149,7 @@ class ListModel : public QAbstractTableModel {
         remembered.clear();
         shownResult.reset();
         rowsInAll.clear();
+        queriedSinceChange = false;
     }
     // The rows of `all` that the records set in `bits` (one a record) hold, in order.
     std::vector<Id> rowsOf(const std::vector<quint64> &bits, size_t count);
@@ -187,6 +188,10 @@ class ListModel : public QAbstractTableModel {
     // Each record's row in `all`, while the records and their order are as they were when it
     // was made; empty until a filter needs it.
     std::vector<Id> rowsInAll;
+    // Whether a query has run since the content last changed. Records arriving between
+    // keystrokes would forget the rows at once, so they are noted on the way only for a second
+    // query over the same content.
+    bool queriedSinceChange = false;
     QItemSelectionModel selectionModel;
     // Records let go of in bulk are destroyed a few milliseconds' worth at a time: a list of a
     // few hundred thousand takes longer to free than a frame lasts.
