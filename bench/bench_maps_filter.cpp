@@ -13,8 +13,9 @@
 // that changed the table's rows are also given apart.
 // Exits non-zero when a keystroke went unpainted, the table shows other records than before a
 // keystroke without having painted, a record is missing, or the search shows other records than
-// the words match. BENCH_FILTER_ENTRIES sets the tree's size; BENCH_MAP_TREES
-// keeps the tree from one run to the next (see bench_map_scan).
+// the words match. BENCH_FILTER_ENTRIES sets the tree's size; BENCH_FILTER_RESCANS=n rescans n
+// times after the first scan, typing meanwhile, and gives those keystrokes apart as "rescans";
+// BENCH_MAP_TREES keeps the tree from one run to the next (see bench_map_scan).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -292,6 +293,19 @@ int main(int argc, char *argv[]) {
         settle(20);
     }
     const double scanSeconds = double(sinceStart.elapsed()) / 1e3;
+    // Rescans, typed into as the first scan was, for more keystrokes while records arrive; each
+    // also frees the records of the one before, a few milliseconds at a time.
+    Phase rescanning;
+    const int rescans = qEnvironmentVariableIntValue("BENCH_FILTER_RESCANS");
+    for (int rescan = 0; rescan < rescans && status == 0; ++rescan) {
+        launcher->initMaps();
+        QElapsedTimer sinceRescan;
+        sinceRescan.start();
+        while (!prog->isHidden() && sinceRescan.elapsed() < 120000) {
+            pair(rescanning, false);
+            settle(20);
+        }
+    }
     // The words of the search texts are indexed beside the scan; until the index has caught up
     // the search reads the texts of the records it does not cover yet.
     QElapsedTimer indexing;
@@ -351,6 +365,10 @@ int main(int argc, char *argv[]) {
         print("scanning", scanning);
     else
         std::printf("  scanning: only %zu pairs before the scan ended\n", scanning.search.size());
+    if (rescanning.search.size() >= 5)
+        print("rescans", rescanning);
+    else if (rescans > 0)
+        std::printf("  rescans: only %zu pairs before they ended\n", rescanning.search.size());
     print("listed", listed);
     launcher.reset();
     MapTrees::keep(game, entries);
