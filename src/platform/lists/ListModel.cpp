@@ -74,11 +74,13 @@ ListModel::ListModel(QStringList columns, QObject *parent)
 ListModel::~ListModel() = default;
 
 void ListModel::freeSome() {
+    // About 2 ms a turn of the event loop, so that a keystroke or a paint waits no longer: a
+    // record takes a few microseconds to free, so the clock is read every hundred.
     QElapsedTimer spent;
     spent.start();
-    while (!leftovers.empty() && !spent.hasExpired(2)) {
+    while (!leftovers.empty() && spent.nsecsElapsed() < 2'000'000) {
         std::deque<Entry> &old = leftovers.back();
-        for (int i = 0; i < 1000 && !old.empty(); ++i)
+        for (int i = 0; i < 100 && !old.empty(); ++i)
             old.pop_back();
         if (old.empty())
             leftovers.pop_back();
