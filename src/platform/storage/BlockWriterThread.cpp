@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "platform/storage/WholeWrite.h"
+
 namespace {
 
 // Written blocks whose storage is kept for the next ones, so that a flood allocates none.
@@ -82,8 +84,8 @@ void BlockWriterThread::run() {
         const bool stopped = broken;
         writing = true;
         lock.unlock();
-        bool written = true;
-        const QString error = stopped ? QString() : writeAll(block, &written);
+        const bool written = stopped || writeWhole(descriptor, block);
+        const QString error = written ? QString() : qt_error_string(errno);
         block.resize(0);
         lock.lock();
         writing = false;
@@ -102,21 +104,4 @@ void BlockWriterThread::run() {
             lock.lock();
         }
     }
-}
-
-QString BlockWriterThread::writeAll(const QByteArray &bytes, bool *written) {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(descriptor, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *written = false;
-            return qt_error_string(n < 0 ? errno : ENOSPC);
-        }
-        data += n;
-        left -= n;
-    }
-    return QString();
 }

@@ -40,8 +40,6 @@ class BlockWriterThread {
 
   private:
     void run();
-    // Writes all of `bytes`; when that fails, clears `written` and gives the reason.
-    QString writeAll(const QByteArray &bytes, bool *written);
 
     int descriptor;
     std::function<void()> failed;

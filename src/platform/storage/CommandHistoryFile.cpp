@@ -12,6 +12,7 @@
 
 #include "platform/diagnostics/LauncherLog.h"
 #include "platform/storage/StateFolder.h"
+#include "platform/storage/WholeWrite.h"
 
 namespace {
 
@@ -81,14 +82,7 @@ bool CommandHistoryFile::save(const QString &file, const QStringList &commands) 
     ::unlink(name.constData());
     const int fd =
         ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    bool ok = fd >= 0;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += n;
-    }
+    bool ok = fd >= 0 && writeWhole(fd, bytes);
     int cause = ok ? 0 : errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) {
         ok = false;

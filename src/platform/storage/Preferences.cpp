@@ -21,6 +21,7 @@
 #include "platform/storage/IniDocument.h"
 #include "platform/storage/PortableFolder.h"
 #include "platform/storage/PrivateFolder.h"
+#include "platform/storage/WholeWrite.h"
 #include "platform/terminal/Utf8ChunkDecoder.h"
 
 namespace {
@@ -32,19 +33,6 @@ QString standardPath;
 // The name a copy being written has: the file's name, a full stop and six letters or digits,
 // as mkostemp makes them.
 constexpr int temporarySuffix = 6;
-
-bool writeAll(int fd, const QByteArray &bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 // The file's contents, or none (with errno set) when it is not a regular file or cannot be read.
 // Opened without blocking, so a FIFO standing at the path cannot hold start-up.
@@ -497,7 +485,7 @@ QString Preferences::write(const QHash<QString, QVariant> &changes,
     if (fd < 0)
         return failed(QStringLiteral("cannot create a file in ") + info.absolutePath());
     struct stat landed {};
-    const bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, rendered) && ::fsync(fd) == 0 &&
+    const bool ok = ::fchmod(fd, 0600) == 0 && writeWhole(fd, rendered) && ::fsync(fd) == 0 &&
                     ::fstat(fd, &landed) == 0;
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
